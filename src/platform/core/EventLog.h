@@ -1,0 +1,60 @@
+// The events file: one JSON object per line for each thing that happened, stamped with the frame.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace bw {
+
+class EventLog {
+ public:
+  using Value = std::variant<int64_t, bool, std::string_view>;
+  struct Field {
+    std::string_view key;
+    Value value;
+  };
+
+  EventLog() = default;
+  ~EventLog();
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
+
+  // Starts writing to a file; false when it cannot be created.
+  bool Open(const std::string& path);
+  bool enabled() const { return file_ != nullptr; }
+  // The stamp of the lines that follow: frame number and its time (frame x the unscaled delta).
+  void SetFrame(int64_t frame, double frameDelta) {
+    frame_ = frame;
+    frameDelta_ = frameDelta;
+  }
+  int64_t frame() const { return frame_; }
+
+  void Scene(std::string_view name, int index);
+  void Log(std::string_view text);
+  void Active(std::string_view object, bool value);
+  void Text(std::string_view object, std::string_view value);
+  void Interactable(std::string_view object, bool value);
+  void Store(std::string_view key, int64_t value);
+  // Any other line: the fields after frame, time and type, in order.
+  void Write(std::string_view type, std::initializer_list<Field> fields);
+  void Flush();
+
+ private:
+  void Begin(std::string_view type);
+  void Put(std::string_view key, const Value& value);
+  void End();
+
+  std::FILE* file_ = nullptr;
+  std::string line_;
+  int64_t frame_ = 0;
+  double frameDelta_ = 1.0 / 60.0;
+};
+
+// Appends `text` as a JSON string literal, quotes included.
+void AppendJsonString(std::string& out, std::string_view text);
+
+}  // namespace bw

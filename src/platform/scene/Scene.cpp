@@ -1,0 +1,295 @@
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/scene/ClassRegistry.h"
+#include "platform/core/Log.h"
+
+namespace bw {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-9;
+}
+
+// Marks a hook dispatch in progress: memory of destroyed objects is freed only once the outermost
+// dispatch has returned, so loops over the component list never see it move.
+struct Scene::DispatchGuard {
+  explicit DispatchGuard(Scene& s) : scene(s) { ++scene.dispatchDepth_; }
+  ~DispatchGuard() {
+    if (--scene.dispatchDepth_ == 0) scene.FreeDestroyed();
+  }
+  Scene& scene;
+};
+
+std::vector<SceneSystemFactory>& SceneSystemFactories() {
+  static std::vector<SceneSystemFactory> factories;
+  return factories;
+}
+
+Scene::Scene(std::string name, int buildIndex, Services services)
+    : name_(std::move(name)), buildIndex_(buildIndex), services_(services) {
+  owned_.reserve(256);
+  objects_.reserve(256);
+  components_.reserve(512);
+  for (auto& factory : SceneSystemFactories())
+    if (auto system = factory(*this)) systems_.push_back(std::move(system));
+}
+
+Scene::~Scene() {
+  // Tear down objects first (their components may still talk to the systems), then the systems.
+  for (SceneObject* o : objects_)
+    if (!o->destroyed() && !o->transform().parent()) DestroyTree(*o);
+  deadComponents_.clear();
+  objects_.clear();
+  components_.clear();
+  owned_.clear();
+  systems_.clear();
+}
+
+SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
+  owned_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+  SceneObject& o = *owned_.back();
+  objects_.push_back(&o);
+  if (parent) o.transform().SetParent(parent, false);
+  return o;
+}
+
+SceneObject* Scene::Find(std::string_view name) const {
+  for (SceneObject* o : objects_)
+    if (!o->destroyed() && o->name() == name) return o;
+  return nullptr;
+}
+
+void Scene::RegisterComponent(Component& c) {
+  c.order_ = nextOrder_++;
+  components_.push_back(&c);
+  if (const ClassInfo* info = ClassRegistry::Get().Find(typeid(c))) c.classInfo_ = info;
+  if (c.object().activeInHierarchy()) {
+    c.startPending_ = true;
+    c.pendingSince_ = frame();
+    pendingStarts_ = true;
+  }
+  if (loading_) {
+    pendingCreates_ = true;
+    return;
+  }
+  c.created_ = true;
+  c.OnCreate();
+  if (c.activeInHierarchy()) c.OnEnable();
+}
+
+void Scene::OnActiveChanged(Component& c, bool active) {
+  if (active) {
+    if (!c.started_) {
+      c.startPending_ = true;
+      c.pendingSince_ = frame();
+      pendingStarts_ = true;
+    }
+    if (c.created_) c.OnEnable();
+  } else if (c.created_) {
+    c.OnDisable();
+  }
+}
+
+void Scene::RunCreateHooks() {
+  if (!pendingCreates_) return;
+  DispatchGuard guard(*this);
+  pendingCreates_ = false;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->created_ || c->destroyed()) continue;
+    c->created_ = true;
+    c->OnCreate();
+    if (c->activeInHierarchy()) c->OnEnable();
+  }
+}
+
+void Scene::StartPending() {
+  if (!pendingStarts_) return;
+  DispatchGuard guard(*this);
+  pendingStarts_ = false;
+  const int64_t now = frame();
+  for (size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component* c = components_[i];
+    if (!c->startPending_ || c->destroyed() || !c->created_) continue;
+    if (!c->activeInHierarchy()) {
+      c->startPending_ = false;  // waits until it is enabled again
+      continue;
+    }
+    if (c->pendingSince_ >= now) {  // enabled during this very step: next frame
+      pendingStarts_ = true;
+      continue;
+    }
+    c->startPending_ = false;
+    c->started_ = true;
+    c->OnSceneStart();
+  }
+}
+
+void Scene::PhysicsStep() {
+  DispatchGuard guard(*this);
+  for (size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->activeInHierarchy()) c->OnPhysicsStep();
+  }
+  for (auto& s : systems_) s->PhysicsStep(services_.time->physicsStep);
+}
+
+void Scene::FrameHooks() {
+  DispatchGuard guard(*this);
+  for (size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->activeInHierarchy()) c->OnFrame();
+  }
+  for (auto& s : systems_) s->AfterFrame();
+}
+
+void Scene::RunSequences() {
+  DispatchGuard guard(*this);
+  const int64_t now = frame();
+  const double delta = services_.time->scaledDelta();
+  for (size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component* c = components_[i];
+    if (c->sequences_.empty() || c->destroyed()) continue;
+    bool anyDone = false;
+    for (size_t k = 0, m = c->sequences_.size(); k < m && !c->destroyed(); ++k) {
+      Sequence::Handle h = c->sequences_[k].handle();
+      if (!h || h.done()) {
+        anyDone = true;
+        continue;
+      }
+      auto& p = h.promise();
+      if (p.startFrame >= now) continue;
+      bool due = p.nextFrameOnly;
+      if (!due) {
+        p.waited += delta;
+        due = p.waited + kTimeEpsilon >= p.target;
+      }
+      if (!due) continue;
+      h.resume();
+      if (h.done()) anyDone = true;
+    }
+    if (anyDone && !c->destroyed())
+      std::erase_if(c->sequences_, [](const Sequence& s) { return s.done(); });
+  }
+}
+
+void Scene::Destroy(SceneObject& object, float delaySeconds) {
+  if (object.destroyed()) return;
+  delayed_.push_back({Ref<SceneObject>(&object), frame(), 0.0, static_cast<double>(delaySeconds)});
+}
+
+void Scene::RunDelayedDestruction() {
+  if (delayed_.empty()) return;
+  DispatchGuard guard(*this);
+  const int64_t now = frame();
+  const double delta = services_.time->scaledDelta();
+  for (size_t i = 0; i < delayed_.size(); ++i) {
+    DelayedDestroy& d = delayed_[i];
+    if (!d.target) continue;
+    if (d.requestFrame < now) d.waited += delta;
+    if (d.waited + kTimeEpsilon >= d.delay) Destroy(*d.target);
+  }
+  std::erase_if(delayed_, [](const DelayedDestroy& d) { return !d.target; });
+}
+
+void Scene::DestroyTree(SceneObject& root) {
+  // Children first marked gone, then hooks: every lookup already misses the whole tree.
+  std::vector<SceneObject*> tree;
+  root.transform().ForEachInSubtree([&](Transform& t) { tree.push_back(&t.object()); });
+  for (SceneObject* o : tree) {
+    o->token_->alive = false;
+    for (auto& c : o->components_) c->token_->alive = false;
+  }
+  for (SceneObject* o : tree) {
+    for (auto& c : o->components_) {
+      if (c->created_ && o->activeInHierarchy_) c->OnDisable();
+      if (c->created_) c->OnDestroyed();
+    }
+    o->activeInHierarchy_ = false;
+  }
+  root.transform().DetachFromParent();
+  anyDestroyed_ = true;
+}
+
+void Scene::Destroy(SceneObject& object) {
+  if (object.destroyed()) return;
+  DestroyTree(object);
+}
+
+void Scene::Destroy(Component& component) {
+  if (component.destroyed()) return;
+  component.token_->alive = false;
+  if (component.created_ && component.object().activeInHierarchy()) component.OnDisable();
+  if (component.created_) component.OnDestroyed();
+  auto& list = component.object().components_;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == &component) {
+      deadComponents_.push_back(std::move(*it));
+      list.erase(it);
+      break;
+    }
+  }
+  anyDestroyed_ = true;
+}
+
+void Scene::FreeDestroyed() {
+  if (!anyDestroyed_ || dispatchDepth_ > 0) return;
+  anyDestroyed_ = false;
+  std::erase_if(components_, [](Component* c) { return c->destroyed(); });
+  std::erase_if(objects_, [](SceneObject* o) { return o->destroyed(); });
+  deadComponents_.clear();
+  std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed(); });
+}
+
+void Scene::PointerDown(SceneObject& widget) {
+  if (widget.destroyed() || !widget.activeInHierarchy()) return;
+  DispatchGuard guard(*this);
+  for (size_t i = 0; i < widget.components_.size(); ++i)
+    if (!widget.components_[i]->destroyed()) widget.components_[i]->OnPointerDown();
+}
+
+void Scene::PointerUp(SceneObject& widget) {
+  if (widget.destroyed() || !widget.activeInHierarchy()) return;
+  DispatchGuard guard(*this);
+  for (size_t i = 0; i < widget.components_.size(); ++i)
+    if (!widget.components_[i]->destroyed()) widget.components_[i]->OnPointerUp();
+}
+
+SceneObject& Scene::Instantiate(SceneObject& original, Transform* parent) {
+  std::unordered_map<const SceneObject*, SceneObject*> copies;
+  std::vector<std::pair<Component*, const Component*>> components;
+  bool wasLoading = loading_;
+  loading_ = true;  // OnCreate waits until references inside the copy point into it
+  auto copyTree = [&](auto& self, SceneObject& from, Transform* into) -> SceneObject& {
+    SceneObject& to = CreateObject(from.name(), into);
+    to.SetTag(from.tag());
+    to.activeSelf_ = from.activeSelf_;
+    to.transform().SetLocalPosition(from.transform().localPosition());
+    to.transform().SetLocalRotation(from.transform().localRotation());
+    to.transform().SetLocalScale(from.transform().localScale());
+    to.RefreshActiveInHierarchy();
+    copies[&from] = &to;
+    for (auto& c : from.components_) {
+      if (c->destroyed() || !c->classInfo_ || !c->classInfo_->clone) continue;
+      Component& copy = to.Attach(c->classInfo_->clone(*c));
+      components.emplace_back(&copy, c.get());
+    }
+    for (size_t i = 0; i < from.transform().children().size(); ++i)
+      self(self, from.transform().children()[i]->object(), &to.transform());
+    return to;
+  };
+  SceneObject& root = copyTree(copyTree, original, nullptr);
+  root.transform().SetPositionAndRotation(original.transform().position(),
+                                          original.transform().rotation());
+  if (parent) root.transform().SetParent(parent, true);
+  for (auto& [copy, from] : components)
+    for (const FieldInfo& f : copy->classInfo_->fields)
+      if (f.remap) f.remap(*copy, copies);
+  loading_ = wasLoading;
+  if (!loading_) RunCreateHooks();
+  return root;
+}
+
+}  // namespace bw

@@ -1,0 +1,50 @@
+#include "platform/scene/SceneObject.h"
+
+#include "platform/core/EventLog.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Scene.h"
+
+namespace bw {
+
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::IsDead(const Component& c) { return c.destroyed(); }
+
+void SceneObject::SetActive(bool active) {
+  if (active == activeSelf_) return;
+  activeSelf_ = active;
+  EventLog* events = scene_->services().events;
+  if (events && fromSceneFile_ && !scene_->loading() && !destroyed()) events->Active(name_, active);
+  RefreshActiveInHierarchy();
+}
+
+void SceneObject::RefreshActiveInHierarchy() {
+  Transform* parent = transform_.parent();
+  bool now = activeSelf_ && (!parent || parent->object().activeInHierarchy_) && !destroyed();
+  if (now != activeInHierarchy_) {
+    activeInHierarchy_ = now;
+    for (size_t i = 0; i < components_.size(); ++i)
+      if (!components_[i]->destroyed()) scene_->OnActiveChanged(*components_[i], now);
+  }
+  const auto& children = transform_.children();
+  for (size_t i = 0; i < children.size(); ++i) children[i]->object().RefreshActiveInHierarchy();
+}
+
+std::string SceneObject::Path() const {
+  std::string path = name_;
+  for (const Transform* t = transform_.parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
+  return path;
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component) {
+  Component& c = *component;
+  c.object_ = this;
+  components_.push_back(std::move(component));
+  scene_->RegisterComponent(c);
+  return c;
+}
+
+}  // namespace bw

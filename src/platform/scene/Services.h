@@ -1,0 +1,51 @@
+// The engine services a scene hands to its components. The app owns them; they outlive scenes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace bw {
+
+class AdService;
+class EventLog;
+class Input;
+class ProgressStore;
+class Random;
+
+// Game time. The time scale is global: it outlives scenes until something sets it again.
+struct Time {
+  double frameDelta = 1.0 / 60.0;  // unscaled duration of the current frame
+  float physicsStep = 0.02f;
+  float timeScale = 1.0f;
+  int64_t frame = 0;  // counts from 1 across the whole run
+
+  float deltaTime() const { return static_cast<float>(frameDelta * timeScale); }
+  double scaledDelta() const { return frameDelta * timeScale; }
+};
+
+// Which platform the game reports to the ad controller.
+enum class RunningPlatform { Other, IPhone };
+
+// Scene loading by the game: a request takes effect at the end of the frame.
+class SceneControl {
+ public:
+  virtual ~SceneControl() = default;
+  // A name not in the build list is refused with a message on standard error; returns false then.
+  virtual bool LoadScene(std::string_view name) = 0;
+  virtual bool LoadScene(int buildIndex) = 0;
+  virtual int ActiveSceneIndex() const = 0;
+  virtual int SceneCount() const = 0;
+};
+
+struct Services {
+  Time* time = nullptr;
+  ProgressStore* store = nullptr;
+  EventLog* events = nullptr;
+  Input* input = nullptr;
+  Random* random = nullptr;
+  SceneControl* scenes = nullptr;
+  AdService* ads = nullptr;
+  RunningPlatform platform = RunningPlatform::Other;
+};
+
+}  // namespace bw
