@@ -162,7 +162,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
     }
     std::string names;
-    for (auto& [name, value] : EnumNames<E>::values) names += std::string(names.empty() ? "" : ", ") + name;
+    for (auto& [name, value] : EnumNames<E>::values)
+      names += std::string(names.empty() ? "" : ", ") + name;
     r.Error("expected one of " + names + ", got " + j.dump());
   }
 };
@@ -289,7 +290,7 @@ class ClassBuilder {
  private:
   template <class V, class M>
   static void AddRefHelpers(FieldInfo& f, M member) {
-    if constexpr (requires(V& v, const ObjectMap& m) { FieldCodec<V>::Remap(v, m); }) {
+    if constexpr (requires(V & v, const ObjectMap& m) { FieldCodec<V>::Remap(v, m); }) {
       f.remap = [member](Component& c, const ObjectMap& m) {
         FieldCodec<V>::Remap(static_cast<T&>(c).*member, m);
       };
@@ -298,7 +299,7 @@ class ClassBuilder {
       };
     } else if constexpr (requires { typename V::value_type; } && !std::is_same_v<V, std::string>) {
       using E = typename V::value_type;
-      if constexpr (requires(E& v, const ObjectMap& m) { FieldCodec<E>::Remap(v, m); }) {
+      if constexpr (requires(E & v, const ObjectMap& m) { FieldCodec<E>::Remap(v, m); }) {
         f.remap = [member](Component& c, const ObjectMap& m) {
           for (auto& e : static_cast<T&>(c).*member) FieldCodec<E>::Remap(e, m);
         };
@@ -330,7 +331,7 @@ bool RegisterComponent(const char* name) {
 #define BW_CONCAT_INNER(a, b) a##b
 #define BW_CONCAT(a, b) BW_CONCAT_INNER(a, b)
 // Registers a component class under its own name (use at namespace scope in its source file).
-#define BW_REGISTER_COMPONENT(Type) \
+#define BW_REGISTER_COMPONENT(Type)                                           \
   [[maybe_unused]] static const bool BW_CONCAT(bw_registered_, __COUNTER__) = \
       ::bw::RegisterComponent<Type>(#Type)
 

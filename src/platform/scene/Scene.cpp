@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/scene/ClassRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace bw {
 
