@@ -177,7 +177,7 @@ void Scene::RunSequences() {
 
 void Scene::Destroy(SceneObject& object, float delaySeconds) {
   if (object.destroyed()) return;
-  delayed_.push_back({Ref<SceneObject>(&object), frame(), 0.0, static_cast<double>(delaySeconds)});
+  delayed_.push_back({Ref<SceneObject>(&object), frame(), 0.0, SecondsAsWritten(delaySeconds)});
 }
 
 void Scene::RunDelayedDestruction() {
