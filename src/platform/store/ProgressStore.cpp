@@ -21,6 +21,11 @@ bool NeedsWrite(bool inFile, int32_t value, int32_t saved) {
   return !inFile || value != saved;
 }
 
+// The entries' order: by length, then bytes. Most comparisons end at the length.
+bool KeyBefore(std::string_view a, std::string_view b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
 }  // namespace
 
 ProgressStore::ProgressStore() = default;
@@ -53,7 +58,7 @@ std::unique_ptr<ProgressStore> ProgressStore::Open(const std::string& path, std:
     store->entries_.push_back({std::move(row.key), row.value, row.value, true, false});
   }
   std::sort(store->entries_.begin(), store->entries_.end(),
-            [](const Entry& a, const Entry& b) { return a.key < b.key; });
+            [](const Entry& a, const Entry& b) { return KeyBefore(a.key, b.key); });
   return store;
 }
 
@@ -78,8 +83,9 @@ std::string ProgressStore::DefaultPath() {
 }
 
 std::vector<ProgressStore::Entry>::iterator ProgressStore::Find(std::string_view key) {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                             [](const Entry& e, std::string_view k) { return e.key < k; });
+  auto it =
+      std::lower_bound(entries_.begin(), entries_.end(), key,
+                       [](const Entry& e, std::string_view k) { return KeyBefore(e.key, k); });
   return it != entries_.end() && it->key == key ? it : entries_.end();
 }
 
@@ -97,8 +103,9 @@ int32_t ProgressStore::GetInt(std::string_view key, int32_t defaultValue) const 
 }
 
 void ProgressStore::SetInt(std::string_view key, int32_t value) {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                             [](const Entry& e, std::string_view k) { return e.key < k; });
+  auto it =
+      std::lower_bound(entries_.begin(), entries_.end(), key,
+                       [](const Entry& e, std::string_view k) { return KeyBefore(e.key, k); });
   if (it != entries_.end() && it->key == key) {
     if (it->value == value) return;
     it->value = value;

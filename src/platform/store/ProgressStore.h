@@ -67,7 +67,7 @@ class ProgressStore {
   };
 
   ProgressStore();
-  // Sorted by key, so lookups by string_view need no allocation.
+  // Sorted (by length, then bytes), so lookups by string_view need no allocation.
   std::vector<Entry>::iterator Find(std::string_view key);
   std::vector<Entry>::const_iterator Find(std::string_view key) const;
   bool WriteChanges();
