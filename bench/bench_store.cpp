@@ -8,35 +8,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "platform/store/ProgressStore.h"
 
-namespace {
-
-int64_t g_newCalls = 0;
-int64_t g_sqliteAllocs = 0;
-
-}  // namespace
-
-// Every C++ heap allocation of the program counts.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++g_newCalls;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+BW_COUNT_ALLOCATIONS
 
 namespace {
 
 // SQLite allocates through its own hooks; count those too.
+int64_t g_sqliteAllocs = 0;
 sqlite3_mem_methods g_sqliteDefault;
 void* CountedSqliteMalloc(int size) {
   ++g_sqliteAllocs;
@@ -111,13 +93,14 @@ void RunFrames(benchmark::State& state, bool onFile, bool changeCoins) {
   Mirror mirror;
   Frame(*store, mirror);
   const int64_t transactions = store->TransactionCount();
-  const int64_t news = g_newCalls, sqliteAllocs = g_sqliteAllocs;
+  const int64_t news = bw::bench::allocations.load(), sqliteAllocs = g_sqliteAllocs;
   for (auto _ : state) {
     if (changeCoins) ++mirror.coins;
     Frame(*store, mirror);
   }
   const auto perFrame = benchmark::Counter::kAvgIterations;
-  state.counters["new_calls"] = benchmark::Counter(double(g_newCalls - news), perFrame);
+  state.counters["new_calls"] =
+      benchmark::Counter(double(bw::bench::allocations.load() - news), perFrame);
   state.counters["sqlite_allocs"] =
       benchmark::Counter(double(g_sqliteAllocs - sqliteAllocs), perFrame);
   state.counters["transactions"] =

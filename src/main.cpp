@@ -1,1 +1,5 @@
-int main() { return 0; }
+#include "platform/app/Cli.h"
+
+int main(int argc, char** argv) {
+  return bw::RunBeastway(argc, argv);
+}

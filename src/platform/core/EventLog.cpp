@@ -18,11 +18,21 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -38,8 +48,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
 
 void EventLog::Begin(std::string_view type) {
   char buf[96];
-  std::snprintf(buf, sizeof buf, "{\"frame\":%lld,\"time\":%.4f,\"type\":",
-                static_cast<long long>(frame_), static_cast<double>(frame_) * frameDelta_);
+  std::snprintf(buf, sizeof buf,
+                "{\"frame\":%lld,\"time\":%.4f,\"type\":", static_cast<long long>(frame_),
+                static_cast<double>(frame_) * frameDelta_);
   line_.assign(buf);
   AppendJsonString(line_, type);
 }
@@ -72,7 +83,9 @@ void EventLog::Write(std::string_view type, std::initializer_list<Field> fields)
 void EventLog::Scene(std::string_view name, int index) {
   Write("scene", {{"name", name}, {"index", int64_t{index}}});
 }
-void EventLog::Log(std::string_view text) { Write("log", {{"text", text}}); }
+void EventLog::Log(std::string_view text) {
+  Write("log", {{"text", text}});
+}
 void EventLog::Active(std::string_view object, bool value) {
   Write("active", {{"object", object}, {"value", value}});
 }

@@ -8,11 +8,13 @@
 
 namespace bw {
 
-std::string FormatInt(int64_t value) { return std::to_string(value); }
+std::string FormatInt(int64_t value) {
+  return std::to_string(value);
+}
 
 std::string FormatF0(float value) {
   double r = std::round(static_cast<double>(value));  // std::round: halves away from zero
-  if (r == 0) r = 0;                                   // no "-0"
+  if (r == 0) r = 0;                                  // no "-0"
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.0f", r);
   return buf;
@@ -47,8 +49,12 @@ std::string FormatTwoDigits(int32_t value) {
   return std::to_string(value);
 }
 
-std::string FormatBlankNumber(int64_t value) { return " " + std::to_string(value); }
+std::string FormatBlankNumber(int64_t value) {
+  return " " + std::to_string(value);
+}
 
-std::string FormatBlankRounded(float value) { return FormatBlankNumber(RoundToInt(value)); }
+std::string FormatBlankRounded(float value) {
+  return FormatBlankNumber(RoundToInt(value));
+}
 
 }  // namespace bw

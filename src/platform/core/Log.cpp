@@ -15,7 +15,9 @@ void LogLine(std::string_view text) {
   if (Sink()) Sink()(text);
 }
 
-void SetLogSink(std::function<void(std::string_view)> sink) { Sink() = std::move(sink); }
+void SetLogSink(std::function<void(std::string_view)> sink) {
+  Sink() = std::move(sink);
+}
 
 void Warn(std::string_view text) {
   std::fprintf(stderr, "beastway: %.*s\n", static_cast<int>(text.size()), text.data());

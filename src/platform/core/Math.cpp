@@ -4,7 +4,9 @@
 
 namespace bw {
 
-bool Vec3::operator==(Vec3 o) const { return (*this - o).SqrLength() < 1e-10f; }
+bool Vec3::operator==(Vec3 o) const {
+  return (*this - o).SqrLength() < 1e-10f;
+}
 
 Vec3 Vec3::Normalized() const {
   float len = Length();
@@ -23,7 +25,9 @@ float InverseLerp(float a, float b, float x) {
   return Clamp01((x - a) / (b - a));
 }
 
-int32_t RoundToInt(float x) { return static_cast<int32_t>(std::nearbyint(x)); }
+int32_t RoundToInt(float x) {
+  return static_cast<int32_t>(std::nearbyint(x));
+}
 
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   Vec3 n = axis.Normalized();
@@ -34,7 +38,8 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
 
 Quat Quat::FromEuler(Vec3 d) {
   // Applied z first, then x, then y: q = qy * qx * qz.
-  return AngleAxis(d.y, Vec3::Up()) * AngleAxis(d.x, Vec3::Right()) * AngleAxis(d.z, Vec3::Forward());
+  return AngleAxis(d.y, Vec3::Up()) * AngleAxis(d.x, Vec3::Right()) *
+         AngleAxis(d.z, Vec3::Forward());
 }
 
 static float Wrap360(float deg) {

@@ -1,4 +1,5 @@
-// Shared math types of the game world: y-up, left-handed, angles in degrees where the game sees them.
+// Shared math types of the game world: y-up, left-handed, angles in degrees where the game sees
+// them.
 #pragma once
 
 #include <cmath>
@@ -17,9 +18,24 @@ struct Vec3 {
   constexpr Vec3 operator-() const { return {-x, -y, -z}; }
   constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
   constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-  Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+  Vec3& operator+=(Vec3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vec3& operator-=(Vec3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  Vec3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
   // Equal when the squared length of the difference is below 1e-10.
   bool operator==(Vec3 o) const;
   bool operator!=(Vec3 o) const { return !(*this == o); }
@@ -35,8 +51,12 @@ struct Vec3 {
   static constexpr Vec3 Right() { return {1, 0, 0}; }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-inline float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+  return v * s;
+}
+inline float Dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Vec3 Cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -65,13 +85,23 @@ struct Quat {
 };
 
 // Helpers with the exact meanings the game's rules use.
-inline float Clamp(float x, float a, float b) { return x < a ? a : (x > b ? b : x); }
-inline int Clamp(int x, int a, int b) { return x < a ? a : (x > b ? b : x); }
-inline float Clamp01(float x) { return Clamp(x, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Clamp(float x, float a, float b) {
+  return x < a ? a : (x > b ? b : x);
+}
+inline int Clamp(int x, int a, int b) {
+  return x < a ? a : (x > b ? b : x);
+}
+inline float Clamp01(float x) {
+  return Clamp(x, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
 float InverseLerp(float a, float b, float x);
 // (1 - value) * from + value * to, not clamped.
-inline float ULerp(float from, float to, float value) { return (1 - value) * from + value * to; }
+inline float ULerp(float from, float to, float value) {
+  return (1 - value) * from + value * to;
+}
 // Nearest integer, halves to even.
 int32_t RoundToInt(float x);
 

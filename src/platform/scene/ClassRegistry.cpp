@@ -59,12 +59,18 @@ std::string TypeNameOf(const std::type_info& type) {
 
 std::string JsonKind(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-    case Json::value_t::string: return "the text " + j.dump();
-    case Json::value_t::array: return "a list";
-    case Json::value_t::object: return "an object";
-    default: return "the number " + j.dump();
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return j.get<bool>() ? "true" : "false";
+    case Json::value_t::string:
+      return "the text " + j.dump();
+    case Json::value_t::array:
+      return "a list";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "the number " + j.dump();
   }
 }
 
@@ -76,7 +82,8 @@ void FieldCodec<int32_t>::Read(const Json& j, int32_t& v, FieldReader& r) {
     v = static_cast<int32_t>(x);
     return;
   }
-  if (j.is_number_unsigned()) return r.Error("the integer " + j.dump() + " does not fit in 32 bits");
+  if (j.is_number_unsigned())
+    return r.Error("the integer " + j.dump() + " does not fit in 32 bits");
   r.Error("expected an integer, got " + JsonKind(j));
 }
 
@@ -128,18 +135,19 @@ void FieldCodec<ButtonCall>::Read(const Json& j, ButtonCall& v, FieldReader& r) 
   v.call = j["call"].get<std::string>();
   v.arg = j.value("arg", "");
   v.component = j.value("component", "");
-  r.ResolveLater(j["target"].get<std::string>(), [&v](SceneObject& o) -> std::optional<std::string> {
-    for (auto& c : o.components()) {
-      const ClassInfo* info = c->classInfo();
-      if (!info || (!v.component.empty() && info->name != v.component)) continue;
-      if (info->FindOp(v.call)) {
-        v.target.Reset(&o);
-        return std::nullopt;
-      }
-    }
-    std::string what = v.component.empty() ? "no component" : "no " + v.component;
-    return "object '" + o.Path() + "' has " + what + " with the operation '" + v.call + "'";
-  });
+  r.ResolveLater(
+      j["target"].get<std::string>(), [&v](SceneObject& o) -> std::optional<std::string> {
+        for (auto& c : o.components()) {
+          const ClassInfo* info = c->classInfo();
+          if (!info || (!v.component.empty() && info->name != v.component)) continue;
+          if (info->FindOp(v.call)) {
+            v.target.Reset(&o);
+            return std::nullopt;
+          }
+        }
+        std::string what = v.component.empty() ? "no component" : "no " + v.component;
+        return "object '" + o.Path() + "' has " + what + " with the operation '" + v.call + "'";
+      });
 }
 
 }  // namespace bw

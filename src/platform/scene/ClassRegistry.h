@@ -67,9 +67,13 @@ struct OpInfo {
   std::function<void(Component&, const std::string&)> invoke;
 };
 
+// Per-step hooks a class overrides; the frame loop skips the others.
+enum HookBits : unsigned { kHookPhysicsStep = 1, kHookFrame = 2 };
+
 class ClassInfo {
  public:
   std::string name;
+  unsigned hooks = ~0u;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::function<std::unique_ptr<Component>(const Component&)> clone;
@@ -162,7 +166,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
     }
     std::string names;
-    for (auto& [name, value] : EnumNames<E>::values) names += std::string(names.empty() ? "" : ", ") + name;
+    for (auto& [name, value] : EnumNames<E>::values)
+      names += std::string(names.empty() ? "" : ", ") + name;
     r.Error("expected one of " + names + ", got " + j.dump());
   }
 };
@@ -289,7 +294,7 @@ class ClassBuilder {
  private:
   template <class V, class M>
   static void AddRefHelpers(FieldInfo& f, M member) {
-    if constexpr (requires(V& v, const ObjectMap& m) { FieldCodec<V>::Remap(v, m); }) {
+    if constexpr (requires(V & v, const ObjectMap& m) { FieldCodec<V>::Remap(v, m); }) {
       f.remap = [member](Component& c, const ObjectMap& m) {
         FieldCodec<V>::Remap(static_cast<T&>(c).*member, m);
       };
@@ -298,7 +303,7 @@ class ClassBuilder {
       };
     } else if constexpr (requires { typename V::value_type; } && !std::is_same_v<V, std::string>) {
       using E = typename V::value_type;
-      if constexpr (requires(E& v, const ObjectMap& m) { FieldCodec<E>::Remap(v, m); }) {
+      if constexpr (requires(E & v, const ObjectMap& m) { FieldCodec<E>::Remap(v, m); }) {
         f.remap = [member](Component& c, const ObjectMap& m) {
           for (auto& e : static_cast<T&>(c).*member) FieldCodec<E>::Remap(e, m);
         };
@@ -319,6 +324,9 @@ bool RegisterComponent(const char* name) {
   info->name = name;
   info->type = typeid(T);
   info->create = [] { return std::make_unique<T>(); };
+  info->hooks =
+      (std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()> ? 0u : kHookPhysicsStep) |
+      (std::is_same_v<decltype(&T::OnFrame), void (Component::*)()> ? 0u : kHookFrame);
   if constexpr (std::is_copy_constructible_v<T>)
     info->clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
   ClassBuilder<T> builder(*info);
@@ -330,7 +338,7 @@ bool RegisterComponent(const char* name) {
 #define BW_CONCAT_INNER(a, b) a##b
 #define BW_CONCAT(a, b) BW_CONCAT_INNER(a, b)
 // Registers a component class under its own name (use at namespace scope in its source file).
-#define BW_REGISTER_COMPONENT(Type) \
+#define BW_REGISTER_COMPONENT(Type)                                           \
   [[maybe_unused]] static const bool BW_CONCAT(bw_registered_, __COUNTER__) = \
       ::bw::RegisterComponent<Type>(#Type)
 

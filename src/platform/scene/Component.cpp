@@ -7,11 +7,19 @@
 
 namespace bw {
 
-Component::~Component() { token_->alive = false; }
+Component::~Component() {
+  token_->alive = false;
+}
 
-Scene& Component::scene() const { return object_->scene(); }
-Transform& Component::transform() const { return object_->transform(); }
-bool Component::activeInHierarchy() const { return object_->activeInHierarchy() && !destroyed(); }
+Scene& Component::scene() const {
+  return object_->scene();
+}
+Transform& Component::transform() const {
+  return object_->transform();
+}
+bool Component::activeInHierarchy() const {
+  return object_->activeInHierarchy() && !destroyed();
+}
 
 const char* Component::className() const {
   return classInfo_ ? classInfo_->name.c_str() : typeid(*this).name();

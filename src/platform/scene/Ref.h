@@ -1,5 +1,6 @@
 // Non-owning references to scene objects and components that read as empty once their target is
-// destroyed. Class-wide references (a pedal's `instance`) are Refs too, so they outlive scenes safely.
+// destroyed. Class-wide references (a pedal's `instance`) are Refs too, so they outlive scenes
+// safely.
 #pragma once
 
 #include <memory>

@@ -58,11 +58,11 @@ class Scene {
   }
 
   // The frame loop's steps (see app/Game).
-  void RunCreateHooks();  // OnCreate of every component made so far that has not had it
-  void StartPending();    // step 1: OnSceneStart of components enabled since the last frame
-  void PhysicsStep();     // step 3, once per fixed step
-  void FrameHooks();      // step 4
-  void RunSequences();    // step 5
+  void RunCreateHooks();         // OnCreate of every component made so far that has not had it
+  void StartPending();           // step 1: OnSceneStart of components enabled since the last frame
+  void PhysicsStep();            // step 3, once per fixed step
+  void FrameHooks();             // step 4
+  void RunSequences();           // step 5
   void RunDelayedDestruction();  // step 6
   void PointerDown(SceneObject& widget);
   void PointerUp(SceneObject& widget);

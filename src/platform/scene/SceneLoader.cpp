@@ -13,21 +13,57 @@ namespace bw {
 namespace {
 
 // Names that scripts, tests and lookups rely on: unique within their scene when present.
-const char* const kUniqueNames[] = {
-    "Forward", "Backward", "SteerLeft", "SteerRight", "PauseButton", "SpeedText", "CheckPointText",
-    "CountDownText", "MinuteText", "SecondText", "MilliText", "TimeLeftText", "WinPanel",
-    "LosePanel", "PausePanel", "CountPanel", "WinMinuteText", "WinSecondText", "WinMilliText",
-    "WinCoinText", "LoseMinuteText", "LoseSecondText", "LoseMilliText", "LoseCoinText",
-    "NextLevelButton", "WinRestartButton", "WinMenuButton", "LoseRestartButton", "LoseMenuButton",
-    "ResumeButton", "PauseRestartButton", "PauseMenuButton", "AdOverlay", "AdCloseButton",
-    "NextCar", "PrevCar", "MenuCoinText", "LevelsButton", "LevelsPanel", "LevelsBackButton",
-    "UpgradeTopSpeed", "UpgradeAcceleration", "UpgradeNitro", "UpgradeButton"};
+const char* const kUniqueNames[] = {"Forward",
+                                    "Backward",
+                                    "SteerLeft",
+                                    "SteerRight",
+                                    "PauseButton",
+                                    "SpeedText",
+                                    "CheckPointText",
+                                    "CountDownText",
+                                    "MinuteText",
+                                    "SecondText",
+                                    "MilliText",
+                                    "TimeLeftText",
+                                    "WinPanel",
+                                    "LosePanel",
+                                    "PausePanel",
+                                    "CountPanel",
+                                    "WinMinuteText",
+                                    "WinSecondText",
+                                    "WinMilliText",
+                                    "WinCoinText",
+                                    "LoseMinuteText",
+                                    "LoseSecondText",
+                                    "LoseMilliText",
+                                    "LoseCoinText",
+                                    "NextLevelButton",
+                                    "WinRestartButton",
+                                    "WinMenuButton",
+                                    "LoseRestartButton",
+                                    "LoseMenuButton",
+                                    "ResumeButton",
+                                    "PauseRestartButton",
+                                    "PauseMenuButton",
+                                    "AdOverlay",
+                                    "AdCloseButton",
+                                    "NextCar",
+                                    "PrevCar",
+                                    "MenuCoinText",
+                                    "LevelsButton",
+                                    "LevelsPanel",
+                                    "LevelsBackButton",
+                                    "UpgradeTopSpeed",
+                                    "UpgradeAcceleration",
+                                    "UpgradeNitro",
+                                    "UpgradeButton"};
 
 bool MustBeUnique(const std::string& name) {
   for (const char* n : kUniqueNames)
     if (name == n) return true;
   // Buy buttons and lock objects (MooseButton, MooseObject, ...) and level buttons.
-  static const char* const kSuffixed[] = {"Moose", "Heron", "Gecko", "Badger", "Tapir", "Ibex", "Stoat"};
+  static const char* const kSuffixed[] = {"Moose", "Heron", "Gecko", "Badger",
+                                          "Tapir", "Ibex",  "Stoat"};
   for (const char* car : kSuffixed)
     if (name == std::string(car) + "Button" || name == std::string(car) + "Object") return true;
   return name.size() > 11 && name.rfind("Level", 0) == 0 &&
@@ -146,18 +182,26 @@ void Build::ApplyCommon(SceneObject& o, const Json& j, const std::string& file) 
     Error(file, o.Path(), "", key, "expected " + what + ", got " + JsonKind(j[key]));
   };
   if (j.contains("tag")) {
-    if (j["tag"].is_string()) o.SetTag(j["tag"].get<std::string>());
-    else bad("tag", "a text");
+    if (j["tag"].is_string())
+      o.SetTag(j["tag"].get<std::string>());
+    else
+      bad("tag", "a text");
   }
   if (j.contains("active")) {
-    if (j["active"].is_boolean()) o.SetActive(j["active"].get<bool>());
-    else bad("active", "true or false");
+    if (j["active"].is_boolean())
+      o.SetActive(j["active"].get<bool>());
+    else
+      bad("active", "true or false");
   }
   struct Reader : FieldReader {
-    Build& b; const std::string& file; SceneObject& o; const char* key = "";
+    Build& b;
+    const std::string& file;
+    SceneObject& o;
+    const char* key = "";
     Reader(Build& b_, const std::string& f, SceneObject& o_) : b(b_), file(f), o(o_) {}
     void Error(std::string m) override { b.Error(file, o.Path(), "", key, std::move(m)); }
-    void ResolveLater(std::string, std::function<std::optional<std::string>(SceneObject&)>) override {}
+    void ResolveLater(std::string,
+                      std::function<std::optional<std::string>(SceneObject&)>) override {}
   } reader(*this, file, o);
   if (j.contains("position")) {
     Vec3 p = o.transform().localPosition();
@@ -228,7 +272,8 @@ void Build::ApplyOverrides(SceneObject& root, const Json& set,
   for (auto& [key, value] : set.items()) {
     auto dot = key.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == key.size()) {
-      Error(file, root.Path(), "", key, "an override is named \"Path/Class.field\" or \"Class.field\"");
+      Error(file, root.Path(), "", key,
+            "an override is named \"Path/Class.field\" or \"Class.field\"");
       continue;
     }
     std::string field = key.substr(dot + 1);
@@ -257,7 +302,8 @@ void Build::ApplyOverrides(SceneObject& root, const Json& set,
     }
     const FieldInfo* f = comp->classInfo()->FindField(field);
     if (!f) {
-      Error(file, target->Path(), cls, field, "override '" + key + "': " + cls + " has no such field");
+      Error(file, target->Path(), cls, field,
+            "override '" + key + "': " + cls + " has no such field");
       continue;
     }
     SetField(*comp, *f, value, scopes, file);
@@ -267,21 +313,24 @@ void Build::ApplyOverrides(SceneObject& root, const Json& set,
 SceneObject* Build::Object(const Json& j, Transform* parent, std::vector<SceneObject*> scopes,
                            const std::string& file, bool newScope, int depth) {
   if (!j.is_object()) {
-    Error(file, parent ? parent->object().Path() : "", "", "", "expected an object, got " + JsonKind(j));
+    Error(file, parent ? parent->object().Path() : "", "", "",
+          "expected an object, got " + JsonKind(j));
     return nullptr;
   }
   if (depth > 32) {
     Error(file, "", "", "template", "templates nest more than 32 deep (does one place itself?)");
     return nullptr;
   }
-  static const std::set<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation",
-                                                    "scale", "components", "children", "comment"};
-  static const std::set<std::string> kPlacementKeys = {"template", "name", "tag", "active",
-                                                       "position", "rotation", "scale", "set",
+  static const std::set<std::string> kObjectKeys = {"name",       "tag",      "active",
+                                                    "position",   "rotation", "scale",
+                                                    "components", "children", "comment"};
+  static const std::set<std::string> kPlacementKeys = {"template",   "name",     "tag",    "active",
+                                                       "position",   "rotation", "scale",  "set",
                                                        "components", "children", "comment"};
   bool placement = j.contains("template");
   const auto& allowed = placement ? kPlacementKeys : kObjectKeys;
-  std::string label = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+  std::string label =
+      j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
   for (auto& [key, value] : j.items())
     if (!allowed.count(key))
       Error(file, label, "", key,
@@ -305,8 +354,10 @@ SceneObject* Build::Object(const Json& j, Transform* parent, std::vector<SceneOb
     // The placed tree is the innermost scope of everything the placement sets.
     if (scopes.empty() || scopes.front() != o) scopes.insert(scopes.begin(), o);
     if (j.contains("name")) {
-      if (j["name"].is_string()) o->SetName(j["name"].get<std::string>());
-      else Error(file, o->Path(), "", "name", "expected a text");
+      if (j["name"].is_string())
+        o->SetName(j["name"].get<std::string>());
+      else
+        Error(file, o->Path(), "", "name", "expected a text");
     }
   } else {
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
@@ -324,7 +375,8 @@ SceneObject* Build::Object(const Json& j, Transform* parent, std::vector<SceneOb
     if (!j["children"].is_array()) {
       Error(file, o->Path(), "", "children", "expected a list of objects");
     } else {
-      for (const Json& child : j["children"]) Object(child, &o->transform(), scopes, file, false, depth);
+      for (const Json& child : j["children"])
+        Object(child, &o->transform(), scopes, file, false, depth);
     }
   }
   return o;
@@ -341,7 +393,8 @@ SceneObject* Build::Descend(SceneObject& from, const std::vector<std::string>& p
       return nullptr;
     }
     if (found.size() > 1) {
-      error = "several objects named '" + parts[i] + "' under '" + at->Path() + "'; give a longer path";
+      error =
+          "several objects named '" + parts[i] + "' under '" + at->Path() + "'; give a longer path";
       return nullptr;
     }
     at = found.front();
@@ -380,7 +433,8 @@ SceneObject* Build::Lookup(const std::string& path, const std::vector<SceneObjec
     return nullptr;
   }
   if (found.size() > 1) {
-    error = "several objects are named '" + parts[0] + "'; give a path such as 'Parent/" + parts[0] + "'";
+    error = "several objects are named '" + parts[0] + "'; give a path such as 'Parent/" +
+            parts[0] + "'";
     return nullptr;
   }
   return Descend(*found.front(), parts, 1, error);
@@ -417,7 +471,8 @@ void Build::Check(bool wholeScene) {
         if (auto what = f.check(c)) Error(m.file, c.object().Path(), info.name, f.name, *what);
     }
     struct Report : CheckReport {
-      Build& b; const Made& m;
+      Build& b;
+      const Made& m;
       Report(Build& b_, const Made& m_) : b(b_), m(m_) {}
       void Error(std::string_view field, std::string message) override {
         b.Error(m.file, m.component->object().Path(), m.component->classInfo()->name,
@@ -444,7 +499,8 @@ std::string LoadError::ToString() const {
   std::string out = file.empty() ? "scene" : file;
   out += ":";
   if (!object.empty()) out += " object '" + object + "'";
-  if (!component.empty()) out += std::string(object.empty() ? "" : ",") + " component '" + component + "'";
+  if (!component.empty())
+    out += std::string(object.empty() ? "" : ",") + " component '" + component + "'";
   if (!field.empty())
     out += std::string(object.empty() && component.empty() ? "" : ",") + " field '" + field + "'";
   out += ": " + message;
@@ -480,7 +536,8 @@ std::string SceneLoader::TemplatePath(const std::string& name) const {
 std::vector<LoadError> SceneLoader::LoadFile(Scene& scene, const std::string& path) {
   Json j;
   std::string error;
-  if (!ReadJsonFile(path, j, error)) return {LoadError{path, "", "", "", error.substr(path.size() + 2)}};
+  if (!ReadJsonFile(path, j, error))
+    return {LoadError{path, "", "", "", error.substr(path.size() + 2)}};
   return LoadJson(scene, j, path);
 }
 

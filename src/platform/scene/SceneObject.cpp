@@ -11,13 +11,19 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::IsDead(const Component& c) { return c.destroyed(); }
+bool SceneObject::IsDead(const Component& c) {
+  return c.destroyed();
+}
 
 void SceneObject::SetActive(bool active) {
   if (active == activeSelf_) return;
   activeSelf_ = active;
   EventLog* events = scene_->services().events;
-  if (events && fromSceneFile_ && !scene_->loading() && !destroyed()) events->Active(name_, active);
+  if (fromSceneFile_ && !scene_->loading() && !destroyed()) {
+    if (events) events->Active(name_, active);
+    if (ActiveObserver* observer = scene_->services().activeObserver)
+      observer->ActiveChanged(*this, active);
+  }
   RefreshActiveInHierarchy();
 }
 
@@ -35,7 +41,8 @@ void SceneObject::RefreshActiveInHierarchy() {
 
 std::string SceneObject::Path() const {
   std::string path = name_;
-  for (const Transform* t = transform_.parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
+  for (const Transform* t = transform_.parent(); t; t = t->parent())
+    path = t->object().name() + "/" + path;
   return path;
 }
 

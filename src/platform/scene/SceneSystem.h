@@ -23,7 +23,9 @@ using SceneSystemFactory = std::function<std::unique_ptr<SceneSystem>(Scene&)>;
 // Factories run in registration order when a scene is made.
 std::vector<SceneSystemFactory>& SceneSystemFactories();
 struct SceneSystemRegistrar {
-  explicit SceneSystemRegistrar(SceneSystemFactory f) { SceneSystemFactories().push_back(std::move(f)); }
+  explicit SceneSystemRegistrar(SceneSystemFactory f) {
+    SceneSystemFactories().push_back(std::move(f));
+  }
 };
 
 }  // namespace bw

@@ -7,6 +7,7 @@
 namespace bw {
 
 class AdService;
+class SceneObject;
 class EventLog;
 class Input;
 class ProgressStore;
@@ -37,6 +38,13 @@ class SceneControl {
   virtual int SceneCount() const = 0;
 };
 
+// Told when an object of the scene file changes its own active flag (the input script's `after`).
+class ActiveObserver {
+ public:
+  virtual ~ActiveObserver() = default;
+  virtual void ActiveChanged(const SceneObject& object, bool active) = 0;
+};
+
 struct Services {
   Time* time = nullptr;
   ProgressStore* store = nullptr;
@@ -45,6 +53,7 @@ struct Services {
   Random* random = nullptr;
   SceneControl* scenes = nullptr;
   AdService* ads = nullptr;
+  ActiveObserver* activeObserver = nullptr;
   RunningPlatform platform = RunningPlatform::Other;
 };
 

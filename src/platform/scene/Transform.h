@@ -43,7 +43,8 @@ class Transform {
   Transform* parent() const { return parent_; }
   // Children in order, living ones only.
   const std::vector<Transform*>& children() const { return children_; }
-  // Reparents; with keepWorld the world pose stays, otherwise the local pose does. nullptr: top level.
+  // Reparents; with keepWorld the world pose stays, otherwise the local pose does. nullptr: top
+  // level.
   void SetParent(Transform* parent, bool keepWorld = true);
   bool IsChildOf(const Transform& ancestor) const;
   Transform* Root();

@@ -1,0 +1,153 @@
+#include "platform/app/Cli.h"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "garage/CarSelector.h"
+#include "platform/app/Game.h"
+#include "platform/app/InputScript.h"
+#include "platform/app/Validate.h"
+#include "platform/core/Log.h"
+
+namespace bw {
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  std::optional<std::string> validate;
+  bool validateFlag = false;
+  std::string scene;
+  std::string size = "1280x720";
+  bool fullscreen = false;
+  std::string save;
+  std::optional<int32_t> car;
+  std::optional<uint64_t> seed;
+  std::string ads = "ok";
+  std::string platform;
+  std::optional<int64_t> frames;
+  std::optional<double> seconds;
+  std::string input;
+  bool autopilot = false;
+  std::string events;
+  std::string audioOut;
+  std::string screenshot;
+};
+
+std::unique_ptr<ProgressStore> OpenStore(const Options& o, int& status) {
+  if (o.save.empty() && o.headless) return ProgressStore::InMemory();
+  std::string path = o.save.empty() ? ProgressStore::DefaultPath() : o.save;
+  std::string error;
+  auto store = ProgressStore::Open(path, error);
+  if (!store) {
+    Warn(error);
+    status = kExitSaveRefused;
+  }
+  return store;
+}
+
+int RunGame(const Options& o, const char* argv0) {
+  std::string contentDir = FindContentDir(argv0);
+  SceneList list;
+  std::string error;
+  if (!list.Load(contentDir, error)) {
+    Warn(error);
+    return kExitSceneErrors;
+  }
+  int first = 0;
+  if (!o.scene.empty()) {
+    first = list.IndexOf(o.scene);
+    if (first < 0) {
+      Warn("--scene " + o.scene + ": not a scene of the build list");
+      return kExitBadCommandLine;
+    }
+  }
+  InputScript script;
+  if (!o.input.empty() && !script.Load(o.input, error)) {
+    Warn(error);
+    return kExitBadCommandLine;
+  }
+  int status = kExitOk;
+  auto store = OpenStore(o, status);
+  if (!store) return status;
+  if (o.car) CarSelector::CarSelectorNumber = *o.car;
+
+  Game game(contentDir, list, std::move(store));
+  game.random().Seed(o.seed.value_or(1));
+  if (!o.events.empty() && !game.events().Open(o.events)) {
+    Warn("--events " + o.events + ": cannot be written");
+    return kExitBadCommandLine;
+  }
+  game.services().activeObserver = &script;
+  if (o.platform == "iphone") game.services().platform = RunningPlatform::IPhone;
+  game.time().frameDelta = 1.0 / 60.0;
+
+  int64_t frames = o.frames ? *o.frames : std::llround(*o.seconds * 60.0);
+  game.time().frame = 0;
+  game.events().SetFrame(1, game.time().frameDelta);
+  if (!game.StartScene(first)) return kExitSceneErrors;
+  auto input = [&script](Game& g) { script.Apply(g); };
+  for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
+  game.events().Flush();
+  return game.healthy() ? kExitOk : kExitSceneErrors;
+}
+
+}  // namespace
+
+int RunBeastway(int argc, char** argv) {
+  Options o;
+  CLI::App app{"Beastway: a 3D arcade racing game"};
+  app.add_flag("--headless", o.headless, "no window, no sound device, fixed frame delta of 1/60 s");
+  auto* validate = app.add_option("--validate", o.validate, "check every scene and template of DIR")
+                       ->expected(0, 1);
+  app.add_option("--scene", o.scene, "start in this scene of the build list");
+  app.add_option("--size", o.size, "window size, WxH");
+  app.add_flag("--fullscreen", o.fullscreen, "full screen window");
+  app.add_option("--save", o.save, "the progress database file");
+  app.add_option("--car", o.car, "set the garage position before the first scene");
+  app.add_option("--seed", o.seed, "seed of the random generator");
+  app.add_option("--ads", o.ads, "how the stand-in ad service answers")
+      ->check(CLI::IsMember({"ok", "fail-init", "fail-load", "fail-show"}));
+  app.add_option("--platform", o.platform, "which platform the game reports")
+      ->check(CLI::IsMember({"other", "iphone"}));
+  auto* frames =
+      app.add_option("--frames", o.frames, "run this many frames")->check(CLI::NonNegativeNumber);
+  auto* seconds = app.add_option("--seconds", o.seconds, "run round(S x 60) frames")
+                      ->check(CLI::NonNegativeNumber);
+  frames->excludes(seconds);
+  app.add_option("--input", o.input, "scripted input (JSON)");
+  app.add_flag("--autopilot", o.autopilot, "the player's car drives itself");
+  app.add_option("--events", o.events, "write JSON lines of what happened");
+  app.add_option("--audio-out", o.audioOut, "render the game's sound into a WAV file");
+  app.add_option("--screenshot", o.screenshot, "render --frames frames and write a PNG");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e);
+    return code == 0 ? kExitOk : kExitBadCommandLine;
+  }
+  if (validate->count() > 0) {
+    std::string dir = o.validate && !o.validate->empty() ? *o.validate : FindContentDir(argv[0]);
+    return ValidateContent(dir, std::cout) == 0 ? kExitOk : kExitSceneErrors;
+  }
+  if (o.headless) {
+    if (!o.frames && !o.seconds) {
+      std::cerr << "--headless needs --frames N or --seconds S\n";
+      return kExitBadCommandLine;
+    }
+    return RunGame(o, argv[0]);
+  }
+  if (!o.screenshot.empty()) {
+    std::cerr << "beastway: screenshots need the renderer, which this build does not have yet\n";
+    return kExitBadCommandLine;
+  }
+  std::cerr << "beastway: this build has no window yet; running 10 s headless instead\n";
+  o.headless = true;
+  if (!o.frames && !o.seconds) o.seconds = 10;
+  return RunGame(o, argv[0]);
+}
+
+}  // namespace bw

@@ -1,0 +1,15 @@
+// The command line of the one binary, `beastway` (see the README for its modes and exit status).
+#pragma once
+
+namespace bw {
+
+enum ExitStatus {
+  kExitOk = 0,
+  kExitSceneErrors = 1,
+  kExitBadCommandLine = 2,
+  kExitSaveRefused = 3
+};
+
+int RunBeastway(int argc, char** argv);
+
+}  // namespace bw

@@ -1,0 +1,131 @@
+#include "platform/app/Game.h"
+
+#include "platform/core/Log.h"
+#include "platform/ui/Widgets.h"
+
+namespace bw {
+
+namespace {
+constexpr double kStepEpsilon = 1e-9;
+constexpr int kMaxStepsPerFrame = 8;  // a long stall is not caught up all at once
+}  // namespace
+
+Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressStore> store)
+    : contentDir_(std::move(contentDir)),
+      scenes_(std::move(scenes)),
+      loader_(contentDir_),
+      store_(std::move(store)) {
+  services_.time = &time_;
+  services_.store = store_.get();
+  services_.events = &events_;
+  services_.input = &input_;
+  services_.random = &random_;
+  services_.scenes = this;
+  store_->SetEvents(&events_);
+  SetLogSink([this](std::string_view text) { events_.Log(text); });
+}
+
+Game::~Game() {
+  scene_.reset();
+  SetLogSink({});
+}
+
+bool Game::StartScene(int index) {
+  scene_.reset();  // tear the old scene down first: Refs to its objects read empty from here
+  if (index < 0 || index >= scenes_.count()) {
+    Warn("no scene with build index " + std::to_string(index));
+    healthy_ = false;
+    return false;
+  }
+  auto scene = std::make_unique<Scene>(scenes_.NameAt(index), index, services_);
+  std::string path = scenes_.PathOf(contentDir_, index);
+  std::vector<LoadError> errors = loader_.LoadFile(*scene, path);
+  if (!errors.empty()) {
+    Warn("scene '" + scenes_.NameAt(index) + "' has errors and does not start:");
+    for (auto& e : errors) Warn("  " + e.ToString());
+    healthy_ = false;
+    return false;
+  }
+  scene_ = std::move(scene);
+  events_.Scene(scene_->name(), index);
+  scene_->RunCreateHooks();
+  return true;
+}
+
+bool Game::LoadScene(std::string_view name) {
+  int index = scenes_.IndexOf(name);
+  if (index < 0) {
+    Warn("refusing to load scene '" + std::string(name) + "': it is not in the build list");
+    return false;
+  }
+  pendingLoad_ = index;
+  return true;
+}
+
+bool Game::LoadScene(int index) {
+  if (index < 0 || index >= scenes_.count()) {
+    Warn("refusing to load build index " + std::to_string(index) + ": the build list has " +
+         std::to_string(scenes_.count()) + " scenes");
+    return false;
+  }
+  pendingLoad_ = index;
+  return true;
+}
+
+void Game::RunFrame(const std::function<void(Game&)>& input) {
+  ++time_.frame;
+  events_.SetFrame(time_.frame, time_.frameDelta);
+  if (!scene_) return;
+  scene_->StartPending();
+  if (input) input(*this);
+  physicsOwed_ += time_.scaledDelta();
+  for (int steps = 0; physicsOwed_ + kStepEpsilon >= time_.physicsStep; ++steps) {
+    if (steps == kMaxStepsPerFrame) {
+      physicsOwed_ = 0;
+      break;
+    }
+    physicsOwed_ -= time_.physicsStep;
+    scene_->PhysicsStep();
+  }
+  scene_->FrameHooks();
+  scene_->RunSequences();
+  scene_->RunDelayedDestruction();
+  store_->Commit();
+  if (pendingLoad_ >= 0) {
+    int index = pendingLoad_;
+    pendingLoad_ = -1;
+    events_.SetFrame(time_.frame + 1, time_.frameDelta);  // the new scene's frame 1
+    StartScene(index);
+  }
+  events_.Flush();
+}
+
+void Game::PressWidget(std::string_view name) {
+  if (!scene_) return;
+  if (SceneObject* o = scene_->Find(name); o && AcceptsPointer(*o)) scene_->PointerDown(*o);
+}
+
+void Game::ReleaseWidget(std::string_view name) {
+  if (!scene_) return;
+  if (SceneObject* o = scene_->Find(name); o && AcceptsPointer(*o)) scene_->PointerUp(*o);
+}
+
+void Game::ClickWidget(std::string_view name) {
+  PressWidget(name);
+  ReleaseWidget(name);
+}
+
+void Game::SetKey(Key key, bool down) {
+  if (input_.KeyHeld(key) == down) return;
+  input_.SetKey(key, down);
+  struct Pedal {
+    Key key;
+    const char* widget;
+  };
+  static constexpr Pedal kPedals[] = {{Key::Up, "Forward"}, {Key::Down, "Backward"}};
+  for (const Pedal& p : kPedals)
+    if (p.key == key) down ? PressWidget(p.widget) : ReleaseWidget(p.widget);
+  if (key == Key::Escape && down) ClickWidget("PauseButton");
+}
+
+}  // namespace bw

@@ -1,0 +1,78 @@
+// The frame loop: owns the engine services, the current scene and the build list, and runs one
+// frame at a time in a fixed order:
+//   1 scene-start hooks of components enabled since the last frame
+//   2 input (pointer events to widgets, keys and axes)
+//   3 as many fixed physics steps as the scaled time owes (hooks, then the physics world)
+//   4 frame hooks   5 due sequences   6 due delayed destruction   7 the store's commit
+//   8 a scene load requested during the frame (the new scene's frame 1 is the next frame)
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/SceneList.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Random.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/store/ProgressStore.h"
+
+namespace bw {
+
+class Game final : public SceneControl {
+ public:
+  Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressStore> store);
+  ~Game() override;
+
+  // Loads a scene of the build list at once (the first scene, or a test's). False, with the
+  // loader's messages on standard error, when the scene has errors: it does not start.
+  bool StartScene(int buildIndex);
+  // One frame. `input` runs at step 2 (the headless script, the window's events).
+  void RunFrame(const std::function<void(Game&)>& input = {});
+  // False once a scene load failed; the run should stop with exit status 1.
+  bool healthy() const { return healthy_; }
+
+  // SceneControl: requests take effect at step 8.
+  bool LoadScene(std::string_view name) override;
+  bool LoadScene(int buildIndex) override;
+  int ActiveSceneIndex() const override { return scene_ ? scene_->buildIndex() : -1; }
+  int SceneCount() const override { return scenes_.count(); }
+
+  Scene* scene() const { return scene_.get(); }
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  EventLog& events() { return events_; }
+  ProgressStore& store() { return *store_; }
+  Random& random() { return random_; }
+  Services& services() { return services_; }
+  const SceneList& sceneList() const { return scenes_; }
+  SceneLoader& loader() { return loader_; }
+
+  // Pointer events on a named widget of the current scene, as a finger would give them: they do
+  // nothing on a missing, inactive or non-interactable widget.
+  void PressWidget(std::string_view name);
+  void ReleaseWidget(std::string_view name);
+  void ClickWidget(std::string_view name);
+  // Keys: up/down hold the "Forward"/"Backward" pedals, the others feed axes.
+  void SetKey(Key key, bool down);
+
+ private:
+  std::string contentDir_;
+  SceneList scenes_;
+  SceneLoader loader_;
+  std::unique_ptr<ProgressStore> store_;
+  Time time_;
+  Input input_;
+  EventLog events_;
+  Random random_;
+  Services services_;
+  std::unique_ptr<Scene> scene_;
+  int pendingLoad_ = -1;
+  double physicsOwed_ = 0;
+  bool healthy_ = true;
+};
+
+}  // namespace bw

@@ -1,0 +1,161 @@
+#include "platform/app/InputScript.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/app/Game.h"
+#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Scene.h"
+
+namespace bw {
+
+bool InputScript::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), path, error);
+}
+
+bool InputScript::Parse(const std::string& text, const std::string& label, std::string& error) {
+  Json j;
+  try {
+    j = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    error = label + ": " + e.what();
+    return false;
+  }
+  if (!j.is_array()) {
+    error = label + ": an input script is a list of events";
+    return false;
+  }
+  events_.clear();
+  for (size_t i = 0; i < j.size(); ++i) {
+    const Json& e = j[i];
+    auto fail = [&](const std::string& why) {
+      error = label + ": event " + std::to_string(i + 1) + " " + e.dump() + ": " + why;
+      return false;
+    };
+    if (!e.is_object()) return fail("expected an object");
+    Event ev;
+    if (e.contains("frame")) {
+      if (!e["frame"].is_number_integer() || e["frame"].get<int64_t>() < 1)
+        return fail("frame is a whole number from 1");
+      ev.frame = e["frame"].get<int64_t>();
+    } else if (e.contains("after")) {
+      if (!e["after"].is_string()) return fail("after names an object");
+      ev.after = e["after"].get<std::string>();
+      if (e.contains("delay")) {
+        if (!e["delay"].is_number_integer() || e["delay"].get<int64_t>() < 0)
+          return fail("delay is a whole number of frames");
+        ev.delay = e["delay"].get<int64_t>();
+      }
+    } else {
+      return fail("needs a \"frame\" or an \"after\"");
+    }
+    int actions = 0;
+    struct Named {
+      const char* key;
+      Action action;
+    };
+    static constexpr Named kWidgetActions[] = {
+        {"press", Action::Press}, {"release", Action::Release}, {"click", Action::Click}};
+    for (const Named& n : kWidgetActions)
+      if (e.contains(n.key)) {
+        if (!e[n.key].is_string()) return fail(std::string(n.key) + " names a widget");
+        ev.action = n.action;
+        ev.target = e[n.key].get<std::string>();
+        ++actions;
+      }
+    if (e.contains("axis")) {
+      if (!e["axis"].is_string() || !e.contains("value") || !e["value"].is_number())
+        return fail("an axis event is {\"axis\": NAME, \"value\": NUMBER}");
+      ev.action = Action::Axis;
+      ev.target = e["axis"].get<std::string>();
+      ev.value = e["value"].get<float>();
+      ++actions;
+    }
+    if (e.contains("key")) {
+      Key k;
+      if (!e["key"].is_string() || !KeyFromName(e["key"].get<std::string>(), k))
+        return fail("key is one of up, down, left, right, space, escape");
+      if (!e.contains("down") || !e["down"].is_boolean())
+        return fail("a key event needs \"down\": true or false");
+      ev.action = Action::Key;
+      ev.target = e["key"].get<std::string>();
+      ev.down = e["down"].get<bool>();
+      ++actions;
+    }
+    if (actions != 1) return fail("needs exactly one of press, release, click, axis, key");
+    static const char* const kKeys[] = {"frame", "after", "delay", "press", "release",
+                                        "click", "axis",  "value", "key",   "down"};
+    for (auto& [key, value] : e.items()) {
+      bool known = false;
+      for (const char* k : kKeys) known = known || key == k;
+      if (!known) return fail("unknown key '" + key + "'");
+    }
+    events_.push_back(std::move(ev));
+  }
+  ArmNext();
+  return true;
+}
+
+void InputScript::ArmNext() {
+  // An `after` event is armed once every event before it in the file has fired.
+  for (Event& e : events_) {
+    if (!e.after.empty() && !e.fired && !e.armed) {
+      e.armed = true;
+      return;
+    }
+    if (!e.fired) return;
+  }
+}
+
+void InputScript::ActiveChanged(const SceneObject& object, bool active) {
+  if (!active) return;
+  for (Event& e : events_)
+    if (e.armed && !e.fired && e.activatedFrame < 0 && e.after == object.name())
+      e.activatedFrame = object.scene().frame();
+}
+
+void InputScript::Fire(Game& game, Event& e) {
+  switch (e.action) {
+    case Action::Press:
+      game.PressWidget(e.target);
+      break;
+    case Action::Release:
+      game.ReleaseWidget(e.target);
+      break;
+    case Action::Click:
+      game.ClickWidget(e.target);
+      break;
+    case Action::Axis:
+      game.input().SetAxisSource(e.target, "script", e.value);
+      break;
+    case Action::Key: {
+      Key k;
+      if (KeyFromName(e.target, k)) game.SetKey(k, e.down);
+      break;
+    }
+  }
+  e.fired = true;
+}
+
+void InputScript::Apply(Game& game) {
+  const int64_t now = game.time().frame;
+  for (Event& e : events_) {
+    if (e.fired) continue;
+    bool due = e.after.empty() ? e.frame == now
+                               : e.armed && e.activatedFrame >= 0 && now > e.activatedFrame &&
+                                     now >= e.activatedFrame + e.delay;
+    if (!due) continue;
+    Fire(game, e);
+    ArmNext();
+  }
+  currentFrame_ = now;
+}
+
+}  // namespace bw

@@ -1,0 +1,50 @@
+// Scripted input for headless runs: a JSON array of events, each at a `frame` or `after` an object
+// becomes active (with a `delay` in frames), doing one of
+//   {"press": W} {"release": W} {"click": W}       pointer down / up / both on the widget named W
+//   {"axis": "Horizontal", "value": -0.5}           the axis holds the value until changed
+//   {"key": "space", "down": true}                   up, down, left, right, space, escape
+// `after` events are armed in file order: each waits until the one before it has fired.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Services.h"
+
+namespace bw {
+
+class Game;
+
+class InputScript final : public ActiveObserver {
+ public:
+  // False with `error` naming the file and the event when the script is malformed.
+  bool Load(const std::string& path, std::string& error);
+  bool Parse(const std::string& text, const std::string& label, std::string& error);
+  // Step 2 of each frame: fires what is due.
+  void Apply(Game& game);
+  void ActiveChanged(const SceneObject& object, bool active) override;
+
+ private:
+  enum class Action { Press, Release, Click, Axis, Key };
+  struct Event {
+    int64_t frame = -1;  // fires at this frame, or
+    std::string after;   // this many frames after this object becomes active
+    int64_t delay = 0;
+    Action action = Action::Click;
+    std::string target;  // widget, axis or key name
+    float value = 0;
+    bool down = false;
+    // run-time
+    bool fired = false;
+    bool armed = false;
+    int64_t activatedFrame = -1;
+  };
+  void Fire(Game& game, Event& e);
+  void ArmNext();
+
+  std::vector<Event> events_;
+  int64_t currentFrame_ = 0;
+};
+
+}  // namespace bw

@@ -1,0 +1,63 @@
+#include "platform/app/SceneList.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/scene/SceneLoader.h"
+
+namespace bw {
+
+namespace fs = std::filesystem;
+
+static bool IsPlainName(const std::string& name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+  });
+}
+
+bool SceneList::Load(const std::string& contentDir, std::string& error) {
+  std::string path = contentDir + "/scenes/build.json";
+  Json j;
+  if (!ReadJsonFile(path, j, error)) return false;
+  if (!j.is_array() || j.empty()) {
+    error = path + ": expected a list of scene names, build index 0 first";
+    return false;
+  }
+  names_.clear();
+  for (const Json& n : j) {
+    if (!n.is_string() || !IsPlainName(n.get<std::string>())) {
+      error = path + ": " + n.dump() + " is not a scene name (letters, digits, '_', '-')";
+      return false;
+    }
+    names_.push_back(n.get<std::string>());
+  }
+  return true;
+}
+
+int SceneList::IndexOf(std::string_view name) const {
+  for (size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::string SceneList::PathOf(const std::string& contentDir, int index) const {
+  return contentDir + "/scenes/" + NameAt(index) + ".json";
+}
+
+std::string FindContentDir(const char* argv0) {
+  if (const char* env = std::getenv("BEASTWAY_CONTENT"); env && *env) return env;
+  std::error_code ec;
+  if (argv0) {
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    fs::path beside = exe.parent_path().parent_path() / "content";
+    if (fs::exists(beside / "scenes" / "build.json", ec)) return beside.string();
+    beside = exe.parent_path() / "content";
+    if (fs::exists(beside / "scenes" / "build.json", ec)) return beside.string();
+  }
+  return BEASTWAY_SOURCE_CONTENT_DIR;
+}
+
+}  // namespace bw

@@ -1,0 +1,61 @@
+#include "platform/app/Validate.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "platform/app/SceneList.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace bw {
+
+namespace fs = std::filesystem;
+
+static std::vector<fs::path> JsonFiles(const fs::path& dir) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto& entry : fs::directory_iterator(dir, ec))
+    if (entry.path().extension() == ".json" && entry.path().filename() != "build.json")
+      files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+int ValidateContent(const std::string& contentDir, std::ostream& out) {
+  int problems = 0;
+  auto report = [&](const std::string& line) {
+    out << line << "\n";
+    ++problems;
+  };
+  SceneList list;
+  std::string error;
+  if (!list.Load(contentDir, error)) {
+    report(error);
+  } else {
+    for (int i = 0; i < list.count(); ++i)
+      if (!fs::exists(list.PathOf(contentDir, i)))
+        report(contentDir + "/scenes/build.json: scene '" + list.NameAt(i) + "' has no file " +
+               list.PathOf(contentDir, i));
+  }
+  SceneLoader loader(contentDir);
+  Time time;
+  Services services;
+  services.time = &time;
+  auto scenes = JsonFiles(fs::path(contentDir) / "scenes");
+  for (const fs::path& file : scenes) {
+    Scene scene(file.stem().string(), -1, services);
+    for (auto& e : loader.LoadFile(scene, file.string())) report(e.ToString());
+  }
+  auto templates = JsonFiles(fs::path(contentDir) / "templates");
+  for (const fs::path& file : templates) {
+    Scene scene("template " + file.stem().string(), -1, services);
+    Json placement = {{"objects", Json::array({{{"template", file.stem().string()}}})}};
+    for (auto& e : loader.LoadJson(scene, placement, file.string())) report(e.ToString());
+  }
+  out << "checked " << scenes.size() << " scenes and " << templates.size() << " templates in "
+      << contentDir << ": " << (problems ? std::to_string(problems) + " problems" : "no problems")
+      << "\n";
+  return problems;
+}
+
+}  // namespace bw

@@ -1,0 +1,52 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace bw {
+
+bool KeyFromName(std::string_view name, Key& key) {
+  static constexpr std::pair<std::string_view, Key> kNames[] = {
+      {"up", Key::Up},       {"down", Key::Down},   {"left", Key::Left},
+      {"right", Key::Right}, {"space", Key::Space}, {"escape", Key::Escape}};
+  for (auto& [n, k] : kNames)
+    if (n == name) {
+      key = k;
+      return true;
+    }
+  return false;
+}
+
+float Input::Axis(std::string_view axis) const {
+  float sum = 0;
+  for (size_t i = 0; i < count_; ++i)
+    if (sources_[i].axis == axis) sum += sources_[i].value;
+  return std::clamp(sum, -1.0f, 1.0f);
+}
+
+void Input::SetAxisSource(std::string_view axis, std::string_view source, float value) {
+  for (size_t i = 0; i < count_; ++i)
+    if (sources_[i].axis == axis && sources_[i].source == source) {
+      sources_[i].value = value;
+      return;
+    }
+  if (count_ == kMaxSources) {
+    Warn("input: too many axis sources; ignoring " + std::string(source));
+    return;
+  }
+  sources_[count_++] = {std::string(axis), std::string(source), value};
+}
+
+void Input::ClearSources() {
+  count_ = 0;
+}
+
+void Input::SetKey(Key k, bool down) {
+  keys_[static_cast<int>(k)] = down;
+  auto held = [&](Key key) { return keys_[static_cast<int>(key)] ? 1.0f : 0.0f; };
+  SetAxisSource("Horizontal", "keys", held(Key::Right) - held(Key::Left));
+  SetAxisSource("Jump", "keys", held(Key::Space));
+}
+
+}  // namespace bw

@@ -1,0 +1,84 @@
+#include "platform/ui/Widgets.h"
+
+#include "platform/core/EventLog.h"
+#include "platform/scene/Scene.h"
+
+namespace bw {
+
+void Widget::Describe(ClassBuilder<Widget>& c) {
+  c.Field("anchorX", &Widget::anchorX)
+      .Field("anchorY", &Widget::anchorY)
+      .Field("x", &Widget::x)
+      .Field("y", &Widget::y)
+      .Field("width", &Widget::width)
+      .Field("height", &Widget::height);
+}
+BW_REGISTER_COMPONENT(Widget);
+
+void Label::Describe(ClassBuilder<Label>& c) {
+  c.Field("text", &Label::text_).Field("fontSize", &Label::fontSize).Field("color", &Label::color);
+}
+BW_REGISTER_COMPONENT(Label);
+
+void Label::SetText(std::string_view text) {
+  if (text == text_) return;
+  text_.assign(text.data(), text.size());
+  const SceneObject& o = object();
+  EventLog* events = scene().services().events;
+  if (events && o.fromSceneFile() && !scene().loading()) events->Text(o.name(), text_);
+}
+
+void Image::Describe(ClassBuilder<Image>& c) {
+  c.Field("color", &Image::color).Field("alpha", &Image::alpha);
+}
+BW_REGISTER_COMPONENT(Image);
+
+void Button::Describe(ClassBuilder<Button>& c) {
+  c.Field("interactable", &Button::interactable_).Field("onClick", &Button::onClick);
+}
+BW_REGISTER_COMPONENT(Button);
+
+void Button::SetInteractable(bool value) {
+  if (value == interactable_) return;
+  interactable_ = value;
+  if (!value) pressed_ = false;
+  const SceneObject& o = object();
+  EventLog* events = scene().services().events;
+  if (events && o.fromSceneFile() && !scene().loading()) events->Interactable(o.name(), value);
+}
+
+void Button::OnPointerDown() {
+  if (interactable_) pressed_ = true;
+}
+
+void Button::OnPointerUp() {
+  bool wasPressed = pressed_;
+  pressed_ = false;
+  if (wasPressed && interactable_) Click();
+}
+
+void Button::Click() {
+  for (size_t i = 0; i < onClick.size(); ++i) {
+    const ButtonCall& call = onClick[i];
+    SceneObject* target = call.target.get();
+    if (!target) continue;
+    for (size_t k = 0; k < target->components().size(); ++k) {
+      Component& c = *target->components()[k];
+      const ClassInfo* info = c.classInfo();
+      if (c.destroyed() || !info || (!call.component.empty() && info->name != call.component))
+        continue;
+      if (const OpInfo* op = info->FindOp(call.call)) {
+        op->invoke(c, call.arg);
+        break;
+      }
+    }
+  }
+}
+
+bool AcceptsPointer(const SceneObject& widget) {
+  if (widget.destroyed() || !widget.activeInHierarchy()) return false;
+  const Button* b = widget.GetComponent<Button>();
+  return !b || b->interactable();
+}
+
+}  // namespace bw
