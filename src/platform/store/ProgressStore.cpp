@@ -16,6 +16,8 @@ namespace {
 
 // A commit waits only briefly for another writer; the next frame retries.
 constexpr int kCommitBusyWaitMs = 20;
+// A failing file is retried less and less often, down to once every 2^6 commits.
+constexpr int kLongestRetryShift = 6;
 
 bool NeedsWrite(bool inFile, int32_t value, int32_t saved) {
   return !inFile || value != saved;
@@ -33,6 +35,7 @@ ProgressStore::ProgressStore() = default;
 ProgressStore::~ProgressStore() {
   if (file_ && pending_ > 0) {
     file_->SetBusyWait(kDefaultBusyWaitMs);
+    commitsToSkip_ = 0;
     Commit();
   }
 }
@@ -82,15 +85,15 @@ std::string ProgressStore::DefaultPath() {
   return (folder / "progress.sqlite3").string();
 }
 
-std::vector<ProgressStore::Entry>::iterator ProgressStore::Find(std::string_view key) {
-  auto it =
-      std::lower_bound(entries_.begin(), entries_.end(), key,
-                       [](const Entry& e, std::string_view k) { return KeyBefore(e.key, k); });
-  return it != entries_.end() && it->key == key ? it : entries_.end();
+std::vector<ProgressStore::Entry>::const_iterator ProgressStore::LowerBound(
+    std::string_view key) const {
+  return std::lower_bound(entries_.begin(), entries_.end(), key,
+                          [](const Entry& e, std::string_view k) { return KeyBefore(e.key, k); });
 }
 
 std::vector<ProgressStore::Entry>::const_iterator ProgressStore::Find(std::string_view key) const {
-  return const_cast<ProgressStore*>(this)->Find(key);
+  auto it = LowerBound(key);
+  return it != entries_.end() && it->key == key ? it : entries_.end();
 }
 
 bool ProgressStore::HasKey(std::string_view key) const {
@@ -103,9 +106,7 @@ int32_t ProgressStore::GetInt(std::string_view key, int32_t defaultValue) const 
 }
 
 void ProgressStore::SetInt(std::string_view key, int32_t value) {
-  auto it =
-      std::lower_bound(entries_.begin(), entries_.end(), key,
-                       [](const Entry& e, std::string_view k) { return KeyBefore(e.key, k); });
+  auto it = entries_.begin() + (LowerBound(key) - entries_.begin());
   if (it != entries_.end() && it->key == key) {
     if (it->value == value) return;
     it->value = value;
@@ -129,17 +130,23 @@ void ProgressStore::Commit() {
     Settle();
     return;
   }
+  if (commitsToSkip_ > 0) {
+    --commitsToSkip_;
+    return;
+  }
   if (!WriteChanges()) {
     file_->Abandon();
-    if (!failing_) {
+    if (failedCommits_ == 0) {
       Warn("could not save progress to '" + file_->path() + "': " + file_->error() +
            "; keeping it in memory and retrying");
     }
-    failing_ = true;
+    ++failedCommits_;
+    // Retry at once, then after 1, 3, 7, ... commits, at most every 64 (about a second).
+    commitsToSkip_ = (1 << std::min(failedCommits_ - 1, kLongestRetryShift)) - 1;
     return;
   }
-  if (failing_) Warn("progress saved to '" + file_->path() + "' again");
-  failing_ = false;
+  if (failedCommits_ > 0) Warn("progress saved to '" + file_->path() + "' again");
+  failedCommits_ = 0;
   Settle();
 }
 

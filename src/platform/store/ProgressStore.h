@@ -44,7 +44,8 @@ class ProgressStore {
   void SetInt(std::string_view key, int32_t value);
   // Called by the frame loop once per frame: writes this frame's changed values in one
   // transaction; no transaction and no disk write in a frame in which no value changed. A failed
-  // write is reported once and retried by later commits; the values stay in memory meanwhile.
+  // write is reported once and retried by later commits, less often while it keeps failing (at
+  // least every 64 commits); the values stay in memory meanwhile and closing tries once more.
   void Commit();
   // Where "store" events go (may be null): a line when a value changes or a key is written for
   // the first time.
@@ -68,7 +69,7 @@ class ProgressStore {
 
   ProgressStore();
   // Sorted (by length, then bytes), so lookups by string_view need no allocation.
-  std::vector<Entry>::iterator Find(std::string_view key);
+  std::vector<Entry>::const_iterator LowerBound(std::string_view key) const;
   std::vector<Entry>::const_iterator Find(std::string_view key) const;
   bool WriteChanges();
   void Settle();
@@ -77,7 +78,8 @@ class ProgressStore {
   int pending_ = 0;
   EventLog* events_ = nullptr;
   std::unique_ptr<ProgressFile> file_;
-  bool failing_ = false;
+  int failedCommits_ = 0;  // in a row
+  int commitsToSkip_ = 0;  // before the next retry
 };
 
 }  // namespace bw

@@ -20,15 +20,24 @@ constexpr const char* kElevenKeys[] = {
     "TapirNumberSave", "IbexNumberSave",           "StoatNumberSave",
 };
 
-// The child: frame after frame, every key takes the frame's number, counting on from the file.
-[[noreturn]] void CommitFramesForever(const std::string& path) {
+// The child: frame after frame, every key takes the frame's number, counting on from the file;
+// after each commit it reports the frame on `report`.
+[[noreturn]] void CommitFramesForever(const std::string& path, int report) {
   std::string error;
   auto store = ProgressStore::Open(path, error);
   if (!store) _exit(3);
   for (int32_t frame = store->GetInt("SaveCoins") + 1;; ++frame) {
     for (const char* key : kElevenKeys) store->SetInt(key, frame);
     store->Commit();
+    if (write(report, &frame, sizeof frame) != sizeof frame) _exit(4);
   }
+}
+
+// The last frame the child reported as committed (-1 for none).
+int32_t LastReported(int report) {
+  int32_t frame = -1, value;
+  while (read(report, &value, sizeof value) == sizeof value) frame = value;
+  return frame;
 }
 
 TEST(ProgressStoreDurability, KillsAtRandomMomentsKeepWholeFrames) {
@@ -39,14 +48,19 @@ TEST(ProgressStoreDurability, KillsAtRandomMomentsKeepWholeFrames) {
   int32_t last = -1;  // absent until the first commit
   for (int kill = 0; kill < 30; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) CommitFramesForever(path);
+    if (child == 0) CommitFramesForever(path, report[1]);
+    close(report[1]);
     std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own, status " << status;
+    const int32_t reported = LastReported(report[0]);
+    close(report[0]);
 
     std::string error;
     auto store = ProgressStore::Open(path, error);
@@ -54,6 +68,10 @@ TEST(ProgressStoreDurability, KillsAtRandomMomentsKeepWholeFrames) {
     const int32_t frame = store->GetInt("SaveCoins", -1);
     for (const char* key : kElevenKeys) EXPECT_EQ(store->GetInt(key, -1), frame) << key;
     EXPECT_GE(frame, last);
+    // Every committed frame is kept; the one after it may have been committed but not reported.
+    if (reported >= 0) {
+      EXPECT_TRUE(frame == reported || frame == reported + 1) << frame << " vs " << reported;
+    }
     last = frame;
   }
   EXPECT_GT(last, 30) << "the children committed too few frames to test anything";

@@ -2,7 +2,9 @@
 // the file in which frame.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "platform/core/EventLog.h"
 #include "platform/store/ProgressStore.h"
@@ -193,7 +195,7 @@ TEST(ProgressStore, CommitsOneTransactionPerChangedFrameAndNoneOtherwise) {
 }
 
 // A commit that fails (here: another program holds the write lock) says so once, keeps the values
-// and writes them with a later commit.
+// and writes them with a later commit; while it keeps failing it is retried less often.
 TEST(ProgressStore, KeepsValuesAfterAFailedCommitAndRetries) {
   ScratchDir dir;
   const std::string path = dir / "p.sqlite3";
@@ -204,13 +206,13 @@ TEST(ProgressStore, KeepsValuesAfterAFailedCommitAndRetries) {
   OutsideClient other(path);
   other.Exec("BEGIN EXCLUSIVE");
   testing::internal::CaptureStderr();
-  for (int32_t coins = 11; coins <= 13; ++coins) {
+  for (int32_t coins = 11; coins <= 20; ++coins) {
     store->SetInt("SaveCoins", coins);
     store->Commit();
   }
   std::string warnings = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(store->HasUnsavedChanges());
-  EXPECT_EQ(store->GetInt("SaveCoins"), 13);
+  EXPECT_EQ(store->GetInt("SaveCoins"), 20);
   EXPECT_EQ(store->TransactionCount(), 1);
   size_t first = warnings.find("could not save progress");
   EXPECT_NE(first, std::string::npos) << warnings;
@@ -218,11 +220,56 @@ TEST(ProgressStore, KeepsValuesAfterAFailedCommitAndRetries) {
 
   other.Exec("ROLLBACK");
   testing::internal::CaptureStderr();
-  store->Commit();
-  testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(store->HasUnsavedChanges());
+  int commits = 0;
+  while (store->HasUnsavedChanges() && commits < 100) {
+    store->Commit();
+    ++commits;
+  }
+  warnings = testing::internal::GetCapturedStderr();
+  EXPECT_GT(commits, 1) << "after four failures in a row the next retry waits";
+  EXPECT_LE(commits, 64);
+  EXPECT_NE(warnings.find("saved to '" + path + "' again"), std::string::npos) << warnings;
   EXPECT_EQ(store->TransactionCount(), 2);
-  EXPECT_EQ(other.Int("SELECT value FROM progress WHERE key = 'SaveCoins'"), 13);
+  EXPECT_EQ(other.Int("SELECT value FROM progress WHERE key = 'SaveCoins'"), 20);
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(ProgressStore, DefaultPathFollowsTheDataHomeAndMakesTheFolder) {
+  ScratchDir dir;
+  ScopedEnv home("HOME", dir / "home");
+  struct Case {
+    const char* dataHome;
+    std::string expected;
+  } const cases[] = {
+      {"", dir / "home/.local/share/beastway/progress.sqlite3"},
+      {"relative/ignored", dir / "home/.local/share/beastway/progress.sqlite3"},
+      {nullptr, dir / "data/beastway/progress.sqlite3"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv data("XDG_DATA_HOME", c.dataHome ? c.dataHome : dir / "data");
+    SCOPED_TRACE(std::getenv("XDG_DATA_HOME"));
+    EXPECT_EQ(ProgressStore::DefaultPath(), c.expected);
+    EXPECT_TRUE(test::fs::is_directory(test::fs::path(c.expected).parent_path()));
+  }
 }
 
 }  // namespace
