@@ -2,15 +2,16 @@
 // between the game's math types and Bullet's.
 #pragma once
 
-#include <btBulletCollisionCommon.h>
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/physics/BulletPtr.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Ref.h"
 
@@ -18,11 +19,31 @@ namespace bw {
 
 class Transform;
 
-inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-inline Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+template <class T>
+void BulletDeleter::operator()(T* p) const {
+  delete p;
+}
+
+template <class T, class... Args>
+BulletPtr<T> MakeBullet(Args&&... args) {
+  return BulletPtr<T>(new T(std::forward<Args>(args)...));
+}
+
+inline btVector3 ToBt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+inline Vec3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quat FromBt(const btQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
+inline Vec3 Scale(Vec3 a, Vec3 b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
 // A key that changes whenever the pose of `t` or of a parent changes, up to (not including) `stop`.
 uint64_t PoseKey(const Transform& t, const Transform* stop = nullptr);
@@ -44,6 +65,7 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
   ClosestRay(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
       : ClosestRayResultCallback(from, to), skip(skip) {
     m_collisionFilterMask = kRayMask;
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on boxes
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (proxy->m_clientObject == skip) return false;

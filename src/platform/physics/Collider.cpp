@@ -14,7 +14,9 @@ namespace bw {
 
 namespace {
 
-Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vec3 Abs(Vec3 v) {
+  return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 // The twelve edges of a box of half extents `h` at pose (p, q).
 void DrawBox(DebugDraw& draw, Vec3 p, Quat q, Vec3 h) {
@@ -50,7 +52,7 @@ void Collider::ShapeChanged() {
 btCollisionShape& Collider::Shape() {
   auto& rt = *rt_;
   if (rt.shapeDirty || !rt.shape) {
-    std::unique_ptr<btStridingMeshInterface> data;
+    BulletPtr<btStridingMeshInterface> data;
     auto shape = MakeShape(Abs(WorldScale(transform())), data);
     rt.shape = std::move(shape);  // the old shape goes before the data it used
     rt.shapeData = std::move(data);
@@ -73,14 +75,15 @@ void Collider::DrawDevOverlay(DebugDraw& draw) {
 void BoxCollider::Describe(ClassBuilder<BoxCollider>& c) {
   DescribeCommon(c);
   c.Field("size", &BoxCollider::size)
-      .Check<Vec3>(&BoxCollider::size, [](const Vec3& s) { return s.x > 0 && s.y > 0 && s.z > 0; },
-             "a box needs a size above 0 along every axis");
+      .Check<Vec3>(
+          &BoxCollider::size, [](const Vec3& s) { return s.x > 0 && s.y > 0 && s.z > 0; },
+          "a box needs a size above 0 along every axis");
 }
 BW_REGISTER_COMPONENT(BoxCollider);
 
-std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(Vec3 scale,
-                                                         std::unique_ptr<btStridingMeshInterface>&) {
-  return std::make_unique<btBoxShape>(ToBt(Scale(Abs(size), scale) * 0.5f));
+BulletPtr<btCollisionShape> BoxCollider::MakeShape(Vec3 scale,
+                                                   BulletPtr<btStridingMeshInterface>&) {
+  return MakeBullet<btBoxShape>(ToBt(Scale(Abs(size), scale) * 0.5f));
 }
 
 void BoxCollider::DrawShape(DebugDraw& draw, Vec3 p, Quat q, Vec3 scale) const {
@@ -90,14 +93,15 @@ void BoxCollider::DrawShape(DebugDraw& draw, Vec3 p, Quat q, Vec3 scale) const {
 void SphereCollider::Describe(ClassBuilder<SphereCollider>& c) {
   DescribeCommon(c);
   c.Field("radius", &SphereCollider::radius)
-      .Check<float>(&SphereCollider::radius, [](const float& r) { return r > 0; },
-             "a sphere needs a radius above 0");
+      .Check<float>(
+          &SphereCollider::radius, [](const float& r) { return r > 0; },
+          "a sphere needs a radius above 0");
 }
 BW_REGISTER_COMPONENT(SphereCollider);
 
-std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(Vec3 scale,
-                                                            std::unique_ptr<btStridingMeshInterface>&) {
-  return std::make_unique<btSphereShape>(radius * std::max({scale.x, scale.y, scale.z}));
+BulletPtr<btCollisionShape> SphereCollider::MakeShape(Vec3 scale,
+                                                      BulletPtr<btStridingMeshInterface>&) {
+  return MakeBullet<btSphereShape>(radius * std::max({scale.x, scale.y, scale.z}));
 }
 
 void SphereCollider::DrawShape(DebugDraw& draw, Vec3 p, Quat, Vec3 scale) const {
@@ -107,12 +111,14 @@ void SphereCollider::DrawShape(DebugDraw& draw, Vec3 p, Quat, Vec3 scale) const 
 void CapsuleCollider::Describe(ClassBuilder<CapsuleCollider>& c) {
   DescribeCommon(c);
   c.Field("radius", &CapsuleCollider::radius)
-      .Check<float>(&CapsuleCollider::radius, [](const float& r) { return r > 0; },
-             "a capsule needs a radius above 0")
+      .Check<float>(
+          &CapsuleCollider::radius, [](const float& r) { return r > 0; },
+          "a capsule needs a radius above 0")
       .Field("height", &CapsuleCollider::height)
       .Field("direction", &CapsuleCollider::direction)
-      .Check<int32_t>(&CapsuleCollider::direction, [](const int32_t& d) { return d >= 0 && d <= 2; },
-             "a capsule's direction is 0 (x), 1 (y) or 2 (z)");
+      .Check<int32_t>(
+          &CapsuleCollider::direction, [](const int32_t& d) { return d >= 0 && d <= 2; },
+          "a capsule's direction is 0 (x), 1 (y) or 2 (z)");
 }
 BW_REGISTER_COMPONENT(CapsuleCollider);
 
@@ -127,17 +133,17 @@ void CapsuleSize(const CapsuleCollider& c, Vec3 scale, float& radius, float& str
 }
 }  // namespace
 
-std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(
-    Vec3 scale, std::unique_ptr<btStridingMeshInterface>&) {
+BulletPtr<btCollisionShape> CapsuleCollider::MakeShape(Vec3 scale,
+                                                       BulletPtr<btStridingMeshInterface>&) {
   float r, straight;
   CapsuleSize(*this, scale, r, straight);
   switch (std::clamp(direction, 0, 2)) {
     case 0:
-      return std::make_unique<btCapsuleShapeX>(r, straight);
+      return MakeBullet<btCapsuleShapeX>(r, straight);
     case 2:
-      return std::make_unique<btCapsuleShapeZ>(r, straight);
+      return MakeBullet<btCapsuleShapeZ>(r, straight);
     default:
-      return std::make_unique<btCapsuleShape>(r, straight);
+      return MakeBullet<btCapsuleShape>(r, straight);
   }
 }
 
@@ -158,8 +164,9 @@ void CapsuleCollider::DrawShape(DebugDraw& draw, Vec3 p, Quat q, Vec3 scale) con
 void MeshCollider::Describe(ClassBuilder<MeshCollider>& c) {
   DescribeCommon(c);
   c.Field("mesh", &MeshCollider::mesh)
-      .Check<Mesh>(&MeshCollider::mesh, [](const Mesh& m) { return !m.vertices.empty(); },
-             "a mesh collider needs at least one vertex")
+      .Check<Mesh>(
+          &MeshCollider::mesh, [](const Mesh& m) { return !m.vertices.empty(); },
+          "a mesh collider needs at least one vertex")
       .Field("convex", &MeshCollider::convex)
       .Validate([](const MeshCollider& m, CheckReport& report) {
         if (!m.convex && m.object().GetComponentInParent<RigidBody>())
@@ -175,32 +182,33 @@ void MeshCollider::SetMesh(Mesh m) {
   ShapeChanged();
 }
 
-std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(
-    Vec3 scale, std::unique_ptr<btStridingMeshInterface>& data) {
+BulletPtr<btCollisionShape> MeshCollider::MakeShape(Vec3 scale,
+                                                    BulletPtr<btStridingMeshInterface>& data) {
   const bool hull = convex || attachedRigidBody() || mesh.triangleCount() == 0 ||
                     object().GetComponentInParent<RigidBody>();
   if (hull) {
-    auto shape = std::make_unique<btConvexHullShape>();
+    auto shape = MakeBullet<btConvexHullShape>();
     for (Vec3 v : mesh.vertices) shape->addPoint(ToBt(Scale(v, scale)), false);
     if (mesh.vertices.empty()) shape->addPoint(btVector3(0, 0, 0), false);
     shape->recalcLocalAabb();
     shape->optimizeConvexHull();
     return shape;
   }
-  auto triangles = std::make_unique<btTriangleMesh>(true, false);
+  auto triangles = MakeBullet<btTriangleMesh>(true, false);
   triangles->preallocateVertices(static_cast<int>(mesh.vertices.size()));
   const size_t n = mesh.vertices.size();
   for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
     uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
     if (a >= n || b >= n || c >= n) continue;  // the loader reports these; code-built meshes skip
-    triangles->addTriangle(ToBt(Scale(mesh.vertices[a], scale)), ToBt(Scale(mesh.vertices[b], scale)),
+    triangles->addTriangle(ToBt(Scale(mesh.vertices[a], scale)),
+                           ToBt(Scale(mesh.vertices[b], scale)),
                            ToBt(Scale(mesh.vertices[c], scale)), false);
   }
   if (triangles->getNumTriangles() == 0) {
-    auto shape = std::make_unique<btSphereShape>(0.0f);
+    auto shape = MakeBullet<btSphereShape>(0.0f);
     return shape;
   }
-  auto shape = std::make_unique<btBvhTriangleMeshShape>(triangles.get(), true, true);
+  auto shape = MakeBullet<btBvhTriangleMeshShape>(triangles.get(), true, true);
   data = std::move(triangles);
   return shape;
 }

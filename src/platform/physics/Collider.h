@@ -11,6 +11,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Mesh.h"
+#include "platform/physics/BulletPtr.h"
 #include "platform/physics/NotCopied.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Component.h"
@@ -52,8 +53,8 @@ class Collider : public Component {
   }
   // The Bullet shape at the given world scale, centred on the shape's own origin; a shape that
   // refers to triangle data hands that data over in `data`, which outlives the shape.
-  virtual std::unique_ptr<btCollisionShape> MakeShape(
-      Vec3 scale, std::unique_ptr<btStridingMeshInterface>& data) = 0;
+  virtual BulletPtr<btCollisionShape> MakeShape(Vec3 scale,
+                                                BulletPtr<btStridingMeshInterface>& data) = 0;
   // Wire outline in world space for the development overlay.
   virtual void DrawShape(DebugDraw& draw, Vec3 position, Quat rotation, Vec3 scale) const = 0;
 
@@ -62,14 +63,14 @@ class Collider : public Component {
   friend class RigidBody;
   struct Runtime {
     PhysicsWorld* world = nullptr;
-    std::unique_ptr<btStridingMeshInterface> shapeData;  // declared first: outlives the shape
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> standalone;  // static scenery or a trigger volume
+    BulletPtr<btStridingMeshInterface> shapeData;  // declared first: outlives the shape
+    BulletPtr<btCollisionShape> shape;
+    BulletPtr<btCollisionObject> standalone;  // static scenery or a trigger volume
     RigidBody* body = nullptr;
     bool resolved = false;
     bool shapeDirty = true;
-    uint64_t poseKey = 0;             // of the standalone object's pose, to see game edits
-    std::vector<Collider*> inside;    // a trigger's colliders inside it after the last step
+    uint64_t poseKey = 0;           // of the standalone object's pose, to see game edits
+    std::vector<Collider*> inside;  // a trigger's colliders inside it after the last step
   };
   btCollisionShape& Shape();
   NotCopied<Runtime> rt_;
@@ -81,8 +82,8 @@ class BoxCollider final : public Collider {
   static void Describe(ClassBuilder<BoxCollider>& c);
 
  private:
-  std::unique_ptr<btCollisionShape> MakeShape(
-      Vec3 scale, std::unique_ptr<btStridingMeshInterface>& data) override;
+  BulletPtr<btCollisionShape> MakeShape(Vec3 scale,
+                                        BulletPtr<btStridingMeshInterface>& data) override;
   void DrawShape(DebugDraw& draw, Vec3 position, Quat rotation, Vec3 scale) const override;
 };
 
@@ -92,8 +93,8 @@ class SphereCollider final : public Collider {
   static void Describe(ClassBuilder<SphereCollider>& c);
 
  private:
-  std::unique_ptr<btCollisionShape> MakeShape(
-      Vec3 scale, std::unique_ptr<btStridingMeshInterface>& data) override;
+  BulletPtr<btCollisionShape> MakeShape(Vec3 scale,
+                                        BulletPtr<btStridingMeshInterface>& data) override;
   void DrawShape(DebugDraw& draw, Vec3 position, Quat rotation, Vec3 scale) const override;
 };
 
@@ -106,8 +107,8 @@ class CapsuleCollider final : public Collider {
   static void Describe(ClassBuilder<CapsuleCollider>& c);
 
  private:
-  std::unique_ptr<btCollisionShape> MakeShape(
-      Vec3 scale, std::unique_ptr<btStridingMeshInterface>& data) override;
+  BulletPtr<btCollisionShape> MakeShape(Vec3 scale,
+                                        BulletPtr<btStridingMeshInterface>& data) override;
   void DrawShape(DebugDraw& draw, Vec3 position, Quat rotation, Vec3 scale) const override;
 };
 
@@ -122,15 +123,16 @@ class MeshCollider final : public Collider {
   void SetMesh(Mesh m);
 
  private:
-  std::unique_ptr<btCollisionShape> MakeShape(
-      Vec3 scale, std::unique_ptr<btStridingMeshInterface>& data) override;
+  BulletPtr<btCollisionShape> MakeShape(Vec3 scale,
+                                        BulletPtr<btStridingMeshInterface>& data) override;
   void DrawShape(DebugDraw& draw, Vec3 position, Quat rotation, Vec3 scale) const override;
 };
 
 // Scene files give a mesh as {"vertices": [[x, y, z], ...], "triangles": [0, 1, 2, ...]}.
 template <>
 struct FieldCodec<Mesh> {
-  static constexpr const char* kName = "mesh {\"vertices\": [[x, y, z], ...], \"triangles\": [...]}";
+  static constexpr const char* kName =
+      "mesh {\"vertices\": [[x, y, z], ...], \"triangles\": [...]}";
   static void Read(const Json& j, Mesh& v, FieldReader& r);
 };
 

@@ -34,8 +34,10 @@ float GripCurve::Slope(float s) const {
 void FieldCodec<GripCurve>::Read(const Json& j, GripCurve& v, FieldReader& r) {
   if (!j.is_object()) return r.Error(std::string("expected a ") + kName + ", got " + JsonKind(j));
   static const std::pair<const char*, float GripCurve::*> kKeys[] = {
-      {"peakSlip", &GripCurve::peakSlip},   {"peakGrip", &GripCurve::peakGrip},
-      {"slideSlip", &GripCurve::slideSlip}, {"slideGrip", &GripCurve::slideGrip},
+      {"peakSlip", &GripCurve::peakSlip},
+      {"peakGrip", &GripCurve::peakGrip},
+      {"slideSlip", &GripCurve::slideSlip},
+      {"slideGrip", &GripCurve::slideGrip},
       {"stiffness", &GripCurve::stiffness}};
   for (auto& [key, value] : j.items()) {
     auto it = std::find_if(std::begin(kKeys), std::end(kKeys),

@@ -25,7 +25,8 @@ struct GripCurve {
 // "stiffness": 1}; keys left out keep their values.
 template <>
 struct FieldCodec<GripCurve> {
-  static constexpr const char* kName = "grip curve {peakSlip, peakGrip, slideSlip, slideGrip, stiffness}";
+  static constexpr const char* kName =
+      "grip curve {peakSlip, peakGrip, slideSlip, slideGrip, stiffness}";
   static void Read(const Json& j, GripCurve& v, FieldReader& r);
 };
 

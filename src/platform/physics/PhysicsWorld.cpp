@@ -12,10 +12,13 @@ namespace bw {
 
 namespace {
 
-const SceneSystemRegistrar kRegistrar(
-    [](Scene& scene) -> std::unique_ptr<SceneSystem> { return std::make_unique<PhysicsWorld>(scene); });
+const SceneSystemRegistrar kRegistrar([](Scene& scene) -> std::unique_ptr<SceneSystem> {
+  return std::make_unique<PhysicsWorld>(scene);
+});
 
 constexpr float kLongestRay = 1e5f;
+constexpr int kSuspensionPasses = 6;
+constexpr int kHoldPasses = 4;
 
 template <class T>
 void EraseValue(std::vector<T*>& list, T* value) {
@@ -233,12 +236,13 @@ void PhysicsWorld::Sync() {
       continue;
     }
     if (c->isTrigger) {
-      auto ghost = std::make_unique<btPairCachingGhostObject>();
-      ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      auto ghost = MakeBullet<btPairCachingGhostObject>();
+      ghost->setCollisionFlags(ghost->getCollisionFlags() |
+                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
       rt.standalone = std::move(ghost);
       rt.body = nullptr;
     } else {
-      rt.standalone = std::make_unique<btCollisionObject>();
+      rt.standalone = MakeBullet<btCollisionObject>();
       rt.standalone->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     }
     btCollisionObject& o = *rt.standalone;
@@ -251,7 +255,8 @@ void PhysicsWorld::Sync() {
       w.world.addCollisionObject(&o, kTriggerGroup, kBodyGroup);
       w.triggers.push_back(c);
     } else {
-      w.world.addCollisionObject(&o, kStaticGroup, btBroadphaseProxy::AllFilter ^ kStaticGroup ^ kTriggerGroup);
+      w.world.addCollisionObject(&o, kStaticGroup,
+                                 btBroadphaseProxy::AllFilter ^ kStaticGroup ^ kTriggerGroup);
     }
     rt.poseKey = PoseKey(c->transform());
   }
@@ -291,17 +296,30 @@ void PhysicsWorld::PhysicsStep(float dt) {
     w.world.updateSingleAabb(rt.standalone.get());
   }
 
-  // Wheels push their bodies before Bullet integrates.
+  // Wheels push their bodies before Bullet integrates. They work on the velocity the body will
+  // have after this step's gravity (Bullet adds it later, so it is lent and taken back), and solve
+  // the wheels of one body together in a few passes, so four springs share a car's weight as
+  // they should.
   for (RigidBody* b : w.bodies) {
     auto& wheels = b->rt_->wheels;
     if (wheels.empty()) continue;
     btRigidBody& body = *b->rt_->body;
+    const btVector3 fall =
+        (body.getFlags() & BT_DISABLE_WORLD_GRAVITY) ? btVector3(0, 0, 0) : body.getGravity() * dt;
+    body.setLinearVelocity(body.getLinearVelocity() + fall);
     for (WheelCollider* wh : wheels) wh->Cast(body, dt);
-    for (WheelCollider* wh : wheels) wh->ApplySuspension(body, dt);
-    for (WheelCollider* wh : wheels) wh->ApplyTyre(body, dt);
-    for (int pass = 0; pass < 4; ++pass)
+    for (WheelCollider* wh : wheels) wh->PrepareSuspension(body, dt);
+    for (int pass = 0; pass < kSuspensionPasses; ++pass)
+      for (WheelCollider* wh : wheels) wh->SolveSuspension(body);
+    for (WheelCollider* wh : wheels) wh->FinishSuspension(body, dt);
+    int grounded = 0;
+    for (WheelCollider* wh : wheels) grounded += wh->rt_->grounded ? 1 : 0;
+    for (WheelCollider* wh : wheels) wh->ComputeTyre(body, dt, grounded);
+    for (WheelCollider* wh : wheels) wh->ApplyTyre(body);
+    for (int pass = 0; pass < kHoldPasses; ++pass)
       for (WheelCollider* wh : wheels)
-        if (wh->rt_->holding) wh->ApplyHold(body, dt);
+        if (wh->rt_->holding) wh->ApplyHold(body);
+    body.setLinearVelocity(body.getLinearVelocity() - fall);
     for (WheelCollider* wh : wheels) wh->Finish(dt);
   }
 
@@ -317,7 +335,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
     w.found.clear();
     btBroadphasePairArray& pairs = ghost->getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
-      btBroadphasePair* pair = w.world.getPairCache()->findPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
+      btBroadphasePair* pair =
+          w.world.getPairCache()->findPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
       if (!pair || !pair->m_algorithm) continue;
       w.manifolds.resize(0);
       pair->m_algorithm->getAllContactManifolds(w.manifolds);

@@ -11,8 +11,9 @@ namespace bw {
 
 void RigidBody::Describe(ClassBuilder<RigidBody>& c) {
   c.Field("mass", &RigidBody::mass)
-      .Check<float>(&RigidBody::mass, [](const float& m) { return m > 0; },
-             "a rigid body needs a mass above 0 kilograms")
+      .Check<float>(
+          &RigidBody::mass, [](const float& m) { return m > 0; },
+          "a rigid body needs a mass above 0 kilograms")
       .Field("drag", &RigidBody::drag)
       .Field("angularDrag", &RigidBody::angularDrag)
       .Field("useGravity", &RigidBody::useGravity);
@@ -26,7 +27,7 @@ RigidBody::~RigidBody() {
 btRigidBody& RigidBody::EnsureBody() {
   if (!rt_->body) {
     btRigidBody::btRigidBodyConstructionInfo info(std::max(mass, 1e-3f), nullptr, nullptr);
-    rt_->body = std::make_unique<btRigidBody>(info);
+    rt_->body = MakeBullet<btRigidBody>(info);
     rt_->body->setUserIndex(static_cast<int>(PhysicsOwner::Body));
     rt_->body->setUserPointer(this);
     Quat q = transform().rotation();
@@ -55,7 +56,7 @@ void RigidBody::Rebuild() {
   const Vec3 p = self.position();
   const Quat q = self.rotation();
   const Quat toLocal = q.Conjugate();
-  auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(rt.colliders.size()));
+  auto compound = MakeBullet<btCompoundShape>(false, static_cast<int>(rt.colliders.size()));
   float friction = 0.6f;
   for (Collider* c : rt.colliders) {
     const Transform& t = c->transform();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/physics/BulletPtr.h"
 #include "platform/physics/NotCopied.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Component.h"
@@ -27,8 +28,8 @@ class RigidBody final : public Component {
   static void Describe(ClassBuilder<RigidBody>& c);
 
   // Scene fields.
-  float mass = 1.0f;         // kilograms, above 0
-  float drag = 0.0f;         // linear: the velocity loses drag × itself per second
+  float mass = 1.0f;  // kilograms, above 0
+  float drag = 0.0f;  // linear: the velocity loses drag × itself per second
   float angularDrag = 0.05f;
   bool useGravity = true;
 
@@ -69,9 +70,9 @@ class RigidBody final : public Component {
   void WritePose();
   struct Runtime {
     PhysicsWorld* world = nullptr;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> body;
-    std::vector<Collider*> colliders;   // compound child i is colliders[i]
+    BulletPtr<btCompoundShape> compound;
+    BulletPtr<btRigidBody> body;
+    std::vector<Collider*> colliders;  // compound child i is colliders[i]
     std::vector<WheelCollider*> wheels;
     Vec3 com;
     bool inWorld = false;

@@ -17,19 +17,20 @@ namespace bw {
 
 namespace {
 
-constexpr float kCastLift = 0.5f;         // casts start this far above the mount
-constexpr float kHysteresis = 0.01f;      // stays grounded this far past full droop
-constexpr float kMinSpeed = 1.0f;         // slip denominators never go below this (m/s)
-constexpr float kMaxBrake = 1e7f;         // brake torques are capped here before any division
-constexpr float kMaxWallCos = 0.5f;       // ground steeper than 60 degrees is a wall
-constexpr float kHoldSpeed = 0.3f;        // below this for kHoldDelay a wheel holds the car still
+constexpr float kCastLift = 0.5f;     // casts start this far above the mount
+constexpr float kHysteresis = 0.01f;  // stays grounded this far past full droop
+constexpr float kMinSpeed = 1.0f;     // slip denominators never go below this (m/s)
+constexpr float kMaxBrake = 1e7f;     // brake torques are capped here before any division
+constexpr float kMaxWallCos = 0.5f;   // ground steeper than 60 degrees is a wall
+constexpr float kHoldSpeed = 0.3f;    // below this for kHoldDelay a wheel holds the car still
 constexpr float kHoldDelay = 0.1f;
-constexpr float kAirSpinLoss = 0.1f;      // share of its spin a wheel in the air loses per second
-constexpr float kLoadCap = 3.0f;          // tyre load at most this many times the static load
+constexpr float kAirSpinLoss = 0.1f;  // share of its spin a wheel in the air loses per second
+constexpr float kLoadCap = 3.0f;      // tyre load at most this many times the static load
 constexpr float kTwoPi = 6.2831853f;
-const Vec3 kGravity{0, -PhysicsWorld::kGravity, 0};
 
-float Sign(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
+float Sign(float x) {
+  return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f);
+}
 
 Vec3 PointVelocity(const btRigidBody* body, Vec3 point) {
   if (!body) return {};
@@ -58,14 +59,17 @@ btRigidBody* DynamicBody(const btCollisionObject* o) {
 void WheelCollider::Describe(ClassBuilder<WheelCollider>& c) {
   c.Field("center", &WheelCollider::center)
       .Field("radius", &WheelCollider::radius)
-      .Check<float>(&WheelCollider::radius, [](const float& r) { return r > 0; },
-             "a wheel needs a radius above 0")
+      .Check<float>(
+          &WheelCollider::radius, [](const float& r) { return r > 0; },
+          "a wheel needs a radius above 0")
       .Field("mass", &WheelCollider::mass)
-      .Check<float>(&WheelCollider::mass, [](const float& m) { return m > 0; },
-             "a wheel needs a mass above 0")
+      .Check<float>(
+          &WheelCollider::mass, [](const float& m) { return m > 0; },
+          "a wheel needs a mass above 0")
       .Field("suspensionDistance", &WheelCollider::suspensionDistance)
-      .Check<float>(&WheelCollider::suspensionDistance, [](const float& d) { return d >= 0; },
-             "a wheel's suspension distance cannot be negative")
+      .Check<float>(
+          &WheelCollider::suspensionDistance, [](const float& d) { return d >= 0; },
+          "a wheel's suspension distance cannot be negative")
       .Field("spring", &WheelCollider::spring)
       .Field("damper", &WheelCollider::damper)
       .Field("forwardFriction", &WheelCollider::forwardFriction)
@@ -73,8 +77,9 @@ void WheelCollider::Describe(ClassBuilder<WheelCollider>& c) {
       .Field("maxSpinSpeed", &WheelCollider::maxSpinSpeed)
       .Validate([](const WheelCollider& w, CheckReport& report) {
         if (!w.object().GetComponentInParent<RigidBody>())
-          report.Error("", "a wheel collider must be under a rigid body: add a RigidBody to the "
-                           "car object above it, or move the wheel under the car");
+          report.Error("",
+                       "a wheel collider must be under a rigid body: add a RigidBody to the "
+                       "car object above it, or move the wheel under the car");
       });
 }
 BW_REGISTER_COMPONENT(WheelCollider);
@@ -107,7 +112,9 @@ void WheelCollider::SetSteerAngle(float degrees) {
   rt_->steerDegrees = std::isfinite(degrees) ? degrees : 0.0f;
 }
 
-float WheelCollider::rpm() const { return rt_->omega * 60.0f / kTwoPi; }
+float WheelCollider::rpm() const {
+  return rt_->omega * 60.0f / kTwoPi;
+}
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
   hit = rt_->hit;
@@ -140,7 +147,8 @@ void WheelCollider::Cast(btRigidBody& body, float) {
   if (key != r.mountKey) {
     // Where the wheel sits on the body, from the transforms (rarely changes).
     Quat toLocal = base.rotation().Conjugate();
-    r.mountPosition = toLocal * (transform().position() + transform().rotation() * center - base.position());
+    r.mountPosition =
+        toLocal * (transform().position() + transform().rotation() * center - base.position());
     r.mountRotation = toLocal * transform().rotation();
     r.mountKey = key;
   }
@@ -166,7 +174,8 @@ void WheelCollider::Cast(btRigidBody& body, float) {
   if (ray.hasHit()) {
     normal = FromBt(ray.m_hitNormalWorld).Normalized();
     length = ray.m_closestHitFraction * reach - kCastLift - radius;
-    grounded = Dot(normal, r.up) >= kMaxWallCos && length <= travel + (r.grounded ? kHysteresis : 0);
+    grounded =
+        Dot(normal, r.up) >= kMaxWallCos && length <= travel + (r.grounded ? kHysteresis : 0);
   }
   r.grounded = grounded;
   r.ground = nullptr;
@@ -185,46 +194,71 @@ void WheelCollider::Cast(btRigidBody& body, float) {
   r.groundGrip = r.hit.collider ? std::max(0.0f, r.hit.collider->friction) : 1.0f;
 }
 
-void WheelCollider::ApplySuspension(btRigidBody& body, float dt) {
+void WheelCollider::PrepareSuspension(btRigidBody& body, float dt) {
   auto& r = *rt_;
   r.load = r.gripLoad = 0;
+  if (!r.grounded) {
+    r.lambda = 0;
+    return;
+  }
+  const Vec3 c = r.hit.point, n = r.hit.normal;
+  r.massN = EffectiveMass(body, r.ground, c, n);
+  // A soft constraint on the travel: stiff springs and dampers stay stable at any step.
+  const float soft = damper + dt * spring;
+  if (soft > 0 && r.massN > 0) {
+    r.gamma = 1.0f / (dt * soft);
+    r.bias = (dt * spring / soft) * (r.length - suspensionDistance) / dt;
+  } else {
+    r.gamma = r.bias = 0;
+    r.massN = 0;
+  }
+  // Start from last step's push: at rest the passes then only correct what changed.
+  float start = r.massN > 0 ? r.lambda : 0;
+  r.lambda = 0;
+  if (start > 0) {
+    Push(body, r.ground, c, n * start);
+    r.lambda = start;
+  }
+}
+
+void WheelCollider::SolveSuspension(btRigidBody& body) {
+  auto& r = *rt_;
+  if (!r.grounded || r.massN <= 0) return;
+  const Vec3 c = r.hit.point, n = r.hit.normal;
+  float vn = Dot(PointVelocity(&body, c) - PointVelocity(r.ground, c), n);
+  float delta = -(vn + r.bias + r.gamma * r.lambda) / (1.0f / r.massN + r.gamma);
+  float next = std::max(0.0f, r.lambda + delta);
+  Push(body, r.ground, c, n * (next - r.lambda));
+  r.lambda = next;
+}
+
+void WheelCollider::FinishSuspension(btRigidBody& body, float dt) {
+  auto& r = *rt_;
   if (!r.grounded) return;
   const Vec3 c = r.hit.point, n = r.hit.normal;
-  Vec3 v = PointVelocity(&body, c) - PointVelocity(r.ground, c);
-  // The separating speed after the coming step's gravity: Bullet adds gravity after the wheels.
-  float vn = Dot(v, n);
-  if (!(body.getFlags() & BT_DISABLE_WORLD_GRAVITY)) vn += dt * Dot(kGravity, n);
-  float mn = EffectiveMass(body, r.ground, c, n);
-  if (mn <= 0) return;
-
-  // A soft constraint on the travel: stiff springs and dampers stay stable at any step.
-  float lambda = 0;
-  const float soft = damper + dt * spring;
-  if (soft > 0) {
-    float gamma = 1.0f / (dt * soft);
-    float beta = dt * spring / soft;
-    float error = r.length - suspensionDistance;
-    lambda = std::max(0.0f, -(vn + beta * error / dt) / (1.0f / mn + gamma));
-  }
+  float push = r.lambda;
   // Bump stop: at full compression the wheel pushes as hard as it must.
-  if (r.rawLength <= 0) {
-    float after = vn + lambda / mn;
-    if (after < 0) lambda += -after * mn;
+  if (r.rawLength <= 0 && r.massN > 0) {
+    float vn = Dot(PointVelocity(&body, c) - PointVelocity(r.ground, c), n);
+    if (vn < 0) {
+      Push(body, r.ground, c, n * (-vn * r.massN));
+      push += -vn * r.massN;
+    }
   }
-  Push(body, r.ground, c, n * lambda);
-  r.load = lambda / dt;
+  r.load = push / dt;
   const float staticLoad = PhysicsWorld::kGravity * (1.0f / body.getInvMass()) /
                            static_cast<float>(std::max<size_t>(1, r.body->rt_->wheels.size()));
   r.gripLoad = std::min(r.load, kLoadCap * staticLoad);
   r.hit.force = r.load;
 }
 
-void WheelCollider::ApplyTyre(btRigidBody& body, float dt) {
+void WheelCollider::ComputeTyre(btRigidBody& body, float dt, int grounded) {
   auto& r = *rt_;
   const float I = inertia();
   const float rad = radius;
   const float brake = std::min(r.brakeTorque, kMaxBrake);
   const float motor = r.motorTorque;
+  const bool wasHolding = r.holding;
   r.holding = r.holdBraked = false;
 
   // Spin with no tyre force: the motor, then a brake that can stop the wheel but never reverse it.
@@ -234,6 +268,7 @@ void WheelCollider::ApplyTyre(btRigidBody& body, float dt) {
     return w - Sign(w) * brake * dt / I;
   };
 
+  r.tyreImpulse = Vec3{};
   if (!r.grounded) {
     float w = freeSpin(r.omega) * (1 - kAirSpinLoss * dt);
     r.omega = Clamp(w, -maxSpinSpeed, maxSpinSpeed);
@@ -249,8 +284,10 @@ void WheelCollider::ApplyTyre(btRigidBody& body, float dt) {
   r.hit.sidewaysDir = lat;
   Vec3 v = PointVelocity(&body, c) - PointVelocity(r.ground, c);
   const float vx = Dot(v, lon), vy = Dot(v, lat);
-  const float mx = EffectiveMass(body, r.ground, c, lon);
-  const float my = EffectiveMass(body, r.ground, c, lat);
+  // The wheels of a body push together, so each may stop only its share of the slide.
+  const float share = 1.0f / static_cast<float>(std::max(1, grounded));
+  const float mx = EffectiveMass(body, r.ground, c, lon) * share;
+  const float my = EffectiveMass(body, r.ground, c, lat) * share;
   const float muN = r.gripLoad * r.groundGrip;
 
   // Holding still: a slow wheel that is braked or not driven pins the car instead of sliding it.
@@ -258,12 +295,16 @@ void WheelCollider::ApplyTyre(btRigidBody& body, float dt) {
   const bool braked = brake > 0;
   r.holding = r.slowTime >= kHoldDelay && (braked || motor == 0);
   r.holdBraked = r.holding && braked && freeSpin(r.omega) == 0;
-  r.holdImpulse = Vec3{};
   r.holdLimit = muN * std::max(forwardFriction.peak(), sidewaysFriction.peak()) * dt;
   r.holdLon = lon;
   r.holdLat = lat;
-  r.holdMx = mx;
-  r.holdMy = my;
+  r.holdMx = EffectiveMass(body, r.ground, c, lon);
+  r.holdMy = EffectiveMass(body, r.ground, c, lat);
+  // The passes start from last step's holding push, so a car parked on a slope settles exactly.
+  Vec3 held = wasHolding && r.holding ? r.holdImpulse : Vec3{};
+  held = lat * Dot(held, lat) + (r.holdBraked ? lon * Dot(held, lon) : Vec3{});
+  if (held.Length() > r.holdLimit) held *= r.holdLimit / held.Length();
+  r.holdImpulse = held;
 
   // Rolling direction: spin integrated implicitly against the tyre's slope, so a slow car does
   // not chatter between grip and slip.
@@ -285,7 +326,8 @@ void WheelCollider::ApplyTyre(btRigidBody& body, float dt) {
       fx = Clamp(fx, -most, most);
     } else {
       const float s = Sign(trial);
-      const float next = r.omega + dt * (motor - s * brake - rad * f0) / (I + dt * rad * rad * k / d);
+      const float next =
+          r.omega + dt * (motor - s * brake - rad * f0) / (I + dt * rad * rad * k / d);
       fx = f0 + k * rad * (next - r.omega) / d;
       // Never more than brings wheel and ground to the same speed within this step.
       spinFree = freeSpin(r.omega);
@@ -316,7 +358,7 @@ void WheelCollider::ApplyTyre(btRigidBody& body, float dt) {
   }
 
   r.omega = locked ? 0.0f : spinFree - fx * rad * dt / I;
-  Push(body, r.ground, c, (lon * fx + lat * fy) * dt);
+  r.tyreImpulse = (lon * fx + lat * fy) * dt;
 
   if (r.holding) {
     r.hit.forwardSlip = r.hit.sidewaysSlip = 0;
@@ -329,14 +371,19 @@ void WheelCollider::ApplyTyre(btRigidBody& body, float dt) {
   }
 }
 
-void WheelCollider::ApplyHold(btRigidBody& body, float dt) {
+void WheelCollider::ApplyTyre(btRigidBody& body) {
+  if (rt_->grounded)
+    Push(body, rt_->ground, rt_->hit.point,
+         rt_->tyreImpulse + (rt_->holding ? rt_->holdImpulse : Vec3{}));
+}
+
+void WheelCollider::ApplyHold(btRigidBody& body) {
   auto& r = *rt_;
   const Vec3 c = r.hit.point;
   Vec3 v = PointVelocity(&body, c) - PointVelocity(r.ground, c);
-  // Cancel the slide, and the one the coming step's gravity would add.
-  Vec3 wanted = r.holdLat * (-(Dot(v, r.holdLat) + dt * Dot(kGravity, r.holdLat)) * r.holdMy);
-  if (r.holdBraked)
-    wanted += r.holdLon * (-(Dot(v, r.holdLon) + dt * Dot(kGravity, r.holdLon)) * r.holdMx);
+  // Cancel the slide (the body's velocity already holds the coming step's gravity).
+  Vec3 wanted = r.holdLat * (-Dot(v, r.holdLat) * r.holdMy);
+  if (r.holdBraked) wanted += r.holdLon * (-Dot(v, r.holdLon) * r.holdMx);
   Vec3 total = r.holdImpulse + wanted;
   float len = total.Length();
   if (len > r.holdLimit && len > 0) total *= r.holdLimit / len;
@@ -365,7 +412,10 @@ void WheelCollider::DrawDevOverlay(DebugDraw& draw) {
                   p + (up * std::cos(a1) + fwd * std::sin(a1)) * radius, color);
   }
   draw.DrawLine(p, p + fwd * radius, color);  // shows the spin
-  if (rt_->body) draw.DrawLine(p + (rt_->body->transform().rotation() * rt_->mountRotation * Vec3::Up()) * rt_->length, p, color);
+  if (rt_->body)
+    draw.DrawLine(
+        p + (rt_->body->transform().rotation() * rt_->mountRotation * Vec3::Up()) * rt_->length, p,
+        color);
   if (rt_->grounded) draw.DrawLine(rt_->hit.point, rt_->hit.point + rt_->hit.normal * 0.3f, color);
 }
 

@@ -43,15 +43,15 @@ class WheelCollider final : public Component {
   static void Describe(ClassBuilder<WheelCollider>& c);
 
   // Scene fields.
-  Vec3 center;                       // mount point in the object's space
-  float radius = 0.35f;              // metres
-  float mass = 20.0f;                // kilograms; the spin inertia is mass × radius² / 2
-  float suspensionDistance = 0.2f;   // travel, metres
-  float spring = 35000.0f;           // newtons per metre
-  float damper = 4500.0f;            // newton-seconds per metre
-  GripCurve forwardFriction;         // along the rolling direction
+  Vec3 center;                      // mount point in the object's space
+  float radius = 0.35f;             // metres
+  float mass = 20.0f;               // kilograms; the spin inertia is mass × radius² / 2
+  float suspensionDistance = 0.2f;  // travel, metres
+  float spring = 35000.0f;          // newtons per metre
+  float damper = 4500.0f;           // newton-seconds per metre
+  GripCurve forwardFriction;        // along the rolling direction
   GripCurve sidewaysFriction{0.2f, 1.0f, 0.6f, 0.75f, 1.0f};
-  float maxSpinSpeed = 400.0f;       // radians per second, the spin limit in the air
+  float maxSpinSpeed = 400.0f;  // radians per second, the spin limit in the air
 
   void SetMotorTorque(float newtonMetres);
   void SetBrakeTorque(float newtonMetres);  // any size, the largest float too
@@ -60,7 +60,7 @@ class WheelCollider final : public Component {
   float brakeTorque() const { return rt_->brakeTorque; }
   float steerAngle() const { return rt_->steerDegrees; }
 
-  float rpm() const;                         // positive rolling forward
+  float rpm() const;                              // positive rolling forward
   float spinSpeed() const { return rt_->omega; }  // radians per second
   bool isGrounded() const { return rt_->grounded; }
   // Always fills `hit` (zeros in the air); returns whether the wheel touches the ground.
@@ -79,9 +79,14 @@ class WheelCollider final : public Component {
   friend class PhysicsWorld;
   // The per-step work, called by the physics world before Bullet's step (see WheelCollider.cpp).
   void Cast(btRigidBody& body, float dt);
-  void ApplySuspension(btRigidBody& body, float dt);
-  void ApplyTyre(btRigidBody& body, float dt);
-  void ApplyHold(btRigidBody& body, float dt);
+  void PrepareSuspension(btRigidBody& body, float dt);
+  void SolveSuspension(btRigidBody& body);
+  void FinishSuspension(btRigidBody& body, float dt);
+  // Tyre forces of all wheels come from the same state and go on together, so the order of the
+  // wheels does not steer the car.
+  void ComputeTyre(btRigidBody& body, float dt, int groundedWheels);
+  void ApplyTyre(btRigidBody& body);
+  void ApplyHold(btRigidBody& body);
   void Finish(float dt);
   float inertia() const { return 0.5f * mass * radius * radius; }
 
@@ -104,9 +109,10 @@ class WheelCollider final : public Component {
     // Per-step scratch.
     Vec3 up, mount, forward;
     float rawLength = 0;
+    float lambda = 0, massN = 0, gamma = 0, bias = 0;  // the suspension's soft constraint
     float load = 0, gripLoad = 0, groundGrip = 1;
     btRigidBody* ground = nullptr;
-    Vec3 holdImpulse, holdLon, holdLat;
+    Vec3 tyreImpulse, holdImpulse, holdLon, holdLat;
     float holdMx = 0, holdMy = 0, holdLimit = 0;
   };
   NotCopied<Runtime> rt_;
