@@ -83,6 +83,9 @@ int RunGame(const Options& o, const char* argv0) {
   }
   game.services().activeObserver = &script;
   if (o.platform == "iphone") game.services().platform = RunningPlatform::IPhone;
+  AdMode adMode = AdMode::Ok;
+  ParseAdMode(o.ads, adMode);  // the command line has checked the name
+  game.ads().SetMode(adMode);
   game.time().frameDelta = 1.0 / 60.0;
 
   int64_t frames = o.frames ? *o.frames : std::llround(*o.seconds * 60.0);
