@@ -3,8 +3,8 @@
 
 #include "platform/audio/SoundSource.h"
 #include "platform/ui/Widgets.h"
-#include "race/RaceTimeLimit.h"
 #include "race/RaceTestSupport.h"
+#include "race/RaceTimeLimit.h"
 
 namespace bw {
 namespace {
@@ -26,12 +26,9 @@ std::ostream& operator<<(std::ostream& o, const Outcome& x) {
 }
 
 Outcome Look(RaceRun& run) {
-  return {run.Active("WinPanel"),
-          run.Active("LosePanel"),
-          ScoreManager::Coins,
-          run.Get<SoundSource>("Chime").playCount(),
-          run.ShowRequests(),
-          run.ShowingAdLines()};
+  return {run.Active("WinPanel"), run.Active("LosePanel"),
+          ScoreManager::Coins,    run.Get<SoundSource>("Chime").playCount(),
+          run.ShowRequests(),     run.ShowingAdLines()};
 }
 
 TEST(LapRace, EachEndHappensOnceAndShutsOutTheOther) {
@@ -45,7 +42,9 @@ TEST(LapRace, EachEndHappensOnceAndShutsOutTheOther) {
       {"both in one frame: the finish's physics step comes first",
        {{kLimitFrame, "PlayerCar"}},
        {true, false, 700, 1, 1, 1}},
-      {"two entries win once", {{300, "PlayerCar"}, {301, "PlayerCar"}}, {true, false, 700, 1, 1, 1}},
+      {"two entries win once",
+       {{300, "PlayerCar"}, {301, "PlayerCar"}},
+       {true, false, 700, 1, 1, 1}},
       {"only a collider tagged exactly Player counts",
        {{300, "OpponentCar"}, {301, "LowerCaseCar"}},
        {false, true, 100, 0, 1, 1}},

@@ -34,7 +34,7 @@ TEST(StartCountdown, ShowsThreeTwoOneThenStartsTheRaceClock) {
     struct Step {
       int64_t frame;
       Shown shown;
-    } steps[] = {{30 * k, {"", false, true, false}},    {30 * k + 1, {"3", true, true, false}},
+    } steps[] = {{30 * k, {"", false, true, false}},     {30 * k + 1, {"3", true, true, false}},
                  {90 * k + 1, {"2", true, true, false}}, {150 * k + 1, {"1", true, true, false}},
                  {210 * k, {"1", true, true, false}},    {210 * k + 1, {"1", false, false, true}}};
     for (const Step& s : steps) {
