@@ -40,7 +40,9 @@ TEST(StartCountdown, ShowsThreeTwoOneThenStartsTheRaceClock) {
     for (const Step& s : steps) {
       run.RunTo(s.frame);
       EXPECT_EQ(Look<TimeController>(run), s.shown) << "frame " << s.frame << " scale " << scale;
-      if (s.frame <= 210 * k + 1) EXPECT_EQ(clock.Millicount, 0.0f) << "clock moved early";
+      if (s.frame <= 210 * k + 1) {
+        EXPECT_EQ(clock.Millicount, 0.0f) << "clock moved early";
+      }
     }
     run.RunTo(210 * k + 2);
     EXPECT_GT(clock.Millicount, 0.0f) << "the clock runs from the frame after the count";

@@ -63,7 +63,9 @@ TEST(TimedRace, TheTimeOutTestsEqualityWithZero) {
         break;
       }
     }
-    if (c.lossFrame == 0) EXPECT_FALSE(run.Active("LosePanel")) << c.name;
+    if (c.lossFrame == 0) {
+      EXPECT_FALSE(run.Active("LosePanel")) << c.name;
+    }
     EXPECT_EQ(run.ShowRequests(), c.lossFrame ? 1u : 0u) << c.name;
   }
 }
