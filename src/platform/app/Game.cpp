@@ -1,5 +1,6 @@
 #include "platform/app/Game.h"
 
+#include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Widgets.h"
 
@@ -22,13 +23,20 @@ Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressSto
   services_.random = &random_;
   services_.scenes = this;
   services_.ads = &ads_;
+  SetSound(SoundDevice::Silent(contentDir_));
   store_->SetEvents(&events_);
   SetLogSink([this](std::string_view text) { events_.Log(text); });
 }
 
 Game::~Game() {
   scene_.reset();
+  sound_.reset();
   SetLogSink({});
+}
+
+void Game::SetSound(std::unique_ptr<SoundDevice> sound) {
+  sound_ = std::move(sound);
+  services_.sound = sound_.get();
 }
 
 bool Game::StartScene(int index) {
@@ -99,6 +107,7 @@ void Game::RunFrame(const std::function<void(Game&)>& input) {
     events_.SetFrame(time_.frame + 1, time_.frameDelta);  // the new scene's frame 1
     StartScene(index);
   }
+  sound_->EndFrame(time_.frameDelta);
   events_.Flush();
 }
 

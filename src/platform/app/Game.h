@@ -23,6 +23,8 @@
 
 namespace bw {
 
+class SoundDevice;
+
 class Game final : public SceneControl {
  public:
   Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressStore> store);
@@ -52,6 +54,10 @@ class Game final : public SceneControl {
   Services& services() { return services_; }
   const SceneList& sceneList() const { return scenes_; }
   SceneLoader& loader() { return loader_; }
+  // The sound output: silent unless the app sets another before the first scene. A loopback
+  // device renders each frame's sound at the end of RunFrame.
+  SoundDevice& sound() { return *sound_; }
+  void SetSound(std::unique_ptr<SoundDevice> sound);
 
   // Pointer events on a named widget of the current scene, as a finger would give them: they do
   // nothing on a missing, inactive or non-interactable widget.
@@ -72,6 +78,7 @@ class Game final : public SceneControl {
   LocalAdService ads_{events_};
   Random random_;
   Services services_;
+  std::unique_ptr<SoundDevice> sound_;
   std::unique_ptr<Scene> scene_;
   int pendingLoad_ = -1;
   double physicsOwed_ = 0;
