@@ -85,6 +85,9 @@ int RunGame(const Options& o, const char* argv0) {
   }
   game.services().activeObserver = &script;
   if (o.platform == "iphone") game.services().platform = RunningPlatform::IPhone;
+  AdMode adMode = AdMode::Ok;
+  ParseAdMode(o.ads, adMode);  // the command line has checked the name
+  game.ads().SetMode(adMode);
   game.time().frameDelta = 1.0 / 60.0;
   if (!o.audioOut.empty()) {
     auto sound = SoundDevice::OpenLoopback(contentDir, error);

@@ -22,6 +22,7 @@ Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressSto
   services_.input = &input_;
   services_.random = &random_;
   services_.scenes = this;
+  services_.ads = &ads_;
   SetSound(SoundDevice::Silent(contentDir_));
   store_->SetEvents(&events_);
   SetLogSink([this](std::string_view text) { events_.Log(text); });
@@ -83,6 +84,7 @@ bool Game::LoadScene(int index) {
 void Game::RunFrame(const std::function<void(Game&)>& input) {
   ++time_.frame;
   events_.SetFrame(time_.frame, time_.frameDelta);
+  ads_.Tick(time_.frame);  // answers land at the start of the frame they are due in
   if (!scene_) return;
   scene_->StartPending();
   if (input) input(*this);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/LocalAdService.h"
 #include "platform/app/SceneList.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Random.h"
@@ -48,6 +49,7 @@ class Game final : public SceneControl {
   Input& input() { return input_; }
   EventLog& events() { return events_; }
   ProgressStore& store() { return *store_; }
+  LocalAdService& ads() { return ads_; }
   Random& random() { return random_; }
   Services& services() { return services_; }
   const SceneList& sceneList() const { return scenes_; }
@@ -73,6 +75,7 @@ class Game final : public SceneControl {
   Time time_;
   Input input_;
   EventLog events_;
+  LocalAdService ads_{events_};
   Random random_;
   Services services_;
   std::unique_ptr<SoundDevice> sound_;
