@@ -50,12 +50,12 @@ void CarSelector::OnSceneStart() {
   // A missing key means the first car, not the position carried over from the last scene.
   CarSelectorNumber = 0;
   ProgressStore& store = *scene().services().store;
-  if (store.HasKey(kPositionKey)) CarSelectorNumber = store.GetInt(kPositionKey);
+  if (store.HasKey(kGaragePositionKey)) CarSelectorNumber = store.GetInt(kGaragePositionKey);
 }
 
 void CarSelector::OnFrame() {
   CarSelectorNumber = std::clamp(CarSelectorNumber, int32_t{0}, kLastPosition);
-  scene().services().store->SetInt(kPositionKey, CarSelectorNumber);
+  scene().services().store->SetInt(kGaragePositionKey, CarSelectorNumber);
   for (const Group& group : kPerCarObjects)
     for (int p = 0; p < kCarCount; ++p)
       if (SceneObject* o = (this->*group[p]).get()) o->SetActive(p == CarSelectorNumber);

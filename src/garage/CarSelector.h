@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "garage/ProgressKeys.h"
 #include "platform/scene/ClassRegistry.h"
 
 namespace bw {
@@ -16,7 +17,6 @@ class CarSelector final : public Component {
   static void Describe(ClassBuilder<CarSelector>& c);
   static constexpr int kCarCount = 8;
   static constexpr int32_t kLastPosition = kCarCount - 1;
-  static constexpr const char* kPositionKey = "TheCarSelectorNumberSave";
 
   // Garage position 0 to 7 (Bison, Moose, Heron, Gecko, Badger, Tapir, Ibex, Stoat); lives from
   // program start to end, 0 at start. Kept in range by the per-frame step only.

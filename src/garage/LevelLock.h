@@ -12,7 +12,6 @@ namespace bw {
 class LevelLock final : public Component {
  public:
   static void Describe(ClassBuilder<LevelLock>& c);
-  static constexpr const char* kLevelKey = "levelAt";
 
   std::vector<Ref<Button>> lvlButtons;  // in level order
 

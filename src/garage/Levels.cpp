@@ -1,5 +1,6 @@
 #include "garage/Levels.h"
 
+#include "garage/ProgressKeys.h"
 #include "garage/SceneNavigation.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
@@ -27,7 +28,7 @@ void Levels::LoadNextLevel() {
     return;
   }
   if (!s.scenes->LoadScene(LoadNextScene)) return;
-  if (LoadNextScene > s.store->GetInt(kLevelKey, 0)) s.store->SetInt(kLevelKey, LoadNextScene);
+  if (LoadNextScene > s.store->GetInt(kLevelAtKey, 0)) s.store->SetInt(kLevelAtKey, LoadNextScene);
 }
 
 void Levels::Restart() {

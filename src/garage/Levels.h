@@ -12,7 +12,6 @@ namespace bw {
 class Levels final : public Component {
  public:
   static void Describe(ClassBuilder<Levels>& c);
-  static constexpr const char* kLevelKey = "levelAt";
 
   // Build index of the scene after this one; recomputed when the scene starts.
   int32_t LoadNextScene = 0;

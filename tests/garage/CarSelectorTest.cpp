@@ -6,7 +6,7 @@
 namespace bw::test {
 namespace {
 
-constexpr const char* kKey = CarSelector::kPositionKey;
+constexpr const char* kKey = kGaragePositionKey;
 
 // The names of the shown objects among the 24 per-car ones.
 std::vector<std::string> Shown(GarageRun& run) {
