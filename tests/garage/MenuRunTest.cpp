@@ -114,6 +114,21 @@ TEST_F(MenuRun, AnEmptySaveDisablesEveryLevelButtonButTheFirst) {
   EXPECT_FALSE(Has(events, "\"Level1Button\"")) << events;
 }
 
+TEST_F(MenuRun, TheMenuReplacesTheCommandLinesCarWithTheStoredPosition) {
+  std::vector<std::string> args = Args(2, true, false);
+  args.insert(args.end(), {"--car", "5"});
+  ASSERT_EQ(Run(args), 0);  // no stored position: the garage starts on the Bison
+  EXPECT_FALSE(Has(Events(), "\"active\"")) << Events();
+  EXPECT_EQ(Stored("TheCarSelectorNumberSave"), 0);
+
+  ASSERT_EQ(Sql("UPDATE progress SET value=3 WHERE key='TheCarSelectorNumberSave';"), "");
+  ASSERT_EQ(Run(args), 0);
+  EXPECT_TRUE(Has(
+      Events(), R"({"frame":1,"time":0.0167,"type":"active","object":"GeckoModel","value":true})"))
+      << Events();
+  EXPECT_EQ(Stored("TheCarSelectorNumberSave"), 3);
+}
+
 TEST_F(MenuRun, BuyingTheMooseIsStoredAndTheNextStartHidesItsLock) {
   Seed({{"SaveCoins", 3000}});
   WriteScript(R"([{"frame":2,"click":"NextCar"},{"frame":4,"click":"MooseButton"}])");
