@@ -65,7 +65,7 @@ void CarsUnlock::Buy(size_t index) {
   // together, whatever mirrors the balance in this scene.
   ProgressStore& store = *scene().services().store;
   store.SetInt(car.key, 1);
-  store.SetInt(kCoinsKey, coins);
+  store.SetInt(kSaveCoinsKey, coins);
 }
 
 }  // namespace bw

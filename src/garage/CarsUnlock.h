@@ -15,7 +15,6 @@ class CarsUnlock final : public Component {
  public:
   static void Describe(ClassBuilder<CarsUnlock>& c);
   static constexpr size_t kCarCount = 7;
-  static constexpr const char* kCoinsKey = "SaveCoins";
 
   Ref<Button> MooseButton, HeronButton, GeckoButton, BadgerButton, TapirButton, IbexButton,
       StoatButton;
