@@ -16,7 +16,7 @@
 namespace bw::test {
 
 inline const std::string kShippedContent = BEASTWAY_SOURCE_CONTENT_DIR;
-inline const std::string kNavigationContent = std::string(BEASTWAY_TEST_DATA) + "/garage";
+inline const std::string kNavigationContent = std::string(BEASTWAY_TEST_DATA) + "/garage/content";
 
 struct Seed {
   std::string key;
