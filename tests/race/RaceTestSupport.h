@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/app/Game.h"
@@ -64,6 +65,9 @@ class TempDir {
   std::string path_;
 };
 
+// A collider for a test car: a plain box.
+inline Collider& AddCarCollider(SceneObject& car) { return car.AddComponent<BoxCollider>(); }
+
 // Calls the trigger hook of every live component of a live, active trigger object, as the physics
 // world does when a collider enters its volume.
 inline void EnterVolume(SceneObject* trigger, const Collider& collider) {
@@ -95,7 +99,7 @@ class RaceRun {
     game_->events().SetFrame(1, options.frameDelta);
     EXPECT_TRUE(game_->StartScene(list.IndexOf(sceneName)));
     for (const char* car : {"PlayerCar", "OpponentCar", "LowerCaseCar"})
-      if (SceneObject* o = scene().Find(car)) o->AddComponent<BoxCollider>();
+      if (SceneObject* o = scene().Find(car)) AddCarCollider(*o);
   }
 
   Game& game() { return *game_; }
