@@ -218,6 +218,7 @@ TEST(EngineSoundBlender, RenderedPitchRatioOfASimpleEngineIsSix) {
     EXPECT_TRUE(car.rig.device->WriteTo(wav));
     car.engine->revs = revs;
     car.rig.Run(120);
+    car.rig.scene.reset();   // its sources let go of the device first
     car.rig.device.reset();  // closes the file
     PcmSound pcm;
     std::string error;
