@@ -57,18 +57,20 @@ void CarUserControlT<Self, C, L, N>::OnFrame() {
 
 template <class Self, class C, SpeedLabel L, bool N>
 void CarUserControlT<Self, C, L, N>::RunNitro() {
-  C* car = car_.get();
-  if (!car) return;
-  if (timerCount) {
-    TimeToCount -= scene().time().deltaTime();
-    car->m_FullTorqueOverAllWheels = kBoostTorque;
-    car->m_Topspeed = kBoostTopspeed;
-  }
-  if (TimeToCount <= 0) {
-    TimeToCount = kBoostSeconds;
-    timerCount = false;
-    car->m_FullTorqueOverAllWheels = kNormalTorque;
-    car->m_Topspeed = kNormalTopspeed;
+  if constexpr (N) {
+    C* car = car_.get();
+    if (!car) return;
+    if (timerCount) {
+      TimeToCount -= scene().time().deltaTime();
+      car->m_FullTorqueOverAllWheels = kBoostTorque;
+      car->m_Topspeed = kBoostTopspeed;
+    }
+    if (TimeToCount <= 0) {
+      TimeToCount = kBoostSeconds;
+      timerCount = false;
+      car->m_FullTorqueOverAllWheels = kNormalTorque;
+      car->m_Topspeed = kNormalTopspeed;
+    }
   }
 }
 

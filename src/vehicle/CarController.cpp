@@ -53,7 +53,7 @@ void CarControllerT<Self, D>::Describe(ClassBuilder<Self>& c) {
 template <class Self, int D>
 void CarControllerT<Self, D>::OnSceneStart() {
   if (WheelCollider* w = m_WheelColliders[0].get())
-    if (RigidBody* body = w->attachedRigidbody()) body->SetCenterOfMass(m_CentreOfMassOffset);
+    if (RigidBody* body = w->attachedRigidBody()) body->SetCenterOfMass(m_CentreOfMassOffset);
   m_MaxHandbrakeTorque = kMaxFloat;
   m_Rigidbody.Reset(object().template GetComponent<RigidBody>());
   m_CurrentTorque = m_FullTorqueOverAllWheels - m_TractionControl * m_FullTorqueOverAllWheels;
@@ -75,14 +75,14 @@ void CarControllerT<Self, D>::Move(float steering, float accel, float footbrake,
     mesh.SetRotation(rotation);
   }
 
-  steering = Clamp(steering, -1, 1);
-  m_AccelInput = accel = Clamp(accel, 0, 1);
-  m_BrakeInput = footbrake = -1 * Clamp(footbrake, -1, 0);
-  handbrake = Clamp(handbrake, 0, 1);
+  steering = Clamp(steering, -1.0f, 1.0f);
+  m_AccelInput = accel = Clamp(accel, 0.0f, 1.0f);
+  m_BrakeInput = footbrake = -1 * Clamp(footbrake, -1.0f, 0.0f);
+  handbrake = Clamp(handbrake, 0.0f, 1.0f);
 
   m_SteerAngle = steering * m_MaximumSteerAngle;
-  m_WheelColliders[0]->steerAngle = m_SteerAngle;
-  m_WheelColliders[1]->steerAngle = m_SteerAngle;
+  m_WheelColliders[0]->SetSteerAngle(m_SteerAngle);
+  m_WheelColliders[1]->SetSteerAngle(m_SteerAngle);
 
   SteerHelper();
   ApplyDrive(accel, footbrake);
@@ -90,8 +90,8 @@ void CarControllerT<Self, D>::Move(float steering, float accel, float footbrake,
 
   if (handbrake > 0) {
     const float hbTorque = handbrake * m_MaxHandbrakeTorque;
-    m_WheelColliders[2]->brakeTorque = hbTorque;
-    m_WheelColliders[3]->brakeTorque = hbTorque;
+    m_WheelColliders[2]->SetBrakeTorque(hbTorque);
+    m_WheelColliders[3]->SetBrakeTorque(hbTorque);
   }
 
   CalculateRevs();
@@ -116,7 +116,7 @@ void CarControllerT<Self, D>::ApplyDrive(float accel, float footbrake) {
     if (d.type != m_CarDriveType) continue;
     const float thrustTorque = m_CurrentTorque * d.share * accel;
     for (size_t i = d.first; i < d.first + d.count; ++i)
-      m_WheelColliders[i]->motorTorque = thrustTorque;
+      m_WheelColliders[i]->SetMotorTorque(thrustTorque);
   }
 
   // The angle is worked out only when the speed test passes.
@@ -126,10 +126,10 @@ void CarControllerT<Self, D>::ApplyDrive(float accel, float footbrake) {
   for (size_t i = 0; i < 4; ++i) {
     WheelCollider& w = *m_WheelColliders[i];
     if (movingForward) {
-      w.brakeTorque = m_BrakeTorque * footbrake;
+      w.SetBrakeTorque(m_BrakeTorque * footbrake);
     } else if (footbrake > 0) {
-      w.brakeTorque = 0;
-      w.motorTorque = -m_ReverseTorque * footbrake;
+      w.SetBrakeTorque(0);
+      w.SetMotorTorque(-m_ReverseTorque * footbrake);
     }
   }
 }
@@ -168,10 +168,19 @@ void CarControllerT<Self, D>::CalculateRevs() {
 }
 
 template <class Self, int D>
+void CarControllerT<Self, D>::ReadGround(size_t wheel, WheelHit& hit) const {
+  if (groundOverride_) {
+    hit = groundOverride_[wheel];
+    return;
+  }
+  m_WheelColliders[wheel]->GetGroundHit(hit);
+}
+
+template <class Self, int D>
 void CarControllerT<Self, D>::SteerHelper() {
   for (size_t i = 0; i < 4; ++i) {
     WheelHit hit;
-    m_WheelColliders[i]->GetGroundHit(hit);
+    ReadGround(i, hit);
     if (hit.normal == Vec3::Zero()) return;  // a wheel in the air: no assist this step
   }
   const float yaw = transform().eulerAngles().y;
@@ -184,7 +193,7 @@ void CarControllerT<Self, D>::SteerHelper() {
 
 template <class Self, int D>
 void CarControllerT<Self, D>::AddDownForce() {
-  RigidBody* body = m_WheelColliders[0]->attachedRigidbody();
+  RigidBody* body = m_WheelColliders[0]->attachedRigidBody();
   if (!body) return;
   const float v = body->velocity().Length();
   body->AddForce(-transform().up() * (m_Downforce * v));
@@ -194,7 +203,7 @@ template <class Self, int D>
 void CarControllerT<Self, D>::CheckForWheelSpin() {
   for (size_t i = 0; i < 4; ++i) {
     WheelHit hit;
-    m_WheelColliders[i]->GetGroundHit(hit);
+    ReadGround(i, hit);
     WheelEffects& fx = *m_WheelEffects[i];
     const bool slips = std::fabs(hit.forwardSlip) >= m_SlipLimit ||
                        std::fabs(hit.sidewaysSlip) >= m_SlipLimit;
@@ -228,7 +237,7 @@ void CarControllerT<Self, D>::TractionControl() {
     if (s.type != m_CarDriveType) continue;
     for (size_t i = s.first; i < s.first + s.count; ++i) {
       WheelHit hit;
-      m_WheelColliders[i]->GetGroundHit(hit);
+      ReadGround(i, hit);
       AdjustTorque(hit.forwardSlip);
     }
   }

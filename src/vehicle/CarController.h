@@ -19,6 +19,7 @@ namespace bw {
 class RigidBody;
 class WheelCollider;
 class WheelEffects;
+struct WheelHit;
 
 template <class Self, int DefaultTopspeed = 200>
 class CarControllerT : public Component {
@@ -48,6 +49,10 @@ class CarControllerT : public Component {
   float OldRotation() const { return m_OldRotation; }
   float CurrentTorque() const { return m_CurrentTorque; }
   float MaxHandbrakeTorque() const { return m_MaxHandbrakeTorque; }
+
+  // Tests that need exact slips and contacts give the four wheels' ground here (nullptr: the
+  // physics wheels answer). The array must outlive its use.
+  void OverrideGroundForTest(const WheelHit* fourHits) { groundOverride_ = fourHits; }
 
   void OnSceneStart() override;
 
@@ -84,6 +89,7 @@ class CarControllerT : public Component {
   void AdjustTorque(float forwardSlip);
   bool AnySkidSoundPlaying() const;
   float SpeedRatio() const;
+  void ReadGround(size_t wheel, WheelHit& hit) const;
 
   float m_SteerAngle = 0;
   int32_t m_GearNum = 0;
@@ -94,6 +100,7 @@ class CarControllerT : public Component {
   float m_Revs = 0;
   float m_AccelInput = 0;
   float m_BrakeInput = 0;
+  const WheelHit* groundOverride_ = nullptr;
 };
 
 // clang-format off
