@@ -1,0 +1,14 @@
+#include "platform/physics/BulletPtr.h"
+
+#include "platform/physics/BulletWorld.h"
+
+namespace bw {
+
+// The types that headers hold; sources that include Bullet instantiate the rest themselves.
+template void BulletDeleter::operator()(btCollisionShape*) const;
+template void BulletDeleter::operator()(btCollisionObject*) const;
+template void BulletDeleter::operator()(btStridingMeshInterface*) const;
+template void BulletDeleter::operator()(btCompoundShape*) const;
+template void BulletDeleter::operator()(btRigidBody*) const;
+
+}  // namespace bw
