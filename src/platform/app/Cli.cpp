@@ -10,6 +10,7 @@
 #include "platform/app/Game.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Validate.h"
+#include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
 
 namespace bw {
@@ -34,6 +35,7 @@ struct Options {
   bool autopilot = false;
   std::string events;
   std::string audioOut;
+  bool speakers = false;  // playing (not headless): sound to the default output device
   std::string screenshot;
 };
 
@@ -83,7 +85,24 @@ int RunGame(const Options& o, const char* argv0) {
   }
   game.services().activeObserver = &script;
   if (o.platform == "iphone") game.services().platform = RunningPlatform::IPhone;
+  AdMode adMode = AdMode::Ok;
+  ParseAdMode(o.ads, adMode);  // the command line has checked the name
+  game.ads().SetMode(adMode);
   game.time().frameDelta = 1.0 / 60.0;
+  if (!o.audioOut.empty()) {
+    auto sound = SoundDevice::OpenLoopback(contentDir, error);
+    if (!sound) {
+      Warn("--audio-out: " + error);
+      return kExitBadCommandLine;
+    }
+    if (!sound->WriteTo(o.audioOut)) {
+      Warn("--audio-out " + o.audioOut + ": cannot be written");
+      return kExitBadCommandLine;
+    }
+    game.SetSound(std::move(sound));
+  } else if (o.speakers) {
+    game.SetSound(SoundDevice::OpenSpeakers(contentDir));
+  }
 
   int64_t frames = o.frames ? *o.frames : std::llround(*o.seconds * 60.0);
   game.time().frame = 0;
@@ -146,6 +165,7 @@ int RunBeastway(int argc, char** argv) {
   }
   std::cerr << "beastway: this build has no window yet; running 10 s headless instead\n";
   o.headless = true;
+  o.speakers = true;
   if (!o.frames && !o.seconds) o.seconds = 10;
   return RunGame(o, argv[0]);
 }

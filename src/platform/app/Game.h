@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/LocalAdService.h"
 #include "platform/app/SceneList.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Random.h"
@@ -21,6 +22,8 @@
 #include "platform/store/ProgressStore.h"
 
 namespace bw {
+
+class SoundDevice;
 
 class Game final : public SceneControl {
  public:
@@ -46,10 +49,15 @@ class Game final : public SceneControl {
   Input& input() { return input_; }
   EventLog& events() { return events_; }
   ProgressStore& store() { return *store_; }
+  LocalAdService& ads() { return ads_; }
   Random& random() { return random_; }
   Services& services() { return services_; }
   const SceneList& sceneList() const { return scenes_; }
   SceneLoader& loader() { return loader_; }
+  // The sound output: silent unless the app sets another before the first scene. A loopback
+  // device renders each frame's sound at the end of RunFrame.
+  SoundDevice& sound() { return *sound_; }
+  void SetSound(std::unique_ptr<SoundDevice> sound);
 
   // Pointer events on a named widget of the current scene, as a finger would give them: they do
   // nothing on a missing, inactive or non-interactable widget.
@@ -67,8 +75,10 @@ class Game final : public SceneControl {
   Time time_;
   Input input_;
   EventLog events_;
+  LocalAdService ads_{events_};
   Random random_;
   Services services_;
+  std::unique_ptr<SoundDevice> sound_;
   std::unique_ptr<Scene> scene_;
   int pendingLoad_ = -1;
   double physicsOwed_ = 0;

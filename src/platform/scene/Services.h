@@ -12,6 +12,7 @@ class EventLog;
 class Input;
 class ProgressStore;
 class Random;
+class SoundDevice;
 
 // Game time. The time scale is global: it outlives scenes until something sets it again.
 struct Time {
@@ -54,6 +55,7 @@ struct Services {
   SceneControl* scenes = nullptr;
   AdService* ads = nullptr;
   ActiveObserver* activeObserver = nullptr;
+  SoundDevice* sound = nullptr;  // the app's sound output; nullptr: sources keep state only
   RunningPlatform platform = RunningPlatform::Other;
 };
 

@@ -1,6 +1,10 @@
 // The store's rules as the game's components see them: presence, defaults, events, and what reaches
 // the file in which frame.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <limits>
@@ -231,6 +235,53 @@ TEST(ProgressStore, KeepsValuesAfterAFailedCommitAndRetries) {
   EXPECT_NE(warnings.find("saved to '" + path + "' again"), std::string::npos) << warnings;
   EXPECT_EQ(store->TransactionCount(), 2);
   EXPECT_EQ(other.Int("SELECT value FROM progress WHERE key = 'SaveCoins'"), 20);
+}
+
+// With no room left on the disk (here: a file size limit in a child process) commits fail, the
+// values stay in memory, and once there is room again a later commit saves them.
+TEST(ProgressStore, KeepsValuesWhileTheDiskIsFull) {
+  ScratchDir dir;
+  const std::string path = dir / "p.sqlite3";
+  const std::string log = dir / "stderr.txt";
+  enum Step { kSaved = 0, kOpen, kFirstCommit, kFailedCommitSaved, kLostValue, kNotRetried };
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!freopen(log.c_str(), "w", stderr)) _exit(kOpen);
+    setvbuf(stderr, nullptr, _IONBF, 0);  // _exit flushes nothing
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    std::string error;
+    auto store = ProgressStore::Open(path, error);
+    if (!store) _exit(kOpen);
+    store->SetInt("SaveCoins", 1);
+    store->Commit();
+    if (store->HasUnsavedChanges()) _exit(kFirstCommit);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    rlimit full = limit;
+    full.rlim_cur = test::fs::file_size(path + "-wal");
+    setrlimit(RLIMIT_FSIZE, &full);
+    for (int32_t coins = 2; coins <= 5; ++coins) {
+      store->SetInt("SaveCoins", coins);
+      store->Commit();
+    }
+    if (!store->HasUnsavedChanges() || store->TransactionCount() != 1) _exit(kFailedCommitSaved);
+    if (store->GetInt("SaveCoins") != 5) _exit(kLostValue);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    for (int i = 0; i < 64 && store->HasUnsavedChanges(); ++i) store->Commit();
+    if (store->HasUnsavedChanges()) _exit(kNotRetried);
+    _exit(kSaved);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kSaved) << ReadBytes(log);
+  std::string warnings = ReadBytes(log);
+  size_t first = warnings.find("could not save progress");
+  EXPECT_NE(first, std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("could not save progress", first + 1), std::string::npos) << warnings;
+  OutsideClient reader(path);
+  EXPECT_EQ(reader.Int("SELECT value FROM progress WHERE key = 'SaveCoins'"), 5);
 }
 
 // Sets an environment variable for the life of the object.
