@@ -95,7 +95,7 @@ class RaceRun {
     game_->events().SetFrame(1, options.frameDelta);
     EXPECT_TRUE(game_->StartScene(list.IndexOf(sceneName)));
     for (const char* car : {"PlayerCar", "OpponentCar", "LowerCaseCar"})
-      if (SceneObject* o = scene().Find(car)) o->AddComponent<Collider>();
+      if (SceneObject* o = scene().Find(car)) o->AddComponent<BoxCollider>();
   }
 
   Game& game() { return *game_; }
