@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/app/Game.h"
@@ -64,6 +65,14 @@ class TempDir {
   std::string path_;
 };
 
+class BoxCollider;  // the physics world's box collider, where the physics world has shapes
+
+// A collider for a test car: a plain box once colliders have shapes.
+inline Collider& AddCarCollider(SceneObject& car) {
+  using Shape = std::conditional_t<std::is_abstract_v<Collider>, BoxCollider, Collider>;
+  return car.AddComponent<Shape>();
+}
+
 // Calls the trigger hook of every live component of a live, active trigger object, as the physics
 // world does when a collider enters its volume.
 inline void EnterVolume(SceneObject* trigger, const Collider& collider) {
@@ -95,7 +104,7 @@ class RaceRun {
     game_->events().SetFrame(1, options.frameDelta);
     EXPECT_TRUE(game_->StartScene(list.IndexOf(sceneName)));
     for (const char* car : {"PlayerCar", "OpponentCar", "LowerCaseCar"})
-      if (SceneObject* o = scene().Find(car)) o->AddComponent<BoxCollider>();
+      if (SceneObject* o = scene().Find(car)) AddCarCollider(*o);
   }
 
   Game& game() { return *game_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ads/AdOverlay.h"
 #include "platform/core/EventLog.h"
 
 namespace bw {
@@ -70,12 +71,35 @@ void LocalAdService::Show(std::string_view placement, Ref<AdListener> listener) 
   }
   events_.Write("ad", {{"callback", SV("show_start")}, {"placement", placement}});
   ++showing_;
-  pending_.push_back(
-      {events_.frame() + kShowFrames, Answer::ShowComplete, std::string(placement), listener});
+  if (presentation_ == AdPresentation::Overlay && scene_) {
+    const int id = nextId_++;
+    AdOverlay& overlay = AdOverlay::Open(*scene_, placement, [this, id] { Closed(id); });
+    onScreen_.push_back({id, std::string(placement), listener, Ref<AdOverlay>(&overlay)});
+  } else {
+    pending_.push_back(
+        {events_.frame() + kShowFrames, Answer::ShowComplete, std::string(placement), listener});
+  }
   if (listener) listener->OnShowStart(placement);
 }
 
+void LocalAdService::Closed(int id) {
+  for (auto it = onScreen_.begin(); it != onScreen_.end(); ++it) {
+    if (it->id != id) continue;
+    OnScreen shown = std::move(*it);
+    onScreen_.erase(it);
+    --showing_;
+    if (AdListener* l = shown.listener.get()) {
+      events_.Write("ad", {{"callback", SV("show_complete")}, {"placement", SV(shown.placement)}});
+      l->OnShowComplete(shown.placement, AdShowCompletion::Completed);
+    }
+    return;
+  }
+}
+
 void LocalAdService::Tick(int64_t frame) {
+  // An overlay torn down with its scene was never closed: that show is over, unanswered.
+  showing_ -=
+      static_cast<int>(std::erase_if(onScreen_, [](const OnScreen& s) { return !s.overlay; }));
   if (pending_.empty()) return;
   due_.clear();
   for (Pending& p : pending_)

@@ -1,6 +1,7 @@
-// The local stand-in for an advertising network. It answers in fixed frames so headless runs are
-// repeatable: initialise and load complete one frame after the request; a show starts at once and
-// completes 120 frames later. Asked to, it fails initialise, load or show with "requested failure",
+// The local stand-in for an advertising network. Initialise and load complete one frame after the
+// request; a show starts at once. Headless it completes 120 frames later, so runs are repeatable;
+// in a window it puts a test interstitial over the scene (AdOverlay) and completes when the player
+// closes it. Asked to, it fails initialise, load or show with "requested failure",
 // so every answer the game handles can be seen. Every call and answer goes to the events file.
 #pragma once
 
@@ -13,9 +14,12 @@
 
 namespace bw {
 
+class AdOverlay;
 class EventLog;
+class Scene;
 
 enum class AdMode { Ok, FailInit, FailLoad, FailShow };
+enum class AdPresentation { Headless, Overlay };
 // "ok", "fail-init", "fail-load", "fail-show"; false for anything else.
 bool ParseAdMode(std::string_view text, AdMode& mode);
 
@@ -30,6 +34,9 @@ class LocalAdService final : public AdService {
 
   void SetMode(AdMode mode) { mode_ = mode; }
   AdMode mode() const { return mode_; }
+  void SetPresentation(AdPresentation p) { presentation_ = p; }
+  // The scene an overlay goes on top of; the app sets it whenever a scene starts or ends.
+  void SetScene(Scene* scene) { scene_ = scene; }
 
   void Initialize(std::string_view gameId, bool testMode, bool perPlacement,
                   Ref<AdListener> listener) override;
@@ -48,10 +55,21 @@ class LocalAdService final : public AdService {
     std::string placement;
     Ref<AdListener> listener;
   };
+  struct OnScreen {
+    int id;
+    std::string placement;
+    Ref<AdListener> listener;
+    Ref<AdOverlay> overlay;
+  };
   void Deliver(const Pending& p);
+  void Closed(int id);
 
   EventLog& events_;
   AdMode mode_ = AdMode::Ok;
+  AdPresentation presentation_ = AdPresentation::Headless;
+  Scene* scene_ = nullptr;
+  int nextId_ = 0;
+  std::vector<OnScreen> onScreen_;
   int showing_ = 0;
   std::vector<Pending> pending_;
   std::vector<Pending> due_;  // scratch, keeps its capacity between frames

@@ -88,6 +88,8 @@ int RunGame(const Options& o, const char* argv0) {
   AdMode adMode = AdMode::Ok;
   ParseAdMode(o.ads, adMode);  // the command line has checked the name
   game.ads().SetMode(adMode);
+  // Headless runs answer in fixed frames; a window shows the test interstitial to close.
+  game.ads().SetPresentation(o.headless ? AdPresentation::Headless : AdPresentation::Overlay);
   game.time().frameDelta = 1.0 / 60.0;
   if (!o.audioOut.empty()) {
     auto sound = SoundDevice::OpenLoopback(contentDir, error);

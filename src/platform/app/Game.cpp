@@ -40,6 +40,7 @@ void Game::SetSound(std::unique_ptr<SoundDevice> sound) {
 }
 
 bool Game::StartScene(int index) {
+  ads_.SetScene(nullptr);
   scene_.reset();  // tear the old scene down first: Refs to its objects read empty from here
   if (index < 0 || index >= scenes_.count()) {
     Warn("no scene with build index " + std::to_string(index));
@@ -56,6 +57,7 @@ bool Game::StartScene(int index) {
     return false;
   }
   scene_ = std::move(scene);
+  ads_.SetScene(scene_.get());
   events_.Scene(scene_->name(), index);
   scene_->RunCreateHooks();
   return true;
