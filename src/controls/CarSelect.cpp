@@ -14,16 +14,15 @@ struct Dispatch {
   CarField car;
   int32_t number;
 };
-constexpr Dispatch kDispatch[] = {
-    {&CarSelect::TheTapirCar, 1}, {&CarSelect::darkStoat, 2}, {&CarSelect::ibexCar, 3},
-    {&CarSelect::GeckoCar, 4},    {&CarSelect::badgerCar, 5}, {&CarSelect::BisonCar, 6},
-    {&CarSelect::HeronCar, 7},    {&CarSelect::theMooseCar, 8}};
+constexpr Dispatch kDispatch[] = {{&CarSelect::TheTapirCar, 1}, {&CarSelect::darkStoat, 2},
+                                  {&CarSelect::ibexCar, 3},     {&CarSelect::GeckoCar, 4},
+                                  {&CarSelect::badgerCar, 5},   {&CarSelect::BisonCar, 6},
+                                  {&CarSelect::HeronCar, 7},    {&CarSelect::theMooseCar, 8}};
 
 // The car of each garage position, which is also the order the flags are set in.
 constexpr CarField kByGaragePosition[] = {
-    &CarSelect::BisonCar, &CarSelect::theMooseCar, &CarSelect::HeronCar,
-    &CarSelect::GeckoCar, &CarSelect::badgerCar,   &CarSelect::TheTapirCar,
-    &CarSelect::ibexCar,  &CarSelect::darkStoat};
+    &CarSelect::BisonCar,  &CarSelect::theMooseCar, &CarSelect::HeronCar, &CarSelect::GeckoCar,
+    &CarSelect::badgerCar, &CarSelect::TheTapirCar, &CarSelect::ibexCar,  &CarSelect::darkStoat};
 }  // namespace
 
 void CarSelect::Describe(ClassBuilder<CarSelect>& c) {

@@ -50,7 +50,8 @@ void CarUserControlT<Self, C, L, N>::OnPhysicsStep() {
 template <class Self, class C, SpeedLabel L, bool N>
 void CarUserControlT<Self, C, L, N>::OnFrame() {
   if constexpr (L != SpeedLabel::None) {
-    if (Label* label = speedText.get(); label && car_) label->SetText(FormatBlankRounded(car_->speed));
+    if (Label* label = speedText.get(); label && car_)
+      label->SetText(FormatBlankRounded(car_->speed));
   }
   if constexpr (N) RunNitro();
 }
@@ -82,14 +83,19 @@ void CarUserControlT<Self, C, L, N>::OnVolumeEntered(const Collider& other) {
 }
 
 template class CarUserControlT<CarUserControl, CarController>;
-template class CarUserControlT<TapirCarUserControl, TapirCarController, SpeedLabel::CurrentSpeedText>;
-template class CarUserControlT<DarkStoatUserController, DarkStoatCarController, SpeedLabel::CurrentText>;
+template class CarUserControlT<TapirCarUserControl, TapirCarController,
+                               SpeedLabel::CurrentSpeedText>;
+template class CarUserControlT<DarkStoatUserController, DarkStoatCarController,
+                               SpeedLabel::CurrentText>;
 template class CarUserControlT<IbexCarUserController, IbexCarController, SpeedLabel::CurrentText>;
 template class CarUserControlT<GeckoCarUserControl, GeckoCarController, SpeedLabel::Currenttext>;
-template class CarUserControlT<BadgerCarUserController, BadgerCarController, SpeedLabel::CurrentText>;
+template class CarUserControlT<BadgerCarUserController, BadgerCarController,
+                               SpeedLabel::CurrentText>;
 template class CarUserControlT<BisonCarUserController, BisonCarController, SpeedLabel::None, true>;
-template class CarUserControlT<HeronCarUserController, HeronCarController, SpeedLabel::CurrentSpeedText>;
-template class CarUserControlT<MooseCarUserController, MooseCarController, SpeedLabel::CurrentSpeedText>;
+template class CarUserControlT<HeronCarUserController, HeronCarController,
+                               SpeedLabel::CurrentSpeedText>;
+template class CarUserControlT<MooseCarUserController, MooseCarController,
+                               SpeedLabel::CurrentSpeedText>;
 template class CarUserControlT<HawkCarUserController, HawkCarController>;
 
 BW_REGISTER_COMPONENT(CarUserControl);

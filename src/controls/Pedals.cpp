@@ -14,9 +14,9 @@ DriveInput* Find(SceneObject& o) {
 }
 // The input class of each dispatch number. The Hawk's class has none.
 constexpr FindInput kDispatchTable[] = {
-    &Find<CarUserControl>,          &Find<TapirCarUserControl>,  &Find<DarkStoatUserController>,
-    &Find<IbexCarUserController>,   &Find<GeckoCarUserControl>,  &Find<BadgerCarUserController>,
-    &Find<BisonCarUserController>,  &Find<HeronCarUserController>, &Find<MooseCarUserController>};
+    &Find<CarUserControl>,         &Find<TapirCarUserControl>,    &Find<DarkStoatUserController>,
+    &Find<IbexCarUserController>,  &Find<GeckoCarUserControl>,    &Find<BadgerCarUserController>,
+    &Find<BisonCarUserController>, &Find<HeronCarUserController>, &Find<MooseCarUserController>};
 }  // namespace
 
 template <class Self, int32_t P>
@@ -42,9 +42,12 @@ void PedalT<Self, P>::Dispatch(int32_t pedalState) {
   if (n < 0 || n >= static_cast<int32_t>(kDispatchCount)) return;
   DriveInput* target = inputs_[static_cast<size_t>(n)].get();
   if (!target) return;
-  if (pedalState > 0) target->forward();
-  else if (pedalState < 0) target->backward();
-  else target->PointerUP();
+  if (pedalState > 0)
+    target->forward();
+  else if (pedalState < 0)
+    target->backward();
+  else
+    target->PointerUP();
 }
 
 template class PedalT<ForwardButton, 1>;

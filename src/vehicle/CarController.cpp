@@ -32,8 +32,9 @@ void CarControllerT<Self, D>::Describe(ClassBuilder<Self>& c) {
       .Field("m_CentreOfMassOffset", &B::m_CentreOfMassOffset)
       .Field("m_MaximumSteerAngle", &B::m_MaximumSteerAngle)
       .Field("m_SteerHelper", &B::m_SteerHelper)
-      .Check(&B::m_SteerHelper, std::function<bool(const float&)>(InUnitRange),
-             "m_SteerHelper must be from 0 to 1 (share of the heading change given to the velocity)")
+      .Check(
+          &B::m_SteerHelper, std::function<bool(const float&)>(InUnitRange),
+          "m_SteerHelper must be from 0 to 1 (share of the heading change given to the velocity)")
       .Field("m_TractionControl", &B::m_TractionControl)
       .Check(&B::m_TractionControl, std::function<bool(const float&)>(InUnitRange),
              "m_TractionControl must be from 0 to 1 (0 off, 1 strongest)")
@@ -43,7 +44,8 @@ void CarControllerT<Self, D>::Describe(ClassBuilder<Self>& c) {
       .Field("m_Downforce", &B::m_Downforce)
       .Field("m_SpeedType", &B::m_SpeedType)
       .Field("m_Topspeed", &B::m_Topspeed)
-      .Check(&B::m_Topspeed, std::function<bool(const float&)>([](const float& v) { return v > 0; }),
+      .Check(&B::m_Topspeed,
+             std::function<bool(const float&)>([](const float& v) { return v > 0; }),
              "m_Topspeed must be above 0 (the gearbox divides by it)")
       .Field("m_RevRangeBoundary", &B::m_RevRangeBoundary)
       .Field("m_SlipLimit", &B::m_SlipLimit)
@@ -51,9 +53,17 @@ void CarControllerT<Self, D>::Describe(ClassBuilder<Self>& c) {
 }
 
 template <class Self, int D>
+RigidBody* CarControllerT<Self, D>::WheelBody() const {
+  // The physics attaches a wheel at its first step; before that it is the body above it.
+  WheelCollider* w = m_WheelColliders[0].get();
+  if (!w) return nullptr;
+  if (RigidBody* body = w->attachedRigidBody()) return body;
+  return w->object().template GetComponentInParent<RigidBody>();
+}
+
+template <class Self, int D>
 void CarControllerT<Self, D>::OnSceneStart() {
-  if (WheelCollider* w = m_WheelColliders[0].get())
-    if (RigidBody* body = w->attachedRigidBody()) body->SetCenterOfMass(m_CentreOfMassOffset);
+  if (RigidBody* body = WheelBody()) body->SetCenterOfMass(m_CentreOfMassOffset);
   m_MaxHandbrakeTorque = kMaxFloat;
   m_Rigidbody.Reset(object().template GetComponent<RigidBody>());
   m_CurrentTorque = m_FullTorqueOverAllWheels - m_TractionControl * m_FullTorqueOverAllWheels;
@@ -193,7 +203,7 @@ void CarControllerT<Self, D>::SteerHelper() {
 
 template <class Self, int D>
 void CarControllerT<Self, D>::AddDownForce() {
-  RigidBody* body = m_WheelColliders[0]->attachedRigidBody();
+  RigidBody* body = WheelBody();
   if (!body) return;
   const float v = body->velocity().Length();
   body->AddForce(-transform().up() * (m_Downforce * v));
@@ -205,8 +215,8 @@ void CarControllerT<Self, D>::CheckForWheelSpin() {
     WheelHit hit;
     ReadGround(i, hit);
     WheelEffects& fx = *m_WheelEffects[i];
-    const bool slips = std::fabs(hit.forwardSlip) >= m_SlipLimit ||
-                       std::fabs(hit.sidewaysSlip) >= m_SlipLimit;
+    const bool slips =
+        std::fabs(hit.forwardSlip) >= m_SlipLimit || std::fabs(hit.sidewaysSlip) >= m_SlipLimit;
     if (slips) {
       fx.EmitTyreSmoke();
       if (!AnySkidSoundPlaying()) fx.PlayAudio();

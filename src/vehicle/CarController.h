@@ -89,6 +89,7 @@ class CarControllerT : public Component {
   void AdjustTorque(float forwardSlip);
   bool AnySkidSoundPlaying() const;
   float SpeedRatio() const;
+  RigidBody* WheelBody() const;
   void ReadGround(size_t wheel, WheelHit& hit) const;
 
   float m_SteerAngle = 0;

@@ -28,8 +28,12 @@ constexpr float kMetresPerSecondToKph = 3.6f;
 // The factor for a speed unit; false for a value that names no unit.
 inline bool SpeedFactor(SpeedType type, float& factor) {
   switch (type) {
-    case SpeedType::MPH: factor = kMetresPerSecondToMph; return true;
-    case SpeedType::KPH: factor = kMetresPerSecondToKph; return true;
+    case SpeedType::MPH:
+      factor = kMetresPerSecondToMph;
+      return true;
+    case SpeedType::KPH:
+      factor = kMetresPerSecondToKph;
+      return true;
   }
   return false;
 }

@@ -1,9 +1,8 @@
 // The in-level activation: the chosen car enabled in frame 1, its dispatch number one frame
 // later, the stored number one frame after that.
-#include "controls/CarSelect.h"
-
 #include <gtest/gtest.h>
 
+#include "controls/CarSelect.h"
 #include "garage/CarSelector.h"
 #include "vehicle/support/CarTestKit.h"
 
@@ -12,8 +11,8 @@ namespace {
 
 using cartest::CarGame;
 
-constexpr const char* kCars[] = {"Bison", "Moose", "Heron", "Gecko",
-                                 "Badger", "Tapir", "Ibex", "DarkStoat"};  // garage order
+constexpr const char* kCars[] = {"Bison",  "Moose", "Heron", "Gecko",
+                                 "Badger", "Tapir", "Ibex",  "DarkStoat"};  // garage order
 
 std::string ActiveCars(CarGame& g) {
   std::string s;
@@ -34,8 +33,9 @@ std::vector<Frame> FirstFrames(CarGame& g, int n) {
   ProgressStore& store = g.game().store();
   for (int i = 0; i < n; ++i) {
     g.Frames(1);
-    frames.push_back({ActiveCars(g), select.CarSelectNumber,
-                      store.HasKey(CarSelect::kStoreKey) ? store.GetInt(CarSelect::kStoreKey) : -1});
+    frames.push_back(
+        {ActiveCars(g), select.CarSelectNumber,
+         store.HasKey(CarSelect::kStoreKey) ? store.GetInt(CarSelect::kStoreKey) : -1});
   }
   return frames;
 }

@@ -1,8 +1,7 @@
 // The input components: pedal state and axes into Move, the speed labels, the Bison's nitro.
-#include "controls/CarUserControl.h"
-
 #include <gtest/gtest.h>
 
+#include "controls/CarUserControl.h"
 #include "controls/GameUI.h"
 #include "garage/CarSelector.h"
 #include "platform/physics/Collider.h"
@@ -83,8 +82,8 @@ TEST(DriveInput, SpeedLabelsShowTheNearestWholeNumberHalvesToEven) {
     float speed;
     const char* text;
   };
-  const Row rows[] = {{12.5f, " 12"}, {13.5f, " 14"}, {0.4f, " 0"}, {99.5f, " 100"},
-                      {100.5f, " 100"}, {0, " 0"}, {-0.5f, " 0"}, {-1.5f, " -2"}};
+  const Row rows[] = {{12.5f, " 12"},   {13.5f, " 14"}, {0.4f, " 0"},  {99.5f, " 100"},
+                      {100.5f, " 100"}, {0, " 0"},      {-0.5f, " 0"}, {-1.5f, " -2"}};
   auto& heron = g.Get<HeronCarController>("Heron");
   auto& bison = g.Get<BisonCarController>("Bison");
   auto& gecko = g.Get<GeckoCarController>("Gecko");
@@ -120,9 +119,7 @@ class Nitro : public ::testing::Test {
   bool Boosted() const {
     return car_->m_Topspeed == 160 && car_->m_FullTorqueOverAllWheels == 2300;
   }
-  bool Normal() const {
-    return car_->m_Topspeed == 150 && car_->m_FullTorqueOverAllWheels == 1300;
-  }
+  bool Normal() const { return car_->m_Topspeed == 150 && car_->m_FullTorqueOverAllWheels == 1300; }
   // Frames until the boost ends, at most `limit`.
   int FramesOfBoost(int limit) {
     for (int n = 1; n <= limit; ++n) {
@@ -138,7 +135,8 @@ class Nitro : public ::testing::Test {
 };
 
 TEST_F(Nitro, TheFirstFrameSetsTheNormalValuesWhateverTheSceneGave) {
-  Load({{"BisonCarController.m_Topspeed", 170}, {"BisonCarController.m_FullTorqueOverAllWheels", 900}});
+  Load({{"BisonCarController.m_Topspeed", 170},
+        {"BisonCarController.m_FullTorqueOverAllWheels", 900}});
   EXPECT_EQ(car_->m_Topspeed, 170);
   game_->Frames(1);
   EXPECT_TRUE(Normal());
@@ -194,8 +192,8 @@ TEST_F(Nitro, ASceneTimeToCountKeepsTheControllersValuesUntilTheFirstBoostEnds) 
   EXPECT_EQ(car_->m_Topspeed, 170);
   Enter("Pickup");
   const int frames = FramesOfBoost(400);
-  EXPECT_GE(frames, 110);
-  EXPECT_LE(frames, 111);
+  EXPECT_GE(frames, 120);  // the scene's 2 s, not 5
+  EXPECT_LE(frames, 121);
   EXPECT_TRUE(Normal());
 }
 

@@ -1,10 +1,9 @@
 // The pedals' dispatch: which registered input component a press reaches.
-#include "controls/Pedals.h"
-
 #include <gtest/gtest.h>
 
 #include "controls/CarSelect.h"
 #include "controls/CarUserControl.h"
+#include "controls/Pedals.h"
 #include "garage/CarSelector.h"
 #include "vehicle/support/CarTestKit.h"
 
@@ -15,11 +14,11 @@ using cartest::CarGame;
 
 // One object per input class, in dispatch order, then the Hawk's. All start inactive, so none
 // registers by itself.
-constexpr const char* kInputs[] = {
-    "CarUserControl",          "TapirCarUserControl",     "DarkStoatUserController",
-    "IbexCarUserController",   "GeckoCarUserControl",     "BadgerCarUserController",
-    "BisonCarUserController",  "HeronCarUserController",  "MooseCarUserController",
-    "HawkCarUserController"};
+constexpr const char* kInputs[] = {"CarUserControl",          "TapirCarUserControl",
+                                   "DarkStoatUserController", "IbexCarUserController",
+                                   "GeckoCarUserControl",     "BadgerCarUserController",
+                                   "BisonCarUserController",  "HeronCarUserController",
+                                   "MooseCarUserController",  "HawkCarUserController"};
 constexpr const char* kCarNames[] = {"Base",   "Tapir", "DarkStoat", "Ibex",  "Gecko",
                                      "Badger", "Bison", "Heron",     "Moose", "Hawk"};
 

@@ -1,13 +1,12 @@
 // The car controller's move step on a real car body and wheels, one step at a time: drive and
 // brake torques, the speed cap, the gearbox, the steering assist and the traction control.
-#include "vehicle/CarController.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
+#include "vehicle/CarController.h"
 #include "vehicle/support/CarTestKit.h"
 
 namespace bw {
@@ -24,8 +23,8 @@ class BareCarTest : public ::testing::Test {
  protected:
   template <class C = CarController>
   C& Load(Json fields, const char* cls = "CarController") {
-    game_ = std::make_unique<CarGame>(
-        std::vector<std::pair<std::string, Json>>{{"Test", GroundScene({BareCar("TestCar", cls, fields)})}});
+    game_ = std::make_unique<CarGame>(std::vector<std::pair<std::string, Json>>{
+        {"Test", GroundScene({BareCar("TestCar", cls, fields)})}});
     EXPECT_TRUE(game_->Start());
     game_->Frames(1);
     for (size_t i = 0; i < 4; ++i) wheels_[i] = &game_->Get<WheelCollider>(kWheels[i]);
@@ -85,8 +84,8 @@ TEST_F(BareCarTest, ApplyDriveByDriveTypeSpeedHeadingAndPedal) {
     for (float mph : {4.9f, 5.0f, 5.1f})
       for (float degrees : {49.0f, 50.0f})
         for (int pedal : {1, 0, -1}) {
-          SCOPED_TRACE(testing::Message() << d.type << " " << mph << " mph " << degrees
-                                          << " deg pedal " << pedal);
+          SCOPED_TRACE(testing::Message()
+                       << d.type << " " << mph << " mph " << degrees << " deg pedal " << pedal);
           SetSentinels();
           const Vec3 v = Velocity(mph, degrees);
           body_->SetVelocity(v);
@@ -141,24 +140,25 @@ TEST_F(BareCarTest, CapSpeedHoldsTheTopSpeedInEitherUnit) {
     float factor;
   };
   for (Unit u : {Unit{"MPH", kMetresPerSecondToMph}, Unit{"KPH", kMetresPerSecondToKph}}) {
-    CarController& car = Load({{"m_SpeedType", u.type}, {"m_Topspeed", 100}});
+    auto& car = Load<BisonCarController>({{"m_SpeedType", u.type}}, "BisonCarController");
     const Vec3 dir = Vec3{1, 0, 2}.Normalized();  // 27° off the heading, in the ground plane
-    for (float target : {99.0f, 100.0f, 110.0f}) {
-      SCOPED_TRACE(testing::Message() << u.type << " " << target);
-      float s = target / u.factor;
-      for (int i = 0; i < 64 && (dir * s).Length() * u.factor != target; ++i)
-        s = std::nextafter(s, (dir * s).Length() * u.factor < target ? 1e9f : 0.0f);
-      const Vec3 v = dir * s;
+    // The top speed is exactly what the controller measures at about 100.
+    const Vec3 atTop = dir * (100 / u.factor);
+    car.m_Topspeed = atTop.Length() * u.factor;
+    for (float ratio : {0.99f, 1.0f, 1.1f}) {
+      SCOPED_TRACE(testing::Message() << u.type << " " << ratio);
+      const Vec3 v = atTop * ratio;
       body_->SetVelocity(v);
       car.Move(0, 0, 0, 0);
-      EXPECT_EQ(car.speed, target);  // the readout is the speed before the cap
+      EXPECT_EQ(car.speed, v.Length() * u.factor);  // the readout is the speed before the cap
       const Vec3 after = body_->velocity();
-      if (target <= 100) {
+      if (ratio <= 1) {
         EXPECT_EQ(after.x, v.x);
         EXPECT_EQ(after.z, v.z);
       } else {
-        EXPECT_NEAR(after.Length() * u.factor, 100, 1e-4);
-        EXPECT_NEAR(AngleBetween(after, v), 0, 1e-3);
+        const Vec3 capped = v.Normalized() * (car.m_Topspeed / u.factor);
+        EXPECT_EQ(after.x, capped.x);
+        EXPECT_EQ(after.z, capped.z);
       }
     }
   }
@@ -198,8 +198,10 @@ TEST_F(BareCarTest, GearsWalkOneAtATimeAndKphNeverReachesTheTopGear) {
       car.Move(0, 0, 0, 0);
       gears.push_back(car.GearNum());
     }
-    if (std::string(unit) == "MPH") EXPECT_EQ(gears, (std::vector<int32_t>{3, 2, 1, 0, 0}));
-    else EXPECT_EQ(gears, (std::vector<int32_t>{2, 1, 0, 0, 0}));
+    if (std::string(unit) == "MPH")
+      EXPECT_EQ(gears, (std::vector<int32_t>{3, 2, 1, 0, 0}));
+    else
+      EXPECT_EQ(gears, (std::vector<int32_t>{2, 1, 0, 0, 0}));
   }
 }
 

@@ -1,6 +1,6 @@
-#include "vehicle/Gearbox.h"
-
 #include <gtest/gtest.h>
+
+#include "vehicle/Gearbox.h"
 
 namespace bw {
 namespace {

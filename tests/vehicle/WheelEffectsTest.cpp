@@ -1,12 +1,11 @@
 // The wheel-slip pass with its single skid sound, and the life of a skid trail.
-#include "vehicle/WheelEffects.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/audio/SoundSource.h"
 #include "platform/physics/WheelCollider.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SkidTrailScript.h"
+#include "vehicle/WheelEffects.h"
 #include "vehicle/support/CarTestKit.h"
 
 namespace bw {
@@ -109,7 +108,8 @@ class TrailLife : public ::testing::Test {
       car["set"] = {{"WheelFL/SkidTrail/SkidTrailScript.m_PersistTime", persistTime}};
       objects.push_back(car);
     }
-    game_ = std::make_unique<CarGame>(std::vector<std::pair<std::string, Json>>{{"Test", GroundScene(objects)}, {"Again", GroundScene(objects)}});
+    game_ = std::make_unique<CarGame>(std::vector<std::pair<std::string, Json>>{
+        {"Test", GroundScene(objects)}, {"Again", GroundScene(objects)}});
     ASSERT_TRUE(game_->Start());
     game_->Frames(1);
     fx_ = EffectsOf(*game_, "Car0").fx[0];

@@ -17,9 +17,11 @@ std::string ShippedContent() {
 }
 
 Json FlatGround() {
+  // Two triangles: ray casts against one huge box are not exact enough for the wheels.
+  Json mesh = {{"vertices", {{-200, 0, -300}, {-200, 0, 4100}, {200, 0, 4100}, {200, 0, -300}}},
+               {"triangles", {0, 1, 2, 0, 2, 3}}};
   return {{"name", "Ground"},
-          {"position", {0, -0.5, 1900}},
-          {"components", Json::array({{{"class", "BoxCollider"}, {"size", {400, 1, 4400}}}})}};
+          {"components", Json::array({{{"class", "MeshCollider"}, {"mesh", mesh}}})}};
 }
 
 Json PlaceCar(const std::string& templateName, const std::string& name, Vec3 position, Json set,
@@ -28,7 +30,7 @@ Json PlaceCar(const std::string& templateName, const std::string& name, Vec3 pos
           {"name", name},
           {"position", {position.x, position.y, position.z}},
           {"active", active},
-          {"set", std::move(set)}};
+          {"set", set.is_object() ? std::move(set) : Json::object()}};
 }
 
 Json Pedals() {
@@ -37,28 +39,29 @@ Json Pedals() {
                 {"components", Json::array({{{"class", "Widget"}}, {{"class", cls}}})}};
   };
   return {{"name", "Controls"},
-          {"children",
-           Json::array({pedal("Forward", "ForwardButton"), pedal("Backward", "BackButton"),
-                        {{"name", "CarSelect"},
-                         {"components", Json::array({{{"class", "CarSelect"},
-                                                      {"TheTapirCar", "Tapir"},
-                                                      {"darkStoat", "DarkStoat"},
-                                                      {"ibexCar", "Ibex"},
-                                                      {"GeckoCar", "Gecko"},
-                                                      {"BisonCar", "Bison"},
-                                                      {"HeronCar", "Heron"},
-                                                      {"theMooseCar", "Moose"},
-                                                      {"badgerCar", "Badger"}}})}}})}};
+          {"children", Json::array({pedal("Forward", "ForwardButton"),
+                                    pedal("Backward", "BackButton"),
+                                    {{"name", "CarSelect"},
+                                     {"components", Json::array({{{"class", "CarSelect"},
+                                                                  {"TheTapirCar", "Tapir"},
+                                                                  {"darkStoat", "DarkStoat"},
+                                                                  {"ibexCar", "Ibex"},
+                                                                  {"GeckoCar", "Gecko"},
+                                                                  {"BisonCar", "Bison"},
+                                                                  {"HeronCar", "Heron"},
+                                                                  {"theMooseCar", "Moose"},
+                                                                  {"badgerCar", "Badger"}}})}}})}};
 }
 
 CarGame::CarGame(std::vector<std::pair<std::string, Json>> scenes) {
   static std::atomic<int> counter{0};
-  dir_ = (fs::temp_directory_path() / ("beastway-cars-" + std::to_string(getpid()) + "-" +
-                                       std::to_string(counter++)))
+  dir_ = (fs::temp_directory_path() /
+          ("beastway-cars-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
              .string();
   fs::create_directories(fs::path(dir_) / "scenes");
-  fs::copy(fs::path(ShippedContent()) / "templates", fs::path(dir_) / "templates",
-           fs::copy_options::recursive);
+  for (const char* folder : {"templates", "sounds"})
+    fs::copy(fs::path(ShippedContent()) / folder, fs::path(dir_) / folder,
+             fs::copy_options::recursive);
   std::vector<std::string> names;
   for (auto& [name, json] : scenes) {
     names.push_back(name);
@@ -96,9 +99,20 @@ void CarGame::Frames(int n) {
   for (int i = 0; i < n; ++i) game_->RunFrame();
 }
 
-SceneObject& CarGame::Object(const std::string& name) {
-  SceneObject* o = game_->scene()->Find(name);
-  if (!o) throw std::runtime_error("no object " + name);
+SceneObject& CarGame::Object(const std::string& path) {
+  // "Car/WheelFL": the first name anywhere, then children by name.
+  size_t slash = path.find('/');
+  SceneObject* o = game_->scene()->Find(path.substr(0, slash));
+  while (o && slash != std::string::npos) {
+    const size_t next = path.find('/', slash + 1);
+    const std::string name = path.substr(slash + 1, next - slash - 1);
+    SceneObject* child = nullptr;
+    for (Transform* t : o->transform().children())
+      if (t->object().name() == name) child = &t->object();
+    o = child;
+    slash = next;
+  }
+  if (!o) throw std::runtime_error("no object " + path);
   return *o;
 }
 
