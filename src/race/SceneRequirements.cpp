@@ -7,7 +7,7 @@ namespace bw {
 void ReportMissingInScene(const std::type_info& type, std::string_view field, CheckReport& report) {
   const ClassInfo* info = ClassRegistry::Get().Find(type);
   std::string name = info ? info->name : TypeNameOf(type);
-  report.Error(field, "needs a " + name + " in the scene: add one");
+  report.Error(field, "the scene has no " + name + ": add an object with one");
 }
 
 void RequireLabelOn(const Ref<SceneObject>& object, std::string_view field, CheckReport& report) {

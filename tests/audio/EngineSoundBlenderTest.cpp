@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "audio/EngineSoundBlender.h"
+#include "platform/app/Game.h"
 #include "platform/audio/AudioRig.h"
 #include "platform/audio/SpectrumProbe.h"
 
@@ -172,13 +173,13 @@ TEST(EngineSoundBlender, SourcesComeAndGoAtTheRolloffRadius) {
   EXPECT_EQ(car.Sources(), 4);
 
   // Beyond R: every source on the car goes, a stranger's too.
-  SoundSource& horn = car.audio->object().AddComponent<SoundSource>();
+  Ref<SoundSource> horn(&car.audio->object().AddComponent<SoundSource>());
   SoundSource* before = car.audio->highAccel();
   camera.SetPosition({100.01f, 0, 0});
   car.Drive(0.5f, 0.5f);
   EXPECT_FALSE(car.audio->soundStarted());
   EXPECT_EQ(car.Sources(), 0);
-  EXPECT_TRUE(horn.destroyed());
+  EXPECT_FALSE(horn);
   EXPECT_EQ(car.audio->highAccel(), nullptr);
 
   camera.SetPosition({0, 100, 0});  // a silent car at exactly R stays silent
@@ -218,13 +219,15 @@ TEST(EngineSoundBlender, RenderedPitchRatioOfASimpleEngineIsSix) {
     EXPECT_TRUE(car.rig.device->WriteTo(wav));
     car.engine->revs = revs;
     car.rig.Run(120);
+    car.rig.scene.reset();
     car.rig.device.reset();  // closes the file
     PcmSound pcm;
     std::string error;
     EXPECT_TRUE(ReadWav(wav, pcm, error)) << error;
     EXPECT_EQ(pcm.frames(), 120 * 735);
-    std::vector<float> left = test::LeftChannel(pcm.samples);
-    left.erase(left.begin(), left.begin() + 735 * 2);  // the first frames ramp in
+    // Skip the first frame, in which the source ramps in.
+    std::vector<int16_t> settled(pcm.samples.begin() + 2 * 735, pcm.samples.end());
+    std::vector<float> left = test::LeftChannel(settled);
     return test::DominantFrequency(left, SoundDevice::kMixRate);
   };
   const std::string wav = (std::filesystem::temp_directory_path() / "bw_engine_pitch.wav").string();
@@ -233,6 +236,34 @@ TEST(EngineSoundBlender, RenderedPitchRatioOfASimpleEngineIsSix) {
   RecordProperty("rest_hz", std::to_string(low));
   RecordProperty("full_revs_hz", std::to_string(high));
   EXPECT_NEAR(high / low, 6.0, 6.0 * 0.03) << low << " Hz at rest, " << high << " Hz at full revs";
+}
+
+// A scene file sets the blender by its field names; the frame loop mixes one frame per frame.
+TEST(EngineSoundBlender, RunsFromASceneFileThroughTheFrameLoop) {
+  const std::string content = BEASTWAY_TEST_DATA "/audio/content";
+  SceneList list;
+  std::string error;
+  ASSERT_TRUE(list.Load(content, error)) << error;
+  Game game(content, list, ProgressStore::InMemory());
+  auto sound = SoundDevice::OpenLoopback(content, error);
+  ASSERT_TRUE(sound) << error;
+  SoundDevice& device = *sound;
+  game.SetSound(std::move(sound));
+  ASSERT_TRUE(game.StartScene(list.IndexOf("Engine")));
+  std::vector<int16_t> mix;
+  for (int f = 0; f < 60; ++f) {
+    game.RunFrame();
+    mix.insert(mix.end(), device.lastFrame().begin(), device.lastFrame().end());
+  }
+  EXPECT_EQ(device.framesRendered(), 60 * 735);
+  auto* audio = game.scene()->FindFirst<TestCarAudio>();
+  ASSERT_TRUE(audio);
+  EXPECT_EQ(audio->engineSoundStyle, Style::Simple);
+  EXPECT_FALSE(audio->useDoppler);
+  ASSERT_TRUE(audio->highAccel());
+  EXPECT_EQ(audio->highAccel()->maxDistance, 50);
+  // The 441 Hz clip at the resting pitch of 0.25.
+  EXPECT_NEAR(test::DominantFrequency(test::LeftChannel(mix), SoundDevice::kMixRate), 110.25, 1.0);
 }
 
 }  // namespace

@@ -66,9 +66,7 @@ class TempDir {
 };
 
 // A collider for a test car: a plain box.
-inline Collider& AddCarCollider(SceneObject& car) {
-  return car.AddComponent<BoxCollider>();
-}
+inline Collider& AddCarCollider(SceneObject& car) { return car.AddComponent<BoxCollider>(); }
 
 // Calls the trigger hook of every live component of a live, active trigger object, as the physics
 // world does when a collider enters its volume.

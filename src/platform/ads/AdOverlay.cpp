@@ -18,8 +18,7 @@ void AdOverlay::Describe(ClassBuilder<AdOverlay>& c) {
 }
 BW_REGISTER_COMPONENT(AdOverlay);
 
-AdOverlay& AdOverlay::Open(Scene& scene, std::string_view placement,
-                           std::function<void()> onClose) {
+AdOverlay& AdOverlay::Open(Scene& scene, std::string_view placement, Owner owner) {
   SceneObject& panel = scene.CreateObject("AdOverlay");
   Widget& cover = panel.AddComponent<Widget>();
   cover.width = cover.height = kCoverSize;
@@ -27,7 +26,7 @@ AdOverlay& AdOverlay::Open(Scene& scene, std::string_view placement,
   Label& text = panel.AddComponent<Label>();
   text.SetText("Test interstitial: " + std::string(placement));
   AdOverlay& overlay = panel.AddComponent<AdOverlay>();
-  overlay.onClose_ = std::move(onClose);
+  overlay.owner_ = std::move(owner);
 
   SceneObject& close = scene.CreateObject("AdCloseButton", &panel.transform());
   Widget& corner = close.AddComponent<Widget>();
@@ -56,11 +55,15 @@ void AdOverlay::OnFrame() {
     closeButton_->SetInteractable(true);
 }
 
+void AdOverlay::OnPointerUp() {
+  if (owner_.clicked) owner_.clicked();
+}
+
 void AdOverlay::Close() {
   if (destroyed()) return;
-  auto onClose = std::move(onClose_);
+  auto closed = std::move(owner_.closed);
   scene().Destroy(object());
-  if (onClose) onClose();
+  if (closed) closed();
 }
 
 }  // namespace bw

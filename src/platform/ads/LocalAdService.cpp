@@ -73,13 +73,27 @@ void LocalAdService::Show(std::string_view placement, Ref<AdListener> listener) 
   ++showing_;
   if (presentation_ == AdPresentation::Overlay && scene_) {
     const int id = nextId_++;
-    AdOverlay& overlay = AdOverlay::Open(*scene_, placement, [this, id] { Closed(id); });
+    AdOverlay& overlay = AdOverlay::Open(*scene_, placement,
+                                         {[this, id] { Clicked(id); }, [this, id] { Closed(id); }});
     onScreen_.push_back({id, std::string(placement), listener, Ref<AdOverlay>(&overlay)});
   } else {
     pending_.push_back(
         {events_.frame() + kShowFrames, Answer::ShowComplete, std::string(placement), listener});
   }
   if (listener) listener->OnShowStart(placement);
+}
+
+LocalAdService::OnScreen* LocalAdService::Find(int id) {
+  for (OnScreen& s : onScreen_)
+    if (s.id == id) return &s;
+  return nullptr;
+}
+
+void LocalAdService::Clicked(int id) {
+  OnScreen* shown = Find(id);
+  if (!shown || !shown->listener) return;
+  events_.Write("ad", {{"callback", SV("show_click")}, {"placement", SV(shown->placement)}});
+  shown->listener->OnShowClick(shown->placement);
 }
 
 void LocalAdService::Closed(int id) {

@@ -62,6 +62,8 @@ class LocalAdService final : public AdService {
     Ref<AdOverlay> overlay;
   };
   void Deliver(const Pending& p);
+  OnScreen* Find(int id);
+  void Clicked(int id);
   void Closed(int id);
 
   EventLog& events_;

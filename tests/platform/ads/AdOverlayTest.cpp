@@ -26,6 +26,8 @@ TEST(AdOverlay, ThePlayerClosesTheTestInterstitialAfterTwoSeconds) {
   EXPECT_EQ(run.CountLines({R"("callback":"show_complete")"}), 0u) << "it waits for the player";
   run.RunTo(kLossFrame + 400);
   EXPECT_TRUE(run.game().ads().showing());
+  run.game().ClickWidget("AdOverlay");  // a tap on the ad itself
+  EXPECT_EQ(run.CountLines({R"("frame":911,)", R"("callback":"show_click")"}), 1u);
   run.game().ClickWidget("AdCloseButton");
   EXPECT_EQ(run.scene().Find("AdOverlay"), nullptr);
   EXPECT_EQ(run.scene().Find("AdCloseButton"), nullptr);
