@@ -1,6 +1,12 @@
 // The physics step: eight four-wheeled cars (and one) circling on a 20,000-triangle track, with
 // and without the opponents' five sensor rays per car, and the heap allocations per step (the
 // budget is zero; Bullet's own allocator is counted too).
+//
+// Measured on the shared build machine (CPU time): one car 5.7 us, eight cars 45 us (5.6 us a car),
+// eight cars with their 40 sensor rays 64 us; no allocation in steady steps. Of the eight-car
+// step, about a third is the 32 wheel casts into the track's tree (Bullet's quantized tree walk,
+// its broadphase ray test, the triangle tests), a third the wheels' own solving (suspension
+// passes, tyre forces, impulses), and the rest Bullet's step (integration, chassis contacts).
 #include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
