@@ -66,7 +66,9 @@ class TempDir {
 };
 
 // A collider for a test car: a plain box.
-inline Collider& AddCarCollider(SceneObject& car) { return car.AddComponent<BoxCollider>(); }
+inline Collider& AddCarCollider(SceneObject& car) {
+  return car.AddComponent<BoxCollider>();
+}
 
 // Calls the trigger hook of every live component of a live, active trigger object, as the physics
 // world does when a collider enters its volume.
@@ -99,7 +101,7 @@ class RaceRun {
     game_->events().SetFrame(1, options.frameDelta);
     EXPECT_TRUE(game_->StartScene(list.IndexOf(sceneName)));
     for (const char* car : {"PlayerCar", "OpponentCar", "LowerCaseCar"})
-      if (SceneObject* o = scene().Find(car)) AddCarCollider(*o);
+      if (SceneObject* o = scene().Find(car); o && !o->GetComponent<Collider>()) AddCarCollider(*o);
   }
 
   Game& game() { return *game_; }

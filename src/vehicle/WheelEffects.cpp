@@ -1,0 +1,54 @@
+#include "vehicle/WheelEffects.h"
+
+#include "platform/audio/SoundSource.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/scene/Scene.h"
+
+namespace bw {
+
+void WheelEffects::Describe(ClassBuilder<WheelEffects>& c) {
+  c.Field("SkidTrail", &WheelEffects::SkidTrail).Required();
+}
+BW_REGISTER_COMPONENT(WheelEffects);
+
+void WheelEffects::OnSceneStart() {
+  wheel_.Reset(object().GetComponent<WheelCollider>());
+  skidSound_.Reset(object().GetComponent<SoundSource>());
+  playingAudio_ = false;
+  if (!skidTrailsDetachedParent)
+    skidTrailsDetachedParent.Reset(&scene().CreateObject(kDetachedParentName));
+}
+
+void WheelEffects::EmitTyreSmoke() {
+  if (!skidding_) StartSequence(StartSkidTrail());
+}
+
+Sequence WheelEffects::StartSkidTrail() {
+  skidding_ = true;
+  trail_.Reset(&scene().Instantiate(*SkidTrail));
+  while (!trail_) co_await NextFrame{};
+  Transform& t = trail_->transform();
+  t.SetParent(&transform(), true);
+  t.SetLocalPosition({0, -wheel_->radius, 0});
+  trail_->SetActive(true);
+}
+
+void WheelEffects::PlayAudio() {
+  if (skidSound_) skidSound_->Play();
+  playingAudio_ = true;
+}
+
+void WheelEffects::StopAudio() {
+  if (skidSound_) skidSound_->Stop();
+  playingAudio_ = false;
+}
+
+void WheelEffects::EndSkidTrail() {
+  if (!skidding_) return;
+  skidding_ = false;
+  if (!trail_) return;
+  trail_->transform().SetParent(&skidTrailsDetachedParent->transform(), true);
+  scene().Destroy(*trail_, kTrailLifetime);
+}
+
+}  // namespace bw

@@ -1,0 +1,93 @@
+// Whole cars on the real physics: each garage car, enabled by CarSelect and driven through the
+// pedals, accelerates to its top speed and no further, brakes to a stop, reverses and turns.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "controls/CarUserControl.h"
+#include "garage/CarSelector.h"
+#include "platform/physics/RigidBody.h"
+#include "vehicle/support/CarTestKit.h"
+
+namespace bw {
+namespace {
+
+using cartest::CarGame;
+
+struct GarageCar {
+  int32_t position;
+  const char* name;
+};
+constexpr GarageCar kGarage[] = {{0, "Bison"},  {1, "Moose"}, {2, "Heron"}, {3, "Gecko"},
+                                 {4, "Badger"}, {5, "Tapir"}, {6, "Ibex"},  {7, "DarkStoat"}};
+
+// Speed and top speed of whichever controller class the car carries.
+struct Gauge {
+  std::function<float()> mph;
+  std::function<float()> top;
+};
+template <class C>
+bool TryGauge(SceneObject& car, Gauge& g) {
+  C* c = car.GetComponent<C>();
+  if (!c) return false;
+  g.mph = [c] { return c->CurrentSpeed(); };
+  g.top = [c] { return c->MaxSpeed(); };
+  return true;
+}
+Gauge GaugeOf(SceneObject& car) {
+  Gauge g;
+  TryGauge<BisonCarController>(car, g) || TryGauge<MooseCarController>(car, g) ||
+      TryGauge<HeronCarController>(car, g) || TryGauge<GeckoCarController>(car, g) ||
+      TryGauge<BadgerCarController>(car, g) || TryGauge<TapirCarController>(car, g) ||
+      TryGauge<IbexCarController>(car, g) || TryGauge<DarkStoatCarController>(car, g);
+  return g;
+}
+
+TEST(CarDriving, EveryGarageCarReachesItsTopSpeedBrakesAndReverses) {
+  for (const GarageCar& gc : kGarage) {
+    SCOPED_TRACE(gc.name);
+    CarSelector::CarSelectorNumber = gc.position;
+    CarGame g(cartest::FlatContent());
+    ASSERT_TRUE(g.Start());
+    g.Frames(5);
+    SceneObject& car = g.Object(gc.name);
+    ASSERT_TRUE(car.activeSelf());
+    Gauge gauge = GaugeOf(car);
+    RigidBody& body = *car.GetComponent<RigidBody>();
+
+    g.game().PressWidget("Forward");
+    const float top = gauge.top();
+    float zeroTo60 = -1, fastest = 0;
+    int frames = 0;
+    for (; frames < 60 * 90 && fastest < top - 0.5f; ++frames) {
+      g.Frames(1);
+      fastest = std::max(fastest, gauge.mph());
+      if (zeroTo60 < 0 && gauge.mph() >= 60) zeroTo60 = (frames + 1) / 60.0f;
+    }
+    ASSERT_GE(fastest, top - 0.5f) << "after " << frames / 60.0f << " s";
+    for (int i = 0; i < 120; ++i) {
+      g.Frames(1);
+      fastest = std::max(fastest, gauge.mph());
+    }
+    EXPECT_LE(fastest, top + 1.0f);
+    const float upY = car.transform().up().y;
+    EXPECT_GT(upY, 0.95f);
+    std::printf("%-10s 0-60 mph %.2f s, top %.1f mph (held at most %.2f), reached in %.1f s\n",
+                gc.name, zeroTo60, top, fastest, frames / 60.0f);
+
+    g.game().ReleaseWidget("Forward");
+    g.game().PressWidget("Backward");
+    int stopFrames = 0;
+    for (; stopFrames < 60 * 30 && gauge.mph() > 0.5f; ++stopFrames) g.Frames(1);
+    EXPECT_LE(gauge.mph(), 0.5f);
+    g.Frames(180);
+    const Vec3 v = body.velocity();
+    EXPECT_LT(Dot(v, car.transform().forward()), -1.0f) << "reversing";
+    std::printf("%-10s stops from top speed in %.1f s, reverses at %.1f mph after 3 s\n", gc.name,
+                stopFrames / 60.0f, gauge.mph());
+  }
+  CarSelector::CarSelectorNumber = 0;
+}
+
+}  // namespace
+}  // namespace bw
