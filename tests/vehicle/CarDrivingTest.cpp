@@ -6,7 +6,9 @@
 
 #include "controls/CarUserControl.h"
 #include "garage/CarSelector.h"
+#include "platform/core/Format.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Widgets.h"
 #include "vehicle/support/CarTestKit.h"
 
 namespace bw {
@@ -152,6 +154,21 @@ TEST(CarDriving, TheBisonsNitroPickupRaisesItsTopSpeedTo160ForFiveSeconds) {
   g.Frames(2);
   EXPECT_LE(car.CurrentSpeed(), 151);
   std::printf("Bison nitro: %.1f mph at most during the boost\n", fastest);
+}
+
+TEST(CarDriving, ALevelStartBuiltFromTheShippedTemplatesDrivesTheChosenCar) {
+  CarSelector::CarSelectorNumber = 3;  // the Gecko
+  CarGame g(cartest::FlatContent());
+  ASSERT_TRUE(g.Start(1));
+  g.Frames(3);
+  for (const GarageCar& gc : kGarage)
+    EXPECT_EQ(g.Object(gc.name).activeSelf(), gc.position == 3) << gc.name;
+  g.game().PressWidget("Forward");
+  g.Frames(300);
+  auto& gecko = g.Get<GeckoCarController>("Gecko");
+  EXPECT_GT(gecko.CurrentSpeed(), 30);
+  EXPECT_EQ(g.Get<Label>("Gecko/CarSpeedText").text(), FormatBlankRounded(gecko.speed));
+  CarSelector::CarSelectorNumber = 0;
 }
 
 }  // namespace
