@@ -19,7 +19,7 @@ const SceneSystemRegistrar kRegistrar([](Scene& scene) -> std::unique_ptr<SceneS
 });
 
 constexpr float kLongestRay = 1e5f;
-constexpr int kSuspensionPasses = 6;
+constexpr int kSuspensionPasses = 4;
 constexpr int kHoldPasses = 4;
 
 template <class T>
