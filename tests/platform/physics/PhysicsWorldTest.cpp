@@ -120,15 +120,22 @@ TEST_F(TriggerTest, NothingCountsAfterTheGateIsDestroyedOrSwitchedOff) {
 
 TEST_F(TriggerTest, AGateThatRemovesItselfOnEntryStillTellsTheCar) {
   struct OneShot final : Component {
-    void OnVolumeEntered(const Collider&) override { scene().Destroy(object()); }
+    void OnVolumeEntered(const Collider&) override {
+      ++*count;
+      scene().Destroy(object());
+    }
+    int* count = nullptr;
   };
-  trigger->AddComponent<OneShot>();
+  int entries = 0;
+  scene_.Destroy(*gate);  // this gate counts through the one-shot, which outlives it here
+  trigger->AddComponent<OneShot>().count = &entries;
   Step();
   Pass();
-  EXPECT_EQ(gate->entered.size(), 1u);
+  EXPECT_EQ(entries, 1);
   EXPECT_EQ(driver->entered.size(), 1u);
   EXPECT_EQ(scene_.Find("Gate"), nullptr);
   Pass(-1);
+  EXPECT_EQ(entries, 1);
   EXPECT_EQ(driver->entered.size(), 1u);
 }
 
