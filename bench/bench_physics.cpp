@@ -2,8 +2,9 @@
 // and without the opponents' five sensor rays per car, and the heap allocations per step (the
 // budget is zero; Bullet's own allocator is counted too).
 //
-// Measured on the shared build machine (CPU time): one car 5.7 us, eight cars 45 us (5.6 us a car),
-// eight cars with their 40 sensor rays 64 us; no allocation in steady steps. Of the eight-car
+// Measured on the shared build machine (CPU time, which varies with its load by about 15 %): one
+// car 6-7 us, eight cars 45-53 us (about 6 us a car), eight cars with their 40 sensor rays 64-79
+// us; no allocation in steady steps. Of the eight-car
 // step, about a third is the 32 wheel casts into the track's tree (Bullet's quantized tree walk,
 // its broadphase ray test, the triangle tests), a third the wheels' own solving (suspension
 // passes, tyre forces, impulses), and the rest Bullet's step (integration, chassis contacts).
@@ -126,6 +127,7 @@ void PhysicsStep(benchmark::State& state) {
   const int cars = static_cast<int>(state.range(0));
   const bool sensors = state.range(1) != 0;
   Race race(cars);
+  for (int i = 0; i < 100; ++i) race.Step(sensors);  // buffers reach their steady size
   long long before = bench::allocations.load();
   int64_t steps = 0;
   for (auto _ : state) {

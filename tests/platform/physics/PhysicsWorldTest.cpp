@@ -173,6 +173,31 @@ TEST_F(PhysicsWorldTest, InactiveBodiesTakeNoPartAndTeleportsMoveBodies) {
   EXPECT_NEAR(box.transform().position().x, 5, 1e-3f);
 }
 
+TEST_F(PhysicsWorldTest, BoxSlidesOverATriangleGridWithoutCatchingOnItsEdges) {
+  Mesh grid;
+  for (int z = -10; z < 60; ++z)
+    for (int x = -3; x < 3; ++x) {
+      Vec3 a{float(x), 0, float(z)}, b{float(x), 0, float(z + 1)}, c{float(x + 1), 0, float(z + 1)},
+          d{float(x + 1), 0, float(z)};
+      grid.AddTriangle(a, b, c);
+      grid.AddTriangle(a, c, d);
+    }
+  SceneObject& floor = scene_.CreateObject("Floor");
+  floor.AddComponent<MeshCollider>().SetMesh(grid);
+  floor.GetComponent<MeshCollider>()->friction = 0;
+  SceneObject& box = Box("Sled", {0.5f, 0.25f, 0}, {0.8f, 0.5f, 0.8f}, 50);
+  box.GetComponent<BoxCollider>()->friction = 0;
+  Step(10);
+  box.GetComponent<RigidBody>()->SetVelocity({0, 0, 15});
+  float highest = 0;
+  for (int i = 0; i < 150; ++i) {
+    Step();
+    highest = std::max(highest, box.GetComponent<RigidBody>()->velocity().y);
+  }
+  EXPECT_LT(highest, 0.2f);
+  EXPECT_GT(box.GetComponent<RigidBody>()->velocity().z, 14);
+}
+
 TEST_F(PhysicsWorldTest, DebugDrawingShowsCollidersAndRays) {
   Box("Box", {0, 0, 0}, {1, 1, 1});
   SceneObject& ball = scene_.CreateObject("Ball");
