@@ -15,8 +15,18 @@ void WheelEffects::OnSceneStart() {
   wheel_.Reset(object().GetComponent<WheelCollider>());
   skidSound_.Reset(object().GetComponent<SoundSource>());
   playingAudio_ = false;
-  if (!skidTrailsDetachedParent)
-    skidTrailsDetachedParent.Reset(&scene().CreateObject(kDetachedParentName));
+  DetachedParent();
+}
+
+SceneObject& WheelEffects::DetachedParent() {
+  // Only one scene runs at a time; a container left by another scene (tests and benchmarks keep
+  // two) counts as gone.
+  SceneObject* container = skidTrailsDetachedParent.get();
+  if (!container || &container->scene() != &scene()) {
+    container = &scene().CreateObject(kDetachedParentName);
+    skidTrailsDetachedParent.Reset(container);
+  }
+  return *container;
 }
 
 void WheelEffects::EmitTyreSmoke() {
@@ -47,7 +57,7 @@ void WheelEffects::EndSkidTrail() {
   if (!skidding_) return;
   skidding_ = false;
   if (!trail_) return;
-  trail_->transform().SetParent(&skidTrailsDetachedParent->transform(), true);
+  trail_->transform().SetParent(&DetachedParent().transform(), true);
   scene().Destroy(*trail_, kTrailLifetime);
 }
 

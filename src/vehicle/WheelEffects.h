@@ -38,6 +38,7 @@ class WheelEffects final : public Component {
 
  private:
   Sequence StartSkidTrail();
+  SceneObject& DetachedParent();
 
   Ref<WheelCollider> wheel_;
   Ref<SoundSource> skidSound_;

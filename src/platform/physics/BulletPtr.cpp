@@ -1,5 +1,7 @@
 #include "platform/physics/BulletPtr.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+
 #include "platform/physics/BulletWorld.h"
 
 namespace bw {
@@ -10,5 +12,6 @@ template void BulletDeleter::operator()(btCollisionObject*) const;
 template void BulletDeleter::operator()(btStridingMeshInterface*) const;
 template void BulletDeleter::operator()(btCompoundShape*) const;
 template void BulletDeleter::operator()(btRigidBody*) const;
+template void BulletDeleter::operator()(btTriangleInfoMap*) const;
 
 }  // namespace bw

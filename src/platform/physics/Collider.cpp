@@ -1,5 +1,6 @@
 #include "platform/physics/Collider.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
 
 #include <algorithm>
@@ -52,7 +53,7 @@ void Collider::ShapeChanged() {
 btCollisionShape& Collider::Shape() {
   auto& rt = *rt_;
   if (rt.shapeDirty || !rt.shape) {
-    BulletPtr<btStridingMeshInterface> data;
+    ShapeData data;
     auto shape = MakeShape(Abs(WorldScale(transform())), data);
     rt.shape = std::move(shape);  // the old shape goes before the data it used
     rt.shapeData = std::move(data);
@@ -81,8 +82,7 @@ void BoxCollider::Describe(ClassBuilder<BoxCollider>& c) {
 }
 BW_REGISTER_COMPONENT(BoxCollider);
 
-BulletPtr<btCollisionShape> BoxCollider::MakeShape(Vec3 scale,
-                                                   BulletPtr<btStridingMeshInterface>&) {
+BulletPtr<btCollisionShape> BoxCollider::MakeShape(Vec3 scale, ShapeData&) {
   return MakeBullet<btBoxShape>(ToBt(Scale(Abs(size), scale) * 0.5f));
 }
 
@@ -99,8 +99,7 @@ void SphereCollider::Describe(ClassBuilder<SphereCollider>& c) {
 }
 BW_REGISTER_COMPONENT(SphereCollider);
 
-BulletPtr<btCollisionShape> SphereCollider::MakeShape(Vec3 scale,
-                                                      BulletPtr<btStridingMeshInterface>&) {
+BulletPtr<btCollisionShape> SphereCollider::MakeShape(Vec3 scale, ShapeData&) {
   return MakeBullet<btSphereShape>(radius * std::max({scale.x, scale.y, scale.z}));
 }
 
@@ -133,8 +132,7 @@ void CapsuleSize(const CapsuleCollider& c, Vec3 scale, float& radius, float& str
 }
 }  // namespace
 
-BulletPtr<btCollisionShape> CapsuleCollider::MakeShape(Vec3 scale,
-                                                       BulletPtr<btStridingMeshInterface>&) {
+BulletPtr<btCollisionShape> CapsuleCollider::MakeShape(Vec3 scale, ShapeData&) {
   float r, straight;
   CapsuleSize(*this, scale, r, straight);
   switch (std::clamp(direction, 0, 2)) {
@@ -182,8 +180,7 @@ void MeshCollider::SetMesh(Mesh m) {
   ShapeChanged();
 }
 
-BulletPtr<btCollisionShape> MeshCollider::MakeShape(Vec3 scale,
-                                                    BulletPtr<btStridingMeshInterface>& data) {
+BulletPtr<btCollisionShape> MeshCollider::MakeShape(Vec3 scale, ShapeData& data) {
   const bool hull = convex || attachedRigidBody() || mesh.triangleCount() == 0 ||
                     object().GetComponentInParent<RigidBody>();
   if (hull) {
@@ -209,7 +206,12 @@ BulletPtr<btCollisionShape> MeshCollider::MakeShape(Vec3 scale,
     return shape;
   }
   auto shape = MakeBullet<btBvhTriangleMeshShape>(triangles.get(), true, true);
-  data = std::move(triangles);
+  // Edge information lets contacts on the shared edge of two triangles use the face's normal,
+  // so a body sliding over the track does not catch on the seams.
+  auto edges = MakeBullet<btTriangleInfoMap>();
+  btGenerateInternalEdgeInfo(shape.get(), edges.get());
+  data.triangles = std::move(triangles);
+  data.edges = std::move(edges);
   return shape;
 }
 

@@ -19,6 +19,7 @@
 class btCollisionShape;
 class btCollisionObject;
 class btStridingMeshInterface;
+struct btTriangleInfoMap;
 
 namespace bw {
 
@@ -51,10 +52,13 @@ class Collider : public Component {
   static void DescribeCommon(ClassBuilder<T>& c) {
     c.Field("center", &T::center).Field("isTrigger", &T::isTrigger).Field("friction", &T::friction);
   }
-  // The Bullet shape at the given world scale, centred on the shape's own origin; a shape that
-  // refers to triangle data hands that data over in `data`, which outlives the shape.
-  virtual BulletPtr<btCollisionShape> MakeShape(Vec3 scale,
-                                                BulletPtr<btStridingMeshInterface>& data) = 0;
+  // What a shape refers to and must outlive it: a mesh's triangles and their edge information.
+  struct ShapeData {
+    BulletPtr<btStridingMeshInterface> triangles;
+    BulletPtr<btTriangleInfoMap> edges;
+  };
+  // The Bullet shape at the given world scale, centred on the shape's own origin.
+  virtual BulletPtr<btCollisionShape> MakeShape(Vec3 scale, ShapeData& data) = 0;
   // Wire outline in world space for the development overlay.
   virtual void DrawShape(DebugDraw& draw, Vec3 position, Quat rotation, Vec3 scale) const = 0;
 
@@ -63,7 +67,7 @@ class Collider : public Component {
   friend class RigidBody;
   struct Runtime {
     PhysicsWorld* world = nullptr;
-    BulletPtr<btStridingMeshInterface> shapeData;  // declared first: outlives the shape
+    ShapeData shapeData;  // declared first: outlives the shape
     BulletPtr<btCollisionShape> shape;
     BulletPtr<btCollisionObject> standalone;  // static scenery or a trigger volume
     RigidBody* body = nullptr;
@@ -82,8 +86,7 @@ class BoxCollider final : public Collider {
   static void Describe(ClassBuilder<BoxCollider>& c);
 
  private:
-  BulletPtr<btCollisionShape> MakeShape(Vec3 scale,
-                                        BulletPtr<btStridingMeshInterface>& data) override;
+  BulletPtr<btCollisionShape> MakeShape(Vec3 scale, ShapeData& data) override;
   void DrawShape(DebugDraw& draw, Vec3 position, Quat rotation, Vec3 scale) const override;
 };
 
@@ -93,8 +96,7 @@ class SphereCollider final : public Collider {
   static void Describe(ClassBuilder<SphereCollider>& c);
 
  private:
-  BulletPtr<btCollisionShape> MakeShape(Vec3 scale,
-                                        BulletPtr<btStridingMeshInterface>& data) override;
+  BulletPtr<btCollisionShape> MakeShape(Vec3 scale, ShapeData& data) override;
   void DrawShape(DebugDraw& draw, Vec3 position, Quat rotation, Vec3 scale) const override;
 };
 
@@ -107,8 +109,7 @@ class CapsuleCollider final : public Collider {
   static void Describe(ClassBuilder<CapsuleCollider>& c);
 
  private:
-  BulletPtr<btCollisionShape> MakeShape(Vec3 scale,
-                                        BulletPtr<btStridingMeshInterface>& data) override;
+  BulletPtr<btCollisionShape> MakeShape(Vec3 scale, ShapeData& data) override;
   void DrawShape(DebugDraw& draw, Vec3 position, Quat rotation, Vec3 scale) const override;
 };
 
@@ -123,8 +124,7 @@ class MeshCollider final : public Collider {
   void SetMesh(Mesh m);
 
  private:
-  BulletPtr<btCollisionShape> MakeShape(Vec3 scale,
-                                        BulletPtr<btStridingMeshInterface>& data) override;
+  BulletPtr<btCollisionShape> MakeShape(Vec3 scale, ShapeData& data) override;
   void DrawShape(DebugDraw& draw, Vec3 position, Quat rotation, Vec3 scale) const override;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
 #include <algorithm>
 
 #include "platform/physics/BulletWorld.h"
@@ -17,7 +19,7 @@ const SceneSystemRegistrar kRegistrar([](Scene& scene) -> std::unique_ptr<SceneS
 });
 
 constexpr float kLongestRay = 1e5f;
-constexpr int kSuspensionPasses = 6;
+constexpr int kSuspensionPasses = 4;
 constexpr int kHoldPasses = 4;
 
 template <class T>
@@ -49,7 +51,18 @@ Vec3 WorldScale(const Transform& t) {
   return s;
 }
 
+namespace {
+// Contacts with a triangle mesh take the face normal at the mesh's internal edges.
+bool SmoothMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA,
+                       int indexA, const btCollisionObjectWrapper* b, int partB, int indexB) {
+  btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+  btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
+  return true;
+}
+}  // namespace
+
 PhysicsWorld::Impl::Impl() {
+  gContactAddedCallback = SmoothMeshContact;
   world.setGravity(btVector3(0, -kGravity, 0));
   world.getPairCache()->setInternalGhostPairCallback(&ghostPairs);
   world.setForceUpdateAllAabbs(false);
@@ -243,7 +256,10 @@ void PhysicsWorld::Sync() {
       rt.body = nullptr;
     } else {
       rt.standalone = MakeBullet<btCollisionObject>();
-      rt.standalone->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      int flags = btCollisionObject::CF_STATIC_OBJECT;
+      if (shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+      rt.standalone->setCollisionFlags(flags);
     }
     btCollisionObject& o = *rt.standalone;
     o.setCollisionShape(&shape);

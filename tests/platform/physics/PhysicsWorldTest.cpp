@@ -120,15 +120,22 @@ TEST_F(TriggerTest, NothingCountsAfterTheGateIsDestroyedOrSwitchedOff) {
 
 TEST_F(TriggerTest, AGateThatRemovesItselfOnEntryStillTellsTheCar) {
   struct OneShot final : Component {
-    void OnVolumeEntered(const Collider&) override { scene().Destroy(object()); }
+    void OnVolumeEntered(const Collider&) override {
+      ++*count;
+      scene().Destroy(object());
+    }
+    int* count = nullptr;
   };
-  trigger->AddComponent<OneShot>();
+  int entries = 0;
+  scene_.Destroy(*gate);  // this gate counts through the one-shot, which outlives it here
+  trigger->AddComponent<OneShot>().count = &entries;
   Step();
   Pass();
-  EXPECT_EQ(gate->entered.size(), 1u);
+  EXPECT_EQ(entries, 1);
   EXPECT_EQ(driver->entered.size(), 1u);
   EXPECT_EQ(scene_.Find("Gate"), nullptr);
   Pass(-1);
+  EXPECT_EQ(entries, 1);
   EXPECT_EQ(driver->entered.size(), 1u);
 }
 
@@ -164,6 +171,31 @@ TEST_F(PhysicsWorldTest, InactiveBodiesTakeNoPartAndTeleportsMoveBodies) {
   box.transform().SetPosition({5, 0.5f, 0});
   Step();
   EXPECT_NEAR(box.transform().position().x, 5, 1e-3f);
+}
+
+TEST_F(PhysicsWorldTest, BoxSlidesOverATriangleGridWithoutCatchingOnItsEdges) {
+  Mesh grid;
+  for (int z = -10; z < 60; ++z)
+    for (int x = -3; x < 3; ++x) {
+      Vec3 a{float(x), 0, float(z)}, b{float(x), 0, float(z + 1)}, c{float(x + 1), 0, float(z + 1)},
+          d{float(x + 1), 0, float(z)};
+      grid.AddTriangle(a, b, c);
+      grid.AddTriangle(a, c, d);
+    }
+  SceneObject& floor = scene_.CreateObject("Floor");
+  floor.AddComponent<MeshCollider>().SetMesh(grid);
+  floor.GetComponent<MeshCollider>()->friction = 0;
+  SceneObject& box = Box("Sled", {0.5f, 0.25f, 0}, {0.8f, 0.5f, 0.8f}, 50);
+  box.GetComponent<BoxCollider>()->friction = 0;
+  Step(10);
+  box.GetComponent<RigidBody>()->SetVelocity({0, 0, 15});
+  float highest = 0;
+  for (int i = 0; i < 150; ++i) {
+    Step();
+    highest = std::max(highest, box.GetComponent<RigidBody>()->velocity().y);
+  }
+  EXPECT_LT(highest, 0.2f);
+  EXPECT_GT(box.GetComponent<RigidBody>()->velocity().z, 14);
 }
 
 TEST_F(PhysicsWorldTest, DebugDrawingShowsCollidersAndRays) {

@@ -228,6 +228,63 @@ TEST_F(WheelTest, CoastingWheelsTurnWithTheGround) {
     EXPECT_NEAR(w->rpm(), 60 * v / (2 * 3.14159265f * 0.33f), 0.01f * w->rpm());
 }
 
+TEST_F(WheelTest, AccelerationAndStoppingHardlyDependOnTheStepSize) {
+  auto run = [this](float step, float& seconds, float& metres) {
+    for (SceneObject* o : scene_.objects()) scene_.Destroy(*o);
+    scene_.FreeDestroyed();
+    time_.physicsStep = step;
+    Ground();
+    TestCar car = Car();
+    Settle();
+    seconds = TimeTo100(car);
+    metres = StoppingDistance(car, kMaxFloat);
+  };
+  float coarseTime, coarseDistance, fineTime, fineDistance;
+  run(0.02f, coarseTime, coarseDistance);
+  run(0.005f, fineTime, fineDistance);
+  EXPECT_NEAR(coarseTime, fineTime, 0.05f * fineTime);
+  EXPECT_NEAR(coarseDistance, fineDistance, 0.05f * fineDistance);
+}
+
+// A one-sided road with a crest and a drop beyond it, taken at 90 m/s.
+TEST_F(WheelTest, CarAt90MetresASecondStaysOnTheRoadOverACrest) {
+  auto height = [](float z) {
+    if (z < 140) return 0.0f;
+    if (z < 260) return 4 - 4 * ((z - 200) / 60) * ((z - 200) / 60);  // a crest 4 m high
+    if (z < 290) return -(z - 260) * (8.0f / 60);                     // on down to -4 m
+    return -4.0f;
+  };
+  Mesh road;
+  for (float z = -20; z < 600; z += 2) {
+    Vec3 a{-6, height(z), z}, b{-6, height(z + 2), z + 2}, c{6, height(z + 2), z + 2},
+        d{6, height(z), z};
+    road.AddTriangle(a, b, c);
+    road.AddTriangle(a, c, d);
+  }
+  scene_.CreateObject("Road").AddComponent<MeshCollider>().SetMesh(road);
+  CarSpec spec;
+  spec.mass = 1200;
+  TestCar car = Car(spec);
+  car.body->SetCenterOfMass({0, -0.1f, 0});
+  Settle();
+  car.body->SetVelocity({0, 0, 90});
+  car.SetMotor(300);
+  float lowestClearance = 100;
+  bool landed = false;
+  for (int i = 0; i < 300 && car.object->transform().position().z < 580; ++i) {
+    Step();
+    Vec3 p = car.object->transform().position();
+    lowestClearance = std::min(lowestClearance, p.y - height(p.z));
+    ASSERT_TRUE(Finite(p));
+    if (p.z > 300 && AllGrounded(car)) landed = true;
+  }
+  EXPECT_GT(lowestClearance, 0.0f);  // never under the road
+  EXPECT_TRUE(landed);
+  Vec3 p = car.object->transform().position();
+  EXPECT_NEAR(p.y - height(p.z), spec.mountHeight, 0.15f);
+  EXPECT_LT(std::fabs(p.x), 6.0f);
+}
+
 class SlopeTest : public WheelTest, public testing::WithParamInterface<float> {};
 
 TEST_P(SlopeTest, BrakedCarHoldsOnAFifteenDegreeSlope) {
