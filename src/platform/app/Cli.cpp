@@ -12,6 +12,7 @@
 #include "platform/app/Validate.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
+#include "world/Autopilot.h"
 
 namespace bw {
 
@@ -110,7 +111,11 @@ int RunGame(const Options& o, const char* argv0) {
   game.time().frame = 0;
   game.events().SetFrame(1, game.time().frameDelta);
   if (!game.StartScene(first)) return kExitSceneErrors;
-  auto input = [&script](Game& g) { script.Apply(g); };
+  Autopilot autopilot;
+  auto input = [&script, &autopilot, &o](Game& g) {
+    script.Apply(g);
+    if (o.autopilot) autopilot.Apply(g);
+  };
   for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
   game.events().Flush();
   return game.healthy() ? kExitOk : kExitSceneErrors;
