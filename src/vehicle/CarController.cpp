@@ -48,7 +48,14 @@ void CarControllerT<Self, D>::Describe(ClassBuilder<Self>& c) {
       .Check(&B::m_Topspeed, kAboveZero, "m_Topspeed must be above 0 (the gearbox divides by it)")
       .Field("m_RevRangeBoundary", &B::m_RevRangeBoundary)
       .Field("m_SlipLimit", &B::m_SlipLimit)
-      .Field("m_BrakeTorque", &B::m_BrakeTorque);
+      .Field("m_BrakeTorque", &B::m_BrakeTorque)
+      .Validate([](const Self& car, CheckReport& report) {
+        if (!car.object().template GetComponent<RigidBody>())
+          report.Error("",
+                       "a car controller drives the rigid body on its own object: add a "
+                       "RigidBody to '" +
+                           car.object().Path() + "'");
+      });
 }
 
 template <class Self, int D>
