@@ -6,7 +6,9 @@
 
 #include "controls/CarUserControl.h"
 #include "garage/CarSelector.h"
+#include "platform/core/Format.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Widgets.h"
 #include "vehicle/support/CarTestKit.h"
 
 namespace bw {
@@ -90,34 +92,35 @@ TEST(CarDriving, EveryGarageCarReachesItsTopSpeedBrakesAndReverses) {
 }
 
 TEST(CarDriving, EveryGarageCarTurnsAtFullLockAtSpeedWithoutRollingOver) {
-  for (const GarageCar& gc : kGarage) {
-    SCOPED_TRACE(gc.name);
-    CarSelector::CarSelectorNumber = gc.position;
-    CarGame g(cartest::FlatContent());
-    ASSERT_TRUE(g.Start());
-    g.Frames(5);
-    SceneObject& car = g.Object(gc.name);
-    Gauge gauge = GaugeOf(car);
-    g.game().PressWidget("Forward");
-    for (int i = 0; i < 60 * 30 && gauge.mph() < 60; ++i) g.Frames(1);
-    ASSERT_GE(gauge.mph(), 60);
-    // Turn toward the middle of the ground.
-    const char* steer = car.transform().position().x < 0 ? "SteerRight" : "SteerLeft";
-    const float startHeading = car.transform().eulerAngles().y;
-    g.game().PressWidget(steer);
-    float lowestUp = 1, turned = 0;
-    for (int i = 0; i < 180; ++i) {
-      g.Frames(1);
-      lowestUp = std::min(lowestUp, car.transform().up().y);
-      float d = std::fabs(car.transform().eulerAngles().y - startHeading);
-      turned = std::max(turned, std::min(d, 360 - d));
+  for (const GarageCar& gc : kGarage)
+    for (bool nearTop : {false, true}) {
+      SCOPED_TRACE(testing::Message() << gc.name << (nearTop ? " near top speed" : " at 60 mph"));
+      CarSelector::CarSelectorNumber = gc.position;
+      CarGame g(cartest::FlatContent());
+      ASSERT_TRUE(g.Start());
+      g.Frames(5);
+      SceneObject& car = g.Object(gc.name);
+      Gauge gauge = GaugeOf(car);
+      const float target = nearTop ? 0.95f * gauge.top() : 60.0f;
+      g.game().PressWidget("Forward");
+      for (int i = 0; i < 60 * 60 && gauge.mph() < target; ++i) g.Frames(1);
+      ASSERT_GE(gauge.mph(), target);
+      // Turn toward the middle of the ground, the accelerator still down.
+      const char* steer = car.transform().position().x < 0 ? "SteerRight" : "SteerLeft";
+      const float startHeading = car.transform().eulerAngles().y;
+      g.game().PressWidget(steer);
+      float lowestUp = 1, turned = 0;
+      for (int i = 0; i < 180; ++i) {
+        g.Frames(1);
+        lowestUp = std::min(lowestUp, car.transform().up().y);
+        float d = std::fabs(car.transform().eulerAngles().y - startHeading);
+        turned = std::max(turned, std::min(d, 360 - d));
+      }
+      EXPECT_GT(lowestUp, 0.8f);
+      EXPECT_GT(turned, 45);
+      std::printf("%-10s full lock from %3.0f mph for 3 s: turned %3.0f deg, lowest up %.2f\n",
+                  gc.name, target, turned, lowestUp);
     }
-    g.game().ReleaseWidget(steer);
-    EXPECT_GT(lowestUp, 0.8f);
-    EXPECT_GT(turned, 45);
-    std::printf("%-10s full lock from 60 mph for 3 s: turned %.0f deg, lowest up %.2f, %.0f mph\n",
-                gc.name, turned, lowestUp, gauge.mph());
-  }
   CarSelector::CarSelectorNumber = 0;
 }
 
@@ -152,6 +155,21 @@ TEST(CarDriving, TheBisonsNitroPickupRaisesItsTopSpeedTo160ForFiveSeconds) {
   g.Frames(2);
   EXPECT_LE(car.CurrentSpeed(), 151);
   std::printf("Bison nitro: %.1f mph at most during the boost\n", fastest);
+}
+
+TEST(CarDriving, ALevelStartBuiltFromTheShippedTemplatesDrivesTheChosenCar) {
+  CarSelector::CarSelectorNumber = 3;  // the Gecko
+  CarGame g(cartest::FlatContent());
+  ASSERT_TRUE(g.Start(1));
+  g.Frames(3);
+  for (const GarageCar& gc : kGarage)
+    EXPECT_EQ(g.Object(gc.name).activeSelf(), gc.position == 3) << gc.name;
+  g.game().PressWidget("Forward");
+  g.Frames(300);
+  auto& gecko = g.Get<GeckoCarController>("Gecko");
+  EXPECT_GT(gecko.CurrentSpeed(), 30);
+  EXPECT_EQ(g.Get<Label>("Gecko/CarSpeedText").text(), FormatBlankRounded(gecko.speed));
+  CarSelector::CarSelectorNumber = 0;
 }
 
 }  // namespace

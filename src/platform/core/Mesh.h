@@ -13,11 +13,16 @@ namespace bw {
 struct Mesh {
   std::vector<Vec3> vertices;
   std::vector<uint32_t> indices;
+  // For drawing, one per vertex where present; physics reads only the two above.
+  std::vector<Vec3> normals;
+  std::vector<Vec3> colors;
 
   size_t triangleCount() const { return indices.size() / 3; }
   void Clear() {
     vertices.clear();
     indices.clear();
+    normals.clear();
+    colors.clear();
   }
   // Appends a triangle by its corners and returns the index of its first corner.
   uint32_t AddTriangle(Vec3 a, Vec3 b, Vec3 c) {
