@@ -12,14 +12,17 @@ namespace bw::test {
 // One shipped level's rules, as its scene file sets them.
 struct LevelRules {
   const char* scene;
-  int limitSeconds;  // race clock's limit (lap and checkpoint races) or the start count (timed)
+  int limitSeconds;  // the race clock's limit, or a timed race's start count (1 s ticks)
+  int bonusSeconds;  // a timed race's time bonuses, all checkpoints together
+  bool timed;        // the count drops the overshoot: a 1 s tick lasts 61 frames at 1/60 s
   int winCoins;
   int lossCoins;
 };
 
 inline constexpr LevelRules kLevels[] = {
-    {"Level1", 60, 300, 40}, {"Level2", 75, 350, 45}, {"Level3", 40, 400, 50},
-    {"Level4", 85, 450, 55}, {"Level5", 95, 500, 60}, {"Level6", 45, 600, 70},
+    {"Level1", 60, 0, false, 300, 40}, {"Level2", 62, 0, false, 350, 45},
+    {"Level3", 35, 18, true, 400, 50}, {"Level4", 70, 0, false, 450, 55},
+    {"Level5", 76, 0, false, 500, 60}, {"Level6", 42, 35, true, 600, 70},
 };
 
 // What a run's events file says.
