@@ -20,6 +20,12 @@ void CarUserControlT<Self, C, L, N>::Describe(ClassBuilder<Self>& c) {
   using B = CarUserControlT<Self, C, L, N>;
   if constexpr (L != SpeedLabel::None) c.Field(SpeedLabelFieldName(L), &B::speedText).Required();
   if constexpr (N) c.Field("TimeToCount", &B::TimeToCount).Field("timerCount", &B::timerCount);
+  c.Validate([](const Self& input, CheckReport& report) {
+    if (!input.object().template GetComponent<C>())
+      report.Error("", "an input component drives the car controller on its own object: '" +
+                           input.object().Path() + "' has no " +
+                           ClassRegistry::Get().Find(typeid(C))->name);
+  });
 }
 
 template <class Self, class C, SpeedLabel L, bool N>

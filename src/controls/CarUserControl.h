@@ -3,7 +3,7 @@
 // pedals set; most also show the car's speed every frame, and the Bison's runs the nitro boost.
 //
 // The ten classes behave alike; CarUserControlT holds the behaviour and each class is a one-line
-// final class whose traits name its controller, its speed label field and its extra duty.
+// final class whose template arguments name its controller, its speed label field and the nitro.
 #pragma once
 
 #include "controls/DriveInput.h"

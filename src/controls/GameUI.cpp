@@ -7,7 +7,13 @@
 namespace bw {
 
 void GameUI::Describe(ClassBuilder<GameUI>& c) {
-  c.Field("CurrentSpeedText", &GameUI::CurrentSpeedText).Required();
+  c.Field("CurrentSpeedText", &GameUI::CurrentSpeedText)
+      .Required()
+      .Validate([](const GameUI& ui, CheckReport& report) {
+        if (!ui.object().GetComponent<BisonCarController>())
+          report.Error("", "GameUI shows the speed of the BisonCarController on its own object; '" +
+                               ui.object().Path() + "' has none");
+      });
 }
 BW_REGISTER_COMPONENT(GameUI);
 

@@ -14,9 +14,10 @@ constexpr float kForwardHeadingDegrees = 50;  // at or beyond: not moving forwar
 constexpr float kSteerHelperWindow = 10;      // larger heading changes are not passed on
 constexpr float kTractionStep = 10;           // torque change per sample at full traction control
 
-bool InUnitRange(const float& v) {
-  return v >= 0 && v <= 1;
-}
+// What the loader accepts (NaN fails both).
+using FloatCheck = std::function<bool(const float&)>;
+const FloatCheck kUnitRange = [](const float& v) { return v >= 0 && v <= 1; };
+const FloatCheck kAboveZero = [](const float& v) { return v > 0; };
 }  // namespace
 
 template <class Self, int D>
@@ -33,10 +34,10 @@ void CarControllerT<Self, D>::Describe(ClassBuilder<Self>& c) {
       .Field("m_MaximumSteerAngle", &B::m_MaximumSteerAngle)
       .Field("m_SteerHelper", &B::m_SteerHelper)
       .Check(
-          &B::m_SteerHelper, std::function<bool(const float&)>(InUnitRange),
+          &B::m_SteerHelper, kUnitRange,
           "m_SteerHelper must be from 0 to 1 (share of the heading change given to the velocity)")
       .Field("m_TractionControl", &B::m_TractionControl)
-      .Check(&B::m_TractionControl, std::function<bool(const float&)>(InUnitRange),
+      .Check(&B::m_TractionControl, kUnitRange,
              "m_TractionControl must be from 0 to 1 (0 off, 1 strongest)")
       .Field("m_FullTorqueOverAllWheels", &B::m_FullTorqueOverAllWheels)
       .Field("m_ReverseTorque", &B::m_ReverseTorque)
@@ -44,12 +45,17 @@ void CarControllerT<Self, D>::Describe(ClassBuilder<Self>& c) {
       .Field("m_Downforce", &B::m_Downforce)
       .Field("m_SpeedType", &B::m_SpeedType)
       .Field("m_Topspeed", &B::m_Topspeed)
-      .Check(&B::m_Topspeed,
-             std::function<bool(const float&)>([](const float& v) { return v > 0; }),
-             "m_Topspeed must be above 0 (the gearbox divides by it)")
+      .Check(&B::m_Topspeed, kAboveZero, "m_Topspeed must be above 0 (the gearbox divides by it)")
       .Field("m_RevRangeBoundary", &B::m_RevRangeBoundary)
       .Field("m_SlipLimit", &B::m_SlipLimit)
-      .Field("m_BrakeTorque", &B::m_BrakeTorque);
+      .Field("m_BrakeTorque", &B::m_BrakeTorque)
+      .Validate([](const Self& car, CheckReport& report) {
+        if (!car.object().template GetComponent<RigidBody>())
+          report.Error("",
+                       "a car controller drives the rigid body on its own object: add a "
+                       "RigidBody to '" +
+                           car.object().Path() + "'");
+      });
 }
 
 template <class Self, int D>

@@ -7,7 +7,13 @@
 namespace bw {
 
 void WheelEffects::Describe(ClassBuilder<WheelEffects>& c) {
-  c.Field("SkidTrail", &WheelEffects::SkidTrail).Required();
+  c.Field("SkidTrail", &WheelEffects::SkidTrail)
+      .Required()
+      .Validate([](const WheelEffects& fx, CheckReport& report) {
+        if (!fx.object().GetComponent<WheelCollider>())
+          report.Error("", "wheel effects sit beside their wheel: add a WheelCollider to '" +
+                               fx.object().Path() + "'");
+      });
 }
 BW_REGISTER_COMPONENT(WheelEffects);
 

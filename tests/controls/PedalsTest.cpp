@@ -12,36 +12,23 @@ namespace {
 
 using cartest::CarGame;
 
-// One object per input class, in dispatch order, then the Hawk's. All start inactive, so none
-// registers by itself.
-constexpr const char* kInputs[] = {"CarUserControl",          "TapirCarUserControl",
-                                   "DarkStoatUserController", "IbexCarUserController",
-                                   "GeckoCarUserControl",     "BadgerCarUserController",
-                                   "BisonCarUserController",  "HeronCarUserController",
-                                   "MooseCarUserController",  "HawkCarUserController"};
+// One car per input class, in dispatch order, then the Hawk. All start inactive, so none registers
+// by itself.
 constexpr const char* kCarNames[] = {"Base",   "Tapir", "DarkStoat", "Ibex",  "Gecko",
                                      "Badger", "Bison", "Heron",     "Moose", "Hawk"};
 
 Json InputScene(bool secondPedals = false) {
   Json objects = Json::array();
-  for (size_t i = 0; i < std::size(kInputs); ++i) {
-    Json input = {{"class", kInputs[i]}};
-    const std::string cls = kInputs[i];
-    if (cls == "TapirCarUserControl" || cls == "HeronCarUserController" ||
-        cls == "MooseCarUserController")
-      input["CurrentSpeedText"] = "Label";
-    if (cls == "DarkStoatUserController" || cls == "IbexCarUserController" ||
-        cls == "BadgerCarUserController")
-      input["CurrentText"] = "Label";
-    if (cls == "GeckoCarUserControl") input["Currenttext"] = "Label";
-    objects.push_back({{"name", kCarNames[i]}, {"active", false}, {"components", {input}}});
+  for (size_t i = 0; i < std::size(kCarNames); ++i) {
+    const std::string name = kCarNames[i];
+    objects.push_back(cartest::PlaceCar(name == "Base" ? "Car" : name, name,
+                                        {6.0f * static_cast<float>(i), 0.1f, 0}, {}, false));
   }
-  objects.push_back({{"name", "Label"}, {"components", {{{"class", "Label"}}}}});
   objects.push_back(cartest::Pedals());
   if (secondPedals)
     objects.push_back({{"name", "Forward2"},
                        {"components", {{{"class", "Widget"}}, {{"class", "ForwardButton"}}}}});
-  return {{"objects", objects}};
+  return cartest::GroundScene(objects);
 }
 
 DriveInput& InputOf(CarGame& g, size_t i) {

@@ -58,6 +58,7 @@ TEST(CarDriving, EveryGarageCarReachesItsTopSpeedBrakesAndReverses) {
     RigidBody& body = *car.GetComponent<RigidBody>();
 
     g.game().PressWidget("Forward");
+    const float startX = car.transform().position().x;
     const float top = gauge.top();
     float zeroTo60 = -1, fastest = 0;
     int frames = 0;
@@ -72,6 +73,7 @@ TEST(CarDriving, EveryGarageCarReachesItsTopSpeedBrakesAndReverses) {
       fastest = std::max(fastest, gauge.mph());
     }
     EXPECT_LE(fastest, top + 1.0f);
+    EXPECT_LT(std::fabs(car.transform().position().x - startX), 1.0f) << "runs straight";
     const float upY = car.transform().up().y;
     EXPECT_GT(upY, 0.95f);
     std::printf("%-10s 0-60 mph %.2f s, top %.1f mph (held at most %.2f), reached in %.1f s\n",

@@ -62,6 +62,56 @@ TEST(CarTuning, AMissingWheelReferenceIsRefused) {
   EXPECT_NE(errors[0].message.find("needs a reference"), std::string::npos);
 }
 
+TEST(CarTuning, ComponentsThatNeedACompanionOnTheirObjectAreRefusedWithout) {
+  struct Row {
+    const char* object;
+    Json components;
+    const char* refusedClass;
+  };
+  const Row rows[] = {
+      {"Input",
+       {{{"class", "HeronCarUserController"}, {"CurrentSpeedText", "Label"}}},
+       "HeronCarUserController"},
+      {"Readout", {{{"class", "GameUI"}, {"CurrentSpeedText", "Label"}}}, "GameUI"},
+      {"Effects", {{{"class", "WheelEffects"}, {"SkidTrail", "Label"}}}, "WheelEffects"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.object);
+    Time time;
+    Services services;
+    services.time = &time;
+    Scene scene("Test", 0, services);
+    SceneLoader loader(cartest::ShippedContent());
+    Json j = {{"objects",
+               {{{"name", "Label"}, {"components", {{{"class", "Label"}}}}},
+                {{"name", r.object}, {"components", r.components}}}}};
+    auto errors = loader.LoadJson(scene, j, "test.json");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].component, r.refusedClass);
+  }
+  // A controller whose object carries no rigid body.
+  Json car = cartest::BareCar("Car", "CarController", {});
+  car["components"].push_back({{"class", "CarUserControl"}});
+  Time time;
+  Services services;
+  services.time = &time;
+  Scene scene("Test", 0, services);
+  SceneLoader loader(cartest::ShippedContent());
+  Json j = {{"objects", {car}}};
+  EXPECT_TRUE(loader.LoadJson(scene, j, "test.json").empty());
+  Json bodiless = {{"name", "Bodiless"}, {"children", {{{"name", "Wheel"}}}}};
+  bodiless["components"] = {
+      {{"class", "CarController"},
+       {"m_WheelColliders", {"Car/WheelFL", "Car/WheelFR", "Car/WheelRL", "Car/WheelRR"}},
+       {"m_WheelMeshes", {"Wheel", "Wheel", "Wheel", "Wheel"}},
+       {"m_WheelEffects", {"Car/WheelFL", "Car/WheelFR", "Car/WheelRL", "Car/WheelRR"}}}};
+  Scene scene2("Test", 0, services);
+  auto errors = loader.LoadJson(scene2, {{"objects", {car, bodiless}}}, "test.json");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].object, "Bodiless");
+  EXPECT_NE(errors[0].message.find("RigidBody"), std::string::npos);
+}
+
 TEST(CarTuning, DefaultsOfANewController) {
   CarController car;
   BisonCarController bison;
