@@ -97,6 +97,7 @@ void Game::RunFrame(const std::function<void(Game&)>& input) {
     events_.SetFrame(time_.frame + 1, time_.frameDelta);  // the new scene's frame 1
     StartScene(index);
   }
+  if (render_ && scene_) render_(*this);
   events_.Flush();
 }
 
