@@ -4,7 +4,7 @@
 set -euo pipefail
 bin=${1:-build/beastway}
 shift || true
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ -n "${SDL_VIDEODRIVER:-}" ]; then
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin" "$@"
 fi
 echo "play: no display here (DISPLAY is not set); running 5 s headless instead."

@@ -14,6 +14,8 @@ namespace bw {
 
 namespace {
 
+// Lighting per vertex is exact for the flat-shaded meshes (one normal per face) and keeps the
+// fragment work of software GL small; fog needs the distance per pixel, for big ground quads.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -22,37 +24,32 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec3 uCameraPosition;
-out vec3 vNormal;
-out vec3 vColor;
-out float vDistance;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec3 vLit;
+out vec3 vFromCamera;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vNormal = uNormalMatrix * aNormal;
-  vColor = aColor;
-  vDistance = length(world.xyz - uCameraPosition);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vLit = aColor * (ambient + uLightColor * max(dot(n, uToLight), 0.0));
+  vFromCamera = world.xyz - uCameraPosition;
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* kLitFragment = R"(
-in vec3 vNormal;
-in vec3 vColor;
-in float vDistance;
-uniform vec3 uTint;
+in vec3 vLit;
+in vec3 vFromCamera;
 uniform float uAlpha;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 lit = vColor * uTint * (ambient + uLightColor * max(dot(n, uToLight), 0.0));
-  float fog = clamp((vDistance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(lit, uFogColor, fog), uAlpha);
+  float fog = clamp((length(vFromCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  fragColor = vec4(mix(vLit, uFogColor, fog), uAlpha);
 }
 )";
 
@@ -62,21 +59,21 @@ layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPosition;
 out vec4 vColor;
-out float vDistance;
+out vec3 vFromCamera;
 void main() {
   vColor = aColor;
-  vDistance = length(aPosition - uCameraPosition);
+  vFromCamera = aPosition - uCameraPosition;
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kFlatFragment = R"(
 in vec4 vColor;
-in float vDistance;
+in vec3 vFromCamera;
 uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-  float fog = clamp((vDistance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  float fog = clamp((length(vFromCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   fragColor = vec4(vColor.rgb, vColor.a * (1.0 - fog));
 }
 )";
@@ -90,7 +87,7 @@ out vec3 vRay;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vRay = uForward + p.x * uRight + p.y * uUp;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -228,8 +225,10 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
   glDepthMask(GL_TRUE);
   glClearColor(v.skyHorizon.x, v.skyHorizon.y, v.skyHorizon.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawSky(v);
+  // The sky goes after the opaque meshes, at the far plane: the depth test skips every pixel
+  // they cover, which halves its cost on software GL.
   DrawMeshes(scene, v, stats, false);
+  DrawSky(v);
   DrawFlat(scene, v, stats);
   DrawMeshes(scene, v, stats, true);
 
@@ -247,7 +246,8 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
 }
 
 void ScenePass::DrawSky(const View& v) {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   sky_.Use();
@@ -290,7 +290,6 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
   SetVec3(lit_.Uniform("uAmbientGround"), (v.ground * 0.5f + Vec3{0.3f, 0.3f, 0.3f}) * ambient);
   SetVec3(lit_.Uniform("uFogColor"), v.skyHorizon);
   glUniform2f(lit_.Uniform("uFog"), v.fogStart, v.fogEnd);
-  SetVec3(lit_.Uniform("uTint"), {1, 1, 1});
   int model = lit_.Uniform("uModel"), normal = lit_.Uniform("uNormalMatrix"),
       alpha = lit_.Uniform("uAlpha");
   for (Component* c : scene.components()) {
