@@ -67,9 +67,13 @@ struct OpInfo {
   std::function<void(Component&, const std::string&)> invoke;
 };
 
+// Per-step hooks a class overrides; the frame loop skips the others.
+enum HookBits : unsigned { kHookPhysicsStep = 1, kHookFrame = 2 };
+
 class ClassInfo {
  public:
   std::string name;
+  unsigned hooks = ~0u;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::function<std::unique_ptr<Component>(const Component&)> clone;
@@ -320,6 +324,9 @@ bool RegisterComponent(const char* name) {
   info->name = name;
   info->type = typeid(T);
   info->create = [] { return std::make_unique<T>(); };
+  info->hooks =
+      (std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()> ? 0u : kHookPhysicsStep) |
+      (std::is_same_v<decltype(&T::OnFrame), void (Component::*)()> ? 0u : kHookFrame);
   if constexpr (std::is_copy_constructible_v<T>)
     info->clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
   ClassBuilder<T> builder(*info);

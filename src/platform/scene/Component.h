@@ -59,6 +59,7 @@ class Component {
   friend class SceneObject;
   SceneObject* object_ = nullptr;
   const ClassInfo* classInfo_ = nullptr;
+  unsigned hooks_ = ~0u;  // which per-step hooks the class overrides (see ClassInfo::hooks)
   bool created_ = false;
   bool started_ = false;
   int64_t pendingSince_ = 0;

@@ -64,7 +64,10 @@ SceneObject* Scene::Find(std::string_view name) const {
 void Scene::RegisterComponent(Component& c) {
   c.order_ = nextOrder_++;
   components_.push_back(&c);
-  if (const ClassInfo* info = ClassRegistry::Get().Find(typeid(c))) c.classInfo_ = info;
+  if (const ClassInfo* info = ClassRegistry::Get().Find(typeid(c))) {
+    c.classInfo_ = info;
+    c.hooks_ = info->hooks;
+  }
   if (c.object().activeInHierarchy()) {
     c.startPending_ = true;
     c.pendingSince_ = frame();
@@ -131,7 +134,7 @@ void Scene::PhysicsStep() {
   DispatchGuard guard(*this);
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->activeInHierarchy()) c->OnPhysicsStep();
+    if ((c->hooks_ & kHookPhysicsStep) && c->started_ && c->activeInHierarchy()) c->OnPhysicsStep();
   }
   for (auto& s : systems_) s->PhysicsStep(services_.time->physicsStep);
 }
@@ -140,7 +143,7 @@ void Scene::FrameHooks() {
   DispatchGuard guard(*this);
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->activeInHierarchy()) c->OnFrame();
+    if ((c->hooks_ & kHookFrame) && c->started_ && c->activeInHierarchy()) c->OnFrame();
   }
   for (auto& s : systems_) s->AfterFrame();
 }
@@ -177,7 +180,7 @@ void Scene::RunSequences() {
 
 void Scene::Destroy(SceneObject& object, float delaySeconds) {
   if (object.destroyed()) return;
-  delayed_.push_back({Ref<SceneObject>(&object), frame(), 0.0, static_cast<double>(delaySeconds)});
+  delayed_.push_back({Ref<SceneObject>(&object), frame(), 0.0, SecondsAsWritten(delaySeconds)});
 }
 
 void Scene::RunDelayedDestruction() {

@@ -15,6 +15,9 @@ namespace bw {
 
 class Scene;
 
+// A float duration as the decimal it was written as (0.1f counts as 0.1 s), for waits and delays.
+double SecondsAsWritten(float seconds);
+
 struct Wait {
   float seconds;
 };

@@ -1,30 +1,85 @@
-// TEMPORARY in-memory stand-in; replaced by the SQLite store.
+// The saved progress: integers by case-sensitive string key that outlive the process, in one
+// SQLite table, progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL), that any SQLite client can
+// read or seed. Every value is held in memory; reads never touch the disk, and the frame loop's
+// Commit writes a frame's changes as one transaction, so a killed process keeps whole frames.
 #pragma once
+
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
 namespace bw {
+
 class EventLog;
+class ProgressFile;
+
 class ProgressStore {
  public:
-  static std::unique_ptr<ProgressStore> InMemory() { return std::make_unique<ProgressStore>(); }
-  static std::unique_ptr<ProgressStore> Open(const std::string&, std::string&) {
-    return InMemory();
-  }
-  static std::string DefaultPath() { return "progress.sqlite3"; }
-  bool HasKey(std::string_view key) const { return values_.count(std::string(key)) > 0; }
-  int32_t GetInt(std::string_view key, int32_t d = 0) const {
-    auto it = values_.find(std::string(key));
-    return it == values_.end() ? d : it->second;
-  }
+  // How long opening waits for a file that another program is writing before refusing it.
+  static constexpr int kDefaultBusyWaitMs = 3000;
+
+  // A fresh store held only in memory (headless runs without --save): nothing touches disk.
+  static std::unique_ptr<ProgressStore> InMemory();
+  // Opens (creating if needed) the SQLite file. A damaged file (not a database, failing its
+  // integrity check, or holding tables but no well-formed progress table) is renamed aside with a
+  // warning and an empty store is returned. A busy or locked file is waited for, then refused:
+  // nullptr and `error` filled; a good save is never moved.
+  static std::unique_ptr<ProgressStore> Open(const std::string& path, std::string& error);
+  static std::unique_ptr<ProgressStore> Open(const std::string& path, std::string& error,
+                                             int busyWaitMs);
+  // $XDG_DATA_HOME/beastway/progress.sqlite3, else ~/.local/share/beastway/progress.sqlite3
+  // (creates the folder).
+  static std::string DefaultPath();
+
+  // Writes what is still uncommitted.
+  ~ProgressStore();
+  ProgressStore(const ProgressStore&) = delete;
+  ProgressStore& operator=(const ProgressStore&) = delete;
+
+  bool HasKey(std::string_view key) const;
+  int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
+  // Creates or replaces the value; setting the value already held does nothing at all.
   void SetInt(std::string_view key, int32_t value);
-  void Commit() {}
-  void SetEvents(EventLog* e) { events_ = e; }
+  // Called by the frame loop once per frame: writes this frame's changed values in one
+  // transaction; no transaction and no disk write in a frame in which no value changed. A failed
+  // write is reported once and retried by later commits, less often while it keeps failing (at
+  // least every 64 commits); the values stay in memory meanwhile and closing tries once more.
+  void Commit();
+  // Where "store" events go (may be null): a line when a value changes or a key is written for
+  // the first time.
+  void SetEvents(EventLog* events) { events_ = events; }
+
+  // True while values set since the last successful commit are not yet in the file.
+  bool HasUnsavedChanges() const { return pending_ > 0; }
+  // Transactions written to the file since opening (0 for a store in memory).
+  int64_t TransactionCount() const;
+  // The file's path; empty for a store in memory.
+  const std::string& path() const;
 
  private:
-  std::map<std::string, int32_t> values_;
+  struct Entry {
+    std::string key;
+    int32_t value = 0;
+    int32_t saved = 0;     // the value in the file (for a store in memory: at the last commit)
+    bool inFile = false;   // the key has a row
+    bool pending = false;  // set since the last commit
+  };
+
+  ProgressStore();
+  // Sorted (by length, then bytes), so lookups by string_view need no allocation.
+  std::vector<Entry>::const_iterator LowerBound(std::string_view key) const;
+  std::vector<Entry>::const_iterator Find(std::string_view key) const;
+  bool WriteChanges();
+  void Settle();
+
+  std::vector<Entry> entries_;
+  int pending_ = 0;
   EventLog* events_ = nullptr;
+  std::unique_ptr<ProgressFile> file_;
+  int failedCommits_ = 0;  // in a row
+  int commitsToSkip_ = 0;  // before the next retry
 };
+
 }  // namespace bw

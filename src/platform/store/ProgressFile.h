@@ -1,0 +1,62 @@
+// The SQLite file behind a ProgressStore: opening and checking it, setting a damaged one aside,
+// and writing one frame's changes as one transaction. Only the store uses it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace bw {
+
+class ProgressFile {
+ public:
+  struct Row {
+    std::string key;
+    int32_t value;
+  };
+
+  // Opens or creates the file and reads every row into `rows`. A damaged file is set aside (with a
+  // warning) and a fresh one made in its place. A file another program holds is waited for up to
+  // `busyWaitMs`, then refused: nullptr and `error` filled; so is any other failure.
+  static std::unique_ptr<ProgressFile> Open(const std::string& path, int busyWaitMs,
+                                            std::vector<Row>& rows, std::string& error);
+  ~ProgressFile();
+  ProgressFile(const ProgressFile&) = delete;
+  ProgressFile& operator=(const ProgressFile&) = delete;
+
+  // One frame's changes: Begin, Put for each changed key, Finish. Any false leaves the transaction
+  // to Abandon, which rolls it back so that nothing of the frame reaches the file.
+  bool Begin();
+  bool Put(std::string_view key, int32_t value);
+  bool Finish();
+  void Abandon();
+
+  // How long a commit waits for another program's write lock.
+  void SetBusyWait(int ms);
+  const std::string& path() const { return path_; }
+  // The SQLite message of the last failed call.
+  const std::string& error() const { return error_; }
+  // Transactions written since opening (not counting the check made while opening).
+  int64_t transactions() const { return transactions_; }
+
+ private:
+  ProgressFile(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+  bool Prepare(std::string& error);
+  bool Step(sqlite3_stmt* statement);
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  std::string error_;
+  int64_t transactions_ = 0;
+};
+
+}  // namespace bw

@@ -1,0 +1,42 @@
+// The track's geometry from its centre line: road, kerbs, barriers and ground as triangle lists
+// with vertex colours. The track builder hands them to the physics and to the renderer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "world/TrackShape.h"
+
+namespace bw {
+
+struct TriangleMesh {
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;
+  std::vector<Vec3> colors;
+  std::vector<uint32_t> indices;  // three per triangle, clockwise seen from the front
+  size_t triangleCount() const { return indices.size() / 3; }
+};
+
+struct TrackStyle {
+  float kerbWidth = 1.0f;
+  float barrierGap = 3.0f;  // from the kerb's outer edge to the barrier
+  float barrierHeight = 1.0f;
+  float barrierThickness = 0.6f;
+  float groundMargin = 80.0f;
+  Vec3 roadColor{0.22f, 0.22f, 0.24f};
+  Vec3 kerbColorA{0.85f, 0.1f, 0.1f};
+  Vec3 kerbColorB{0.95f, 0.95f, 0.95f};
+  Vec3 barrierColor{0.55f, 0.58f, 0.62f};
+  Vec3 groundColor{0.25f, 0.5f, 0.2f};
+};
+
+struct TrackMeshes {
+  TriangleMesh road;
+  TriangleMesh kerbs;
+  TriangleMesh barriers;
+  TriangleMesh ground;
+};
+
+TrackMeshes BuildTrackMeshes(const TrackShape& shape, const TrackStyle& style);
+
+}  // namespace bw

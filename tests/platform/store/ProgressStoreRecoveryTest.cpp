@@ -1,0 +1,272 @@
+// Opening a save that is not in order: damaged files are set aside intact and the game starts
+// empty; files that are only busy, or cannot be opened, are refused and left exactly as they were.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <functional>
+
+#include "platform/store/ProgressStore.h"
+#include "platform/store/StoreTestFiles.h"
+
+namespace bw {
+namespace {
+
+using test::OutsideClient;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
+
+constexpr const char* kFile = "p.sqlite3";
+constexpr int kShortWaitMs = 200;
+
+// A database with enough rows for several pages, in the default (rollback) journal mode.
+void WriteProgressDatabase(const std::string& path) {
+  OutsideClient seed(path);
+  seed.Exec("PRAGMA page_size = 1024");
+  test::CreateProgressTable(seed);
+  seed.Exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+      "INSERT INTO progress SELECT printf('key-%04d-padding-padding', i), i FROM n");
+}
+
+struct Damage {
+  const char* what;
+  std::function<void(const std::string& path)> make;
+};
+
+const Damage kDamages[] = {
+    {"garbage bytes",
+     [](const std::string& path) {
+       std::string bytes;
+       while (bytes.size() < 8192) bytes += "this is not a database\n";
+       WriteBytes(path, bytes);
+     }},
+    {"a few garbage bytes", [](const std::string& path) { WriteBytes(path, "hello"); }},
+    {"a truncated database",
+     [](const std::string& path) {
+       WriteProgressDatabase(path);
+       test::fs::resize_file(path, test::fs::file_size(path) / 2 + 100);
+     }},
+    {"a database with a scrambled page",
+     [](const std::string& path) {
+       WriteProgressDatabase(path);
+       std::string bytes = ReadBytes(path);
+       for (size_t i = 3 * 1024; i < 3 * 1024 + 64; ++i) bytes[i] = static_cast<char>(0xA5);
+       WriteBytes(path, bytes);
+     }},
+    {"a database with other tables only, its newest rows still in the -wal",
+     [](const std::string& path) {
+       OutsideClient other(path);
+       other.Exec("PRAGMA journal_mode = WAL");
+       other.Exec("CREATE TABLE highscores(name TEXT, score INTEGER)");
+       other.Exec("INSERT INTO highscores VALUES ('ann', 42)");
+       other.CloseWithoutCheckpoint();
+     }},
+    {"a progress table of another shape",
+     [](const std::string& path) {
+       OutsideClient other(path);
+       other.Exec("CREATE TABLE progress(name TEXT, score REAL)");
+       other.Exec("INSERT INTO progress VALUES ('SaveCoins', 1.5)");
+     }},
+};
+
+std::vector<std::string> SetAsideNames(const ScratchDir& dir) {
+  std::vector<std::string> names;
+  for (const std::string& name : dir.Names()) {
+    if (name.rfind(std::string(kFile) + ".damaged-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(ProgressStoreRecovery, SetsDamagedFilesAsideIntactAndStartsEmpty) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.what);
+    ScratchDir dir;
+    const std::string path = dir / kFile;
+    damage.make(path);
+    const std::string bytes = ReadBytes(path);
+    const bool hasWal = test::fs::exists(path + "-wal");
+    const std::string walBytes = hasWal ? ReadBytes(path + "-wal") : "";
+
+    testing::internal::CaptureStderr();
+    std::string error;
+    auto store = ProgressStore::Open(path, error, kShortWaitMs);
+    std::string warnings = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(store) << error;
+    EXPECT_FALSE(store->HasKey("SaveCoins"));
+    EXPECT_FALSE(store->HasKey("key-0001-padding-padding"));
+
+    std::vector<std::string> moved = SetAsideNames(dir);
+    ASSERT_FALSE(moved.empty());
+    const std::string aside = dir / moved.front();
+    EXPECT_EQ(ReadBytes(aside), bytes);
+    EXPECT_EQ(test::fs::exists(aside + "-wal"), hasWal);
+    if (hasWal) {
+      EXPECT_EQ(ReadBytes(aside + "-wal"), walBytes);
+    }
+    EXPECT_NE(warnings.find(aside), std::string::npos) << warnings;
+
+    // The fresh file at the original path is a working save.
+    store->SetInt("SaveCoins", 5);
+    store.reset();
+    store = ProgressStore::Open(path, error, kShortWaitMs);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->GetInt("SaveCoins"), 5);
+    EXPECT_EQ(SetAsideNames(dir), moved);
+  }
+}
+
+TEST(ProgressStoreRecovery, SetAsideKeepsItsRowsReadable) {
+  ScratchDir dir;
+  const std::string path = dir / kFile;
+  kDamages[4].make(path);
+  testing::internal::CaptureStderr();
+  std::string error;
+  ASSERT_TRUE(ProgressStore::Open(path, error, kShortWaitMs)) << error;
+  testing::internal::GetCapturedStderr();
+  OutsideClient aside(dir / SetAsideNames(dir).front());
+  EXPECT_EQ(aside.Int("SELECT score FROM highscores WHERE name = 'ann'"), 42);
+}
+
+std::string Stamp(std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// A name already taken (by a file or a companion of one) is never overwritten: a counter follows.
+TEST(ProgressStoreRecovery, NeverOverwritesAnEarlierSetAside) {
+  ScratchDir dir;
+  const std::string path = dir / kFile;
+  std::vector<std::string> decoys;
+  std::time_t now = std::time(nullptr);
+  for (int s = 0; s < 3; ++s) {
+    decoys.push_back(path + ".damaged-" + Stamp(now + s));
+    WriteBytes(decoys.back(), "earlier");
+    WriteBytes(decoys.back() + "-2-wal", "earlier companion");
+  }
+  for (const char* garbage : {"first garbage", "second garbage"}) {
+    WriteBytes(path, garbage);
+    testing::internal::CaptureStderr();
+    std::string error;
+    EXPECT_TRUE(ProgressStore::Open(path, error, kShortWaitMs)) << error;
+    testing::internal::GetCapturedStderr();
+  }
+  for (const std::string& decoy : decoys) {
+    EXPECT_EQ(ReadBytes(decoy), "earlier");
+    EXPECT_EQ(ReadBytes(decoy + "-2-wal"), "earlier companion");
+  }
+  std::vector<std::string> contents;
+  for (const std::string& name : SetAsideNames(dir)) {
+    std::string bytes = ReadBytes(dir / name);
+    if (bytes.find("garbage") != std::string::npos) contents.push_back(bytes);
+  }
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{"first garbage", "second garbage"}));
+}
+
+TEST(ProgressStoreRecovery, InitialisesAnEmptyOrMissingFileWithoutWarning) {
+  for (bool zeroBytes : {true, false}) {
+    SCOPED_TRACE(zeroBytes ? "zero-byte file" : "no file");
+    ScratchDir dir;
+    const std::string path = dir / kFile;
+    if (zeroBytes) WriteBytes(path, "");
+    testing::internal::CaptureStderr();
+    std::string error;
+    auto store = ProgressStore::Open(path, error, kShortWaitMs);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(store) << error;
+    EXPECT_TRUE(SetAsideNames(dir).empty());
+    OutsideClient reader(path);
+    EXPECT_EQ(reader.Int("SELECT count(*) FROM progress"), 0);
+  }
+}
+
+// Another process holds an exclusive transaction on the file until told to let go.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path) {
+    int ready[2], release[2];
+    EXPECT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(release), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      sqlite3* db = nullptr;
+      bool locked = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                    sqlite3_exec(db, "UPDATE progress SET value = value + 1", nullptr, nullptr,
+                                 nullptr) == SQLITE_OK;
+      char byte = locked ? 'y' : 'n';
+      (void)!write(ready[1], &byte, 1);
+      (void)!read(release[0], &byte, 1);
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+      _exit(0);
+    }
+    char byte = 0;
+    EXPECT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'y') << "the other process could not lock the file";
+    close(ready[0]);
+    close(ready[1]);
+    close(release[0]);
+    release_ = release[1];
+  }
+  ~LockHolder() {
+    (void)!write(release_, "x", 1);
+    close(release_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+};
+
+TEST(ProgressStoreRecovery, RefusesAFileLockedByAnotherProcessAndLeavesItAlone) {
+  for (bool wal : {false, true}) {
+    SCOPED_TRACE(wal ? "write-ahead log" : "rollback journal");
+    ScratchDir dir;
+    const std::string path = dir / kFile;
+    {
+      OutsideClient seed(path);
+      if (wal) seed.Exec("PRAGMA journal_mode = WAL");
+      test::CreateProgressTable(seed);
+      seed.Exec("INSERT INTO progress VALUES ('SaveCoins', 700)");
+    }
+    const std::string bytes = ReadBytes(path);
+    const std::vector<std::string> names = dir.Names();
+    {
+      LockHolder holder(path);
+      std::string error;
+      EXPECT_FALSE(ProgressStore::Open(path, error, kShortWaitMs));
+      EXPECT_NE(error.find(path), std::string::npos) << error;
+      EXPECT_NE(error.find("in use by another program"), std::string::npos) << error;
+    }
+    EXPECT_EQ(dir.Names(), names);
+    EXPECT_EQ(ReadBytes(path), bytes);
+    std::string error;
+    auto store = ProgressStore::Open(path, error, kShortWaitMs);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->GetInt("SaveCoins"), 700);
+  }
+}
+
+TEST(ProgressStoreRecovery, RefusesAPathItCannotOpen) {
+  ScratchDir dir;
+  test::fs::create_directory(dir / "folder");
+  for (const std::string& path : {dir / "missing/p.sqlite3", dir / "folder"}) {
+    SCOPED_TRACE(path);
+    std::string error;
+    EXPECT_FALSE(ProgressStore::Open(path, error, kShortWaitMs));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+  }
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"folder"});
+}
+
+}  // namespace
+}  // namespace bw

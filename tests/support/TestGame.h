@@ -1,0 +1,77 @@
+// Helpers for tests that run scenes through the real frame loop.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/app/Game.h"
+
+namespace bw::test {
+
+// A content folder of the test data: tests/data/<name>/content.
+inline std::string TestContent(const std::string& name) {
+  return std::string(BEASTWAY_TEST_DATA) + "/" + name + "/content";
+}
+
+// A Game on a content folder, with a fresh in-memory store, at the headless frame delta.
+inline std::unique_ptr<Game> MakeGame(const std::string& contentDir) {
+  SceneList list;
+  std::string error;
+  if (!list.Load(contentDir, error)) throw std::runtime_error(error);
+  auto game = std::make_unique<Game>(contentDir, list, ProgressStore::InMemory());
+  game->time().frameDelta = 1.0 / 60.0;
+  return game;
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A fresh temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/beastway-test-XXXXXX";
+    path_ = mkdtemp(tmpl);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Runs the game binary with arguments; returns its exit status and fills `output` with
+// stdout+stderr.
+inline int RunBinary(const std::string& args, std::string* output = nullptr,
+                     const std::string& env = "") {
+  std::string cmd =
+      env + (env.empty() ? "" : " ") + BEASTWAY_BINARY + std::string(" ") + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  int status = pclose(p);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace bw::test
