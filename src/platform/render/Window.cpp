@@ -70,7 +70,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error)
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The video subsystem stays up until the process ends: quitting it unloads the GL driver, whose
+  // few lasting allocations then can no longer be told apart from ours by the leak checker.
 }
 
 void Window::DrawableSize(int& width, int& height) const {
