@@ -1,13 +1,49 @@
-// The garage's class-wide position; the garage menu component itself builds on it.
+// The garage menu: pages through the eight cars, shows the chosen car's model, information panel
+// and buy panel, opens and closes the levels panel and starts a scene by name. The garage position
+// is class-wide: it outlives scenes and the in-level activation reads it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+
+#include "garage/ProgressKeys.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace bw {
 
-struct CarSelector {
-  // Garage position 0 to 7; lives from program start to end, 0 at start.
+class CarSelector final : public Component {
+ public:
+  static void Describe(ClassBuilder<CarSelector>& c);
+  static constexpr int kCarCount = 8;
+  static constexpr int32_t kLastPosition = kCarCount - 1;
+
+  // Garage position 0 to 7 (Bison, Moose, Heron, Gecko, Badger, Tapir, Ibex, Stoat); lives from
+  // program start to end, 0 at start. Kept in range by the per-frame step only.
   static inline int32_t CarSelectorNumber = 0;
+
+  // Car models, information panels and buy panels, each in garage order.
+  Ref<SceneObject> theBisonCar, TheMooseCar, theHeronCar, theGeckoCar, theBadgerCar, theTapirCar,
+      theibexCar, theStoatcar;
+  Ref<SceneObject> TheBisonCarUI, TheMooseCarUI, theHeronCarUI, TheGeckoCarUI, TheBadgerCarUI,
+      TheTapirCarUI, theIbexCarUI, theStoatCarUI;
+  Ref<SceneObject> theLevelsPanel;
+  Ref<SceneObject> BuyBisonCar, BuyMooseCar, buyHeronCar, buyGeckoCar, buyBadgerCar, buyTapirCar,
+      buyIbexCar, buyStoatCar;
+
+  void OnSceneStart() override;
+  void OnFrame() override;
+
+  // Button operations. Paging has no bound check: the next per-frame step clamps.
+  void NextCar();
+  void PrevCar();
+  void Button(const std::string& sceneName);
+  void LevelsPanel();
+  void mainMenu();
+
+ private:
+  using Group = std::array<Ref<SceneObject> CarSelector::*, kCarCount>;
+  static const std::array<Group, 3> kPerCarObjects;
 };
 
 }  // namespace bw

@@ -12,6 +12,7 @@
 #include "platform/app/InputScript.h"
 #include "platform/app/Validate.h"
 #include "platform/app/WindowRun.h"
+#include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
 
 namespace bw {
@@ -36,6 +37,7 @@ struct Options {
   bool autopilot = false;
   std::string events;
   std::string audioOut;
+  bool speakers = false;  // playing (not headless): sound to the default output device
   std::string screenshot;
 };
 
@@ -103,15 +105,35 @@ int RunGame(const Options& o, const char* argv0) {
   }
   game.services().activeObserver = &script;
   if (o.platform == "iphone") game.services().platform = RunningPlatform::IPhone;
+  AdMode adMode = AdMode::Ok;
+  ParseAdMode(o.ads, adMode);  // the command line has checked the name
+  game.ads().SetMode(adMode);
+  // Headless runs answer in fixed frames; a window shows the test interstitial to close.
+  game.ads().SetPresentation(o.headless || !o.screenshot.empty() ? AdPresentation::Headless
+                                                                 : AdPresentation::Overlay);
   game.time().frameDelta = 1.0 / 60.0;
+  if (!o.audioOut.empty()) {
+    auto sound = SoundDevice::OpenLoopback(contentDir, error);
+    if (!sound) {
+      Warn("--audio-out: " + error);
+      return kExitBadCommandLine;
+    }
+    if (!sound->WriteTo(o.audioOut)) {
+      Warn("--audio-out " + o.audioOut + ": cannot be written");
+      return kExitBadCommandLine;
+    }
+    game.SetSound(std::move(sound));
+  } else if (o.speakers) {
+    game.SetSound(SoundDevice::OpenSpeakers(contentDir));
+  }
 
   game.time().frame = 0;
   game.events().SetFrame(1, game.time().frameDelta);
   if (!game.StartScene(first)) return kExitSceneErrors;
   if (!o.screenshot.empty())
     return RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot);
-  if (!o.headless) return RunWindowed(game, contentDir, display);
-  int64_t frames = o.frames ? *o.frames : std::llround(*o.seconds * 60.0);
+  int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
+  if (!o.headless) return RunWindowed(game, contentDir, display, frames);
   auto input = [&script](Game& g) { script.Apply(g); };
   for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
   game.events().Flush();
@@ -167,6 +189,7 @@ int RunBeastway(int argc, char** argv) {
     std::cerr << "--screenshot takes --frames N, not --seconds\n";
     return kExitBadCommandLine;
   }
+  if (o.screenshot.empty()) o.speakers = true;  // play in a window is heard
   return RunGame(o, argv[0]);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/app/Game.h"
 
+#include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Widgets.h"
 
@@ -21,16 +22,26 @@ Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressSto
   services_.input = &input_;
   services_.random = &random_;
   services_.scenes = this;
+  services_.debugDraw = &debugDraw_;
+  services_.ads = &ads_;
+  SetSound(SoundDevice::Silent(contentDir_));
   store_->SetEvents(&events_);
   SetLogSink([this](std::string_view text) { events_.Log(text); });
 }
 
 Game::~Game() {
   scene_.reset();
+  sound_.reset();
   SetLogSink({});
 }
 
+void Game::SetSound(std::unique_ptr<SoundDevice> sound) {
+  sound_ = std::move(sound);
+  services_.sound = sound_.get();
+}
+
 bool Game::StartScene(int index) {
+  ads_.SetScene(nullptr);
   scene_.reset();  // tear the old scene down first: Refs to its objects read empty from here
   if (index < 0 || index >= scenes_.count()) {
     Warn("no scene with build index " + std::to_string(index));
@@ -47,6 +58,7 @@ bool Game::StartScene(int index) {
     return false;
   }
   scene_ = std::move(scene);
+  ads_.SetScene(scene_.get());
   events_.Scene(scene_->name(), index);
   scene_->RunCreateHooks();
   return true;
@@ -75,6 +87,7 @@ bool Game::LoadScene(int index) {
 void Game::RunFrame(const std::function<void(Game&)>& input) {
   ++time_.frame;
   events_.SetFrame(time_.frame, time_.frameDelta);
+  ads_.Tick(time_.frame);  // answers land at the start of the frame they are due in
   if (!scene_) return;
   scene_->StartPending();
   if (input) input(*this);
@@ -97,6 +110,7 @@ void Game::RunFrame(const std::function<void(Game&)>& input) {
     events_.SetFrame(time_.frame + 1, time_.frameDelta);  // the new scene's frame 1
     StartScene(index);
   }
+  sound_->EndFrame(time_.frameDelta);
   if (render_ && scene_) render_(*this);
   events_.Flush();
 }

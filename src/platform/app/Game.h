@@ -13,15 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/LocalAdService.h"
 #include "platform/app/SceneList.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/ProgressStore.h"
 
 namespace bw {
+
+class SoundDevice;
 
 class Game final : public SceneControl {
  public:
@@ -49,10 +53,16 @@ class Game final : public SceneControl {
   Input& input() { return input_; }
   EventLog& events() { return events_; }
   ProgressStore& store() { return *store_; }
+  LocalAdService& ads() { return ads_; }
   Random& random() { return random_; }
   Services& services() { return services_; }
+  DebugDraw& debugDraw() { return debugDraw_; }
   const SceneList& sceneList() const { return scenes_; }
   SceneLoader& loader() { return loader_; }
+  // The sound output: silent unless the app sets another before the first scene. A loopback
+  // device renders each frame's sound at the end of RunFrame.
+  SoundDevice& sound() { return *sound_; }
+  void SetSound(std::unique_ptr<SoundDevice> sound);
 
   // Pointer events on a named widget of the current scene, as a finger would give them: they do
   // nothing on a missing, inactive or non-interactable widget.
@@ -70,8 +80,11 @@ class Game final : public SceneControl {
   Time time_;
   Input input_;
   EventLog events_;
+  LocalAdService ads_{events_};
   Random random_;
+  DebugDraw debugDraw_;
   Services services_;
+  std::unique_ptr<SoundDevice> sound_;
   std::unique_ptr<Scene> scene_;
   std::function<void(Game&)> render_;
   int pendingLoad_ = -1;

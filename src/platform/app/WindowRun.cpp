@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/app/Cli.h"
 #include "platform/app/Game.h"
@@ -14,8 +15,16 @@
 namespace bw {
 
 namespace {
+
 constexpr double kMaxFrameDelta = 0.1;  // a stall (a dragged window) is not one giant step
+
+// Every active component adds what it shows in the development view.
+void DrawDevOverlays(const Scene& scene, DebugDraw& lines) {
+  for (Component* c : scene.components())
+    if (!c->destroyed() && c->activeInHierarchy()) c->DrawDevOverlay(lines);
 }
+
+}  // namespace
 
 int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
                   int64_t frames, const std::string& file) {
@@ -51,7 +60,8 @@ int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOption
   return kExitOk;
 }
 
-int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display) {
+int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
+                int64_t frames) {
   std::string error;
   WindowOptions wo;
   wo.width = display.width;
@@ -66,11 +76,26 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
   }
   WindowInput input;
   bool fullscreen = display.fullscreen;
+  Uint64 frameStart = 0;
+  double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   game.SetRenderStep([&](Game& g) {
     int w, h;
     window->DrawableSize(w, h);
+    double gameMs = (SDL_GetPerformanceCounter() - frameStart) * 1000 / frequency;
+    DebugDraw& lines = g.debugDraw();
+    if (lines.enabled()) DrawDevOverlays(*g.scene(), lines);
     OffscreenTarget::BindScreen();
     renderer->Draw(*g.scene(), w, h);
+    if (lines.enabled()) {
+      char readout[160];
+      std::snprintf(readout, sizeof readout,
+                    "frame %.1f ms   game %.2f ms   %zu triangles   %d draw calls",
+                    g.time().frameDelta * 1000, gameMs, renderer->stats().triangles,
+                    renderer->stats().drawCalls);
+      renderer->DrawOverlay(lines, readout, w, h);
+    }
+    lines.Clear();
+    lines.SetEnabled(input.devOverlay());
     window->Present();
   });
   auto pump = [&](Game& g) {
@@ -80,9 +105,9 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
     input.Pump(g, w, h, ww, wh);
   };
   Uint64 last = SDL_GetPerformanceCounter();
-  double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   game.time().frameDelta = 1.0 / window->refreshRate();
-  while (!input.quitRequested() && game.healthy()) {
+  for (int64_t f = 0; !input.quitRequested() && game.healthy() && (frames < 0 || f < frames); ++f) {
+    frameStart = SDL_GetPerformanceCounter();
     game.RunFrame(pump);
     if (input.fullscreenToggled()) {
       fullscreen = !fullscreen;

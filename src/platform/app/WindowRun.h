@@ -18,6 +18,8 @@ struct DisplayOptions {
 // Exit status 0, or 4 with a message when there is no GL context or the file cannot be written.
 int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
                   int64_t frames, const std::string& file);
-int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display);
+// Until the window is closed, or `frames` frames when that is not negative.
+int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
+                int64_t frames = -1);
 
 }  // namespace bw

@@ -1,5 +1,13 @@
 #include "platform/audio/SoundSource.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/Doppler.h"
+#include "platform/audio/SoundDevice.h"
+#include "platform/scene/Scene.h"
+
 namespace bw {
 
 void SoundSource::Describe(ClassBuilder<SoundSource>& c) {
@@ -7,6 +15,7 @@ void SoundSource::Describe(ClassBuilder<SoundSource>& c) {
       .Field("volume", &SoundSource::volume)
       .Field("loop", &SoundSource::loop)
       .Field("pitch", &SoundSource::pitch)
+      .Field("time", &SoundSource::time)
       .Field("minDistance", &SoundSource::minDistance)
       .Field("maxDistance", &SoundSource::maxDistance)
       .Field("dopplerLevel", &SoundSource::dopplerLevel)
@@ -14,23 +23,97 @@ void SoundSource::Describe(ClassBuilder<SoundSource>& c) {
 }
 BW_REGISTER_COMPONENT(SoundSource);
 
+void SoundSource::OnCreate() {
+  system_ = scene().System<AudioSystem>();
+  if (system_) system_->Add(*this);
+}
+
+void SoundSource::OnDestroyed() {
+  ReleaseVoice();
+  playing_ = false;
+  if (system_) system_->Remove(*this);
+  system_ = nullptr;
+}
+
+const SoundClip* SoundSource::ResolveClip() {
+  SoundDevice* device = system_ ? system_->device() : nullptr;
+  if (!device) return nullptr;
+  if (clip_ && clipName_ == clip) return clip_;
+  clipName_ = clip;
+  clip_ = clip.empty() ? nullptr : device->Clip(clip);
+  return clip_;
+}
+
+float SoundSource::clipLength() {
+  const SoundClip* c = ResolveClip();
+  return c ? c->length() : 0.0f;
+}
+
 void SoundSource::Play() {
   ++plays_;
+  if (playing_) time = 0;
   playing_ = true;
-  time = 0;
+  const SoundClip* c = ResolveClip();
+  if (c && !(time >= 0 && time < c->length())) time = 0;
+  SoundDevice* device = system_ ? system_->device() : nullptr;
+  if (!device || !device->sounding() || !c || !c->buffer()) return;
+  if (!voice_) voice_ = device->OpenVoice();
+  startVoice_ = voice_ != 0;  // after this frame's settings are in, at the end of the frame
 }
 
 void SoundSource::Stop() {
   ++stops_;
   playing_ = false;
+  time = 0;
+  ReleaseVoice();
+}
+
+void SoundSource::ReleaseVoice() {
+  if (voice_ && system_ && system_->device()) system_->device()->CloseVoice(voice_);
+  voice_ = 0;
+  startVoice_ = false;
 }
 
 void SoundSource::OnEnable() {
+  moved_ = false;  // no velocity from where it was before
   if (playOnAwake) Play();
 }
 
 void SoundSource::OnDisable() {
   playing_ = false;
+  ReleaseVoice();
+}
+
+void SoundSource::Advance(double seconds, Vec3 listenerPosition, Vec3 listenerVelocity) {
+  Vec3 position = transform().position();
+  Vec3 velocity = moved_ && seconds > 0 ? (position - lastPosition_) / static_cast<float>(seconds)
+                                        : Vec3::Zero();
+  lastPosition_ = position;
+  moved_ = true;
+  if (!playing_) return;
+
+  float shift = DopplerPitch(position, velocity, listenerPosition, listenerVelocity, dopplerLevel);
+  float heard = std::max(pitch, 0.0f) * shift;
+  if (voice_) {
+    SoundDevice& device = *system_->device();
+    device.SetVoice(voice_,
+                    {std::clamp(volume, 0.0f, 1.0f), heard, position, minDistance, maxDistance});
+    if (startVoice_) device.StartVoice(voice_, *clip_, loop, time);
+    startVoice_ = false;
+  }
+
+  // The play clock runs in real (unscaled) time at the heard pitch, as the mix does.
+  float length = clip_ ? clip_->length() : 0.0f;
+  if (length <= 0) return;  // no clip: it plays on until stopped
+  time += static_cast<float>(seconds) * heard;
+  if (time < length) return;
+  if (loop) {
+    time = std::fmod(time, length);
+  } else {
+    playing_ = false;
+    time = 0;
+    ReleaseVoice();
+  }
 }
 
 }  // namespace bw

@@ -1,40 +1,66 @@
-// A sound source on a scene object. Until the sound device lands it plays nothing, but it keeps its
-// state and counts every play and stop, so game rules that sound (skids, the chime) can be tested.
+// A sound source on a scene object. It plays its clip through the scene's sound device, rolled off
+// by distance from the listener (inverse distance, clamped between the minimum and maximum
+// distance) and shifted by the Doppler effect of its own and the listener's motion. With no
+// device it keeps the same state, so rules that sound (skids, the chime) behave and test the same;
+// it also counts every play and stop.
 #pragma once
 
 #include <string>
 
+#include "platform/core/Math.h"
 #include "platform/scene/ClassRegistry.h"
 
 namespace bw {
+
+class AudioSystem;
+class SoundClip;
 
 class SoundSource final : public Component {
  public:
   static void Describe(ClassBuilder<SoundSource>& c);
 
+  // Starts the clip at `time` (a playing source restarts from the beginning).
   void Play();
+  // Stops, and rewinds to the beginning.
   void Stop();
   bool isPlaying() const { return playing_; }
   int playCount() const { return plays_; }
   int stopCount() const { return stops_; }
+  // Seconds of the clip; 0 when it is missing or the scene has no sound device.
+  float clipLength();
 
   std::string clip;  // name of a clip in content/sounds, without extension
   float volume = 1;
   bool loop = false;
   float pitch = 1;
-  float time = 0;  // playback position, seconds
+  float time = 0;  // playback position, seconds; a finished one-shot returns to 0
   float minDistance = 1;
   float maxDistance = 500;
   float dopplerLevel = 1;
   bool playOnAwake = false;
 
+  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroyed() override;
 
  private:
+  friend class AudioSystem;
+  const SoundClip* ResolveClip();
+  // Once per frame, after the frame hooks: motion, Doppler, the device's voice, the play clock.
+  void Advance(double seconds, Vec3 listenerPosition, Vec3 listenerVelocity);
+  void ReleaseVoice();
+
   bool playing_ = false;
   int plays_ = 0;
   int stops_ = 0;
+  AudioSystem* system_ = nullptr;
+  const SoundClip* clip_ = nullptr;
+  std::string clipName_;  // the name clip_ was resolved from
+  uint32_t voice_ = 0;
+  bool startVoice_ = false;
+  bool moved_ = false;  // lastPosition_ holds a position
+  Vec3 lastPosition_;
 };
 
 }  // namespace bw

@@ -23,6 +23,12 @@ void Renderer::Draw(const Scene& scene, int width, int height) {
   uiPass_.Draw(layout_, stats_);
 }
 
+void Renderer::DrawOverlay(const DebugDraw& lines, std::string_view readout, int width,
+                           int height) {
+  scenePass_.DrawLines(lines.segments());
+  uiPass_.DrawReadout(readout, width, height);
+}
+
 std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height,
                                                          std::string& error) {
   std::unique_ptr<OffscreenTarget> t(new OffscreenTarget);

@@ -24,6 +24,8 @@ class Renderer {
 
   // Into the bound framebuffer, of width x height pixels.
   void Draw(const Scene& scene, int width, int height);
+  // The development overlay over the last frame drawn: its lines and a readout.
+  void DrawOverlay(const DebugDraw& lines, std::string_view readout, int width, int height);
   // Of the last frame drawn.
   const RenderStats& stats() const { return stats_; }
   const UiLayout& layout() const { return layout_; }

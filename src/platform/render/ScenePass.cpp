@@ -221,6 +221,7 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
   v.fogStart = lens.fogStart;
   v.fogEnd = lens.fogEnd;
 
+  lastViewProj_ = v.viewProj;
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glClearColor(v.skyHorizon.x, v.skyHorizon.y, v.skyHorizon.z, 1);
@@ -387,6 +388,29 @@ void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) 
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+void ScenePass::DrawLines(const std::vector<DebugDraw::Segment>& segments) {
+  if (segments.empty()) return;
+  std::vector<float>& out = flatScratch_;
+  out.clear();
+  for (const DebugDraw::Segment& s : segments)
+    for (Vec3 p : {s.a, s.b})
+      out.insert(out.end(), {p.x, p.y, p.z, s.color.x, s.color.y, s.color.z, 1});
+  size_t bytes = out.size() * sizeof(float);
+  glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+  if (bytes > flatCapacity_) {
+    flatCapacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, flatCapacity_, nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, out.data());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  flat_.Use();
+  glUniformMatrix4fv(flat_.Uniform("uViewProj"), 1, GL_FALSE, lastViewProj_.m);
+  glUniform2f(flat_.Uniform("uFog"), 1e9f, 2e9f);  // no fog on the overlay
+  glBindVertexArray(flatVao_);
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(out.size() / kFlatFloats));
 }
 
 }  // namespace bw

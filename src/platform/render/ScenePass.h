@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/DebugDraw.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/Mat4.h"
 #include "platform/render/Mesh.h"
@@ -26,6 +27,8 @@ class ScenePass {
   ~ScenePass();
   bool Init(bool gles, std::string& error);
   void Draw(const Scene& scene, int width, int height, RenderStats& stats);
+  // The overlay's lines, seen through everything, from the last view drawn.
+  void DrawLines(const std::vector<DebugDraw::Segment>& segments);
 
  private:
   struct GpuMesh {
@@ -53,6 +56,7 @@ class ScenePass {
   size_t flatCapacity_ = 0;
   std::vector<float> flatScratch_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  Mat4 lastViewProj_;
   int64_t frame_ = 0;
 };
 

@@ -118,6 +118,25 @@ void UiPass::Draw(const UiLayout& layout, RenderStats& stats) {
       });
     }
   }
+  Submit(layout.width(), layout.height());
+  if (!vertices_.empty()) {
+    ++stats.drawCalls;
+    stats.triangles += vertices_.size() / kFloats / 3;
+  }
+}
+
+void UiPass::DrawReadout(std::string_view text, int width, int height) {
+  vertices_.clear();
+  float px = 16 * UiScaleFor(width, height) + 4;
+  float w = font_.Measure(text, px, false);
+  Solid({0, 0, w + px, px * 1.6f}, {0, 0, 0, 0.6f});
+  font_.Layout(text, px * 0.5f, px * 1.15f, px, false, [&](const GlyphQuad& q) {
+    Quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, {1, 1, 0.6f, 1});
+  });
+  Submit(width, height);
+}
+
+void UiPass::Submit(int width, int height) {
   if (vertices_.empty()) return;
   size_t bytes = vertices_.size() * sizeof(float);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -131,15 +150,13 @@ void UiPass::Draw(const UiLayout& layout, RenderStats& stats) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   program_.Use();
-  glUniform2f(program_.Uniform("uScreen"), float(layout.width()), float(layout.height()));
+  glUniform2f(program_.Uniform("uScreen"), float(width), float(height));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glUniform1i(program_.Uniform("uAtlas"), 0);
   glBindVertexArray(vao_);
   auto count = static_cast<GLsizei>(vertices_.size() / kFloats);
   glDrawArrays(GL_TRIANGLES, 0, count);
-  ++stats.drawCalls;
-  stats.triangles += count / 3;
   glDisable(GL_BLEND);
 }
 

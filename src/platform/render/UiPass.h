@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/FontAtlas.h"
@@ -18,6 +19,8 @@ class UiPass {
   ~UiPass();
   bool Init(const std::vector<std::string>& fontFolders, bool gles, std::string& error);
   void Draw(const UiLayout& layout, RenderStats& stats);
+  // Lines of text at the top left over a dark band (the development overlay's readout).
+  void DrawReadout(std::string_view text, int width, int height);
   const FontAtlas& font() const { return font_; }
 
  private:
@@ -26,6 +29,7 @@ class UiPass {
   };
   void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Rgba c);
   void Solid(const UiRect& r, Rgba c);
+  void Submit(int width, int height);
 
   FontAtlas font_;
   GlProgram program_;

@@ -7,11 +7,13 @@
 namespace bw {
 
 class AdService;
+class DebugDraw;
 class SceneObject;
 class EventLog;
 class Input;
 class ProgressStore;
 class Random;
+class SoundDevice;
 
 // Game time. The time scale is global: it outlives scenes until something sets it again.
 struct Time {
@@ -54,6 +56,8 @@ struct Services {
   SceneControl* scenes = nullptr;
   AdService* ads = nullptr;
   ActiveObserver* activeObserver = nullptr;
+  DebugDraw* debugDraw = nullptr;  // the development overlay's lines; off unless a window shows it
+  SoundDevice* sound = nullptr;  // the app's sound output; nullptr: sources keep state only
   RunningPlatform platform = RunningPlatform::Other;
 };
 

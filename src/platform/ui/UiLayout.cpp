@@ -22,6 +22,16 @@ void UiLayout::Build(const Scene& scene, int width, int height) {
     if (!o->destroyed() && !o->transform().parent()) Place(*o, screen);
 }
 
+namespace {
+// The part of a rectangle on the screen: a cover larger than the screen lends its children the
+// screen's edges.
+UiRect OnScreen(const UiRect& r, float width, float height) {
+  float x0 = std::max(r.x, 0.0f), y0 = std::max(r.y, 0.0f);
+  float x1 = std::min(r.x + r.width, width), y1 = std::min(r.y + r.height, height);
+  return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+}
+}  // namespace
+
 void UiLayout::Place(SceneObject& object, const UiRect& reference) {
   if (object.destroyed() || !object.activeInHierarchy()) return;
   UiRect childReference = reference;
@@ -39,7 +49,7 @@ void UiLayout::Place(SceneObject& object, const UiRect& reference) {
           !dynamic_cast<const Label*>(c.get()))
         target = true;
     items_.push_back({&object, w, rect, target});
-    childReference = rect;
+    childReference = OnScreen(rect, float(width_), float(height_));
   }
   for (Transform* child : object.transform().children()) Place(child->object(), childReference);
 }

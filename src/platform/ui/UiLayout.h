@@ -2,10 +2,13 @@
 // of 1280x720 that scales uniformly to fit the real one (by height on screens wider than 16:9, so a
 // 21:9 phone shows more room at the sides); the anchors keep widgets at their edges.
 //
-// A widget's anchor is a point of its reference rectangle (its nearest parent widget, else the
-// screen), 0 to 1 from the left and from the bottom; the widget's own matching point sits at that
-// anchor plus the offset (x, y), in design pixels, y up. So a widget anchored at (0, 0) with offset
-// (20, 20) keeps its lower left corner 20 design pixels in from the lower left of the screen.
+// A widget's anchor is a point of its reference rectangle, 0 to 1 from the left and from the
+// bottom; the widget's own matching point sits at that anchor plus the offset (x, y), in design
+// pixels, y up. So a widget anchored at (0, 0) with offset (20, 20) keeps its lower left corner 20
+// design pixels in from the lower left of its reference. The reference is the screen for a widget
+// with no widget above it, else the nearest parent widget's rectangle as far as it is on the
+// screen: a label anchored at (0.5, 0.5) sits on the middle of its button, and a button under a
+// full-screen cover (however large) anchors to the screen's edges.
 #pragma once
 
 #include <vector>

@@ -1,5 +1,5 @@
 // Widget placement on real screens: anchors keep widgets at their edges from 16:9 to 21:9, and
-// children place within their parent widget.
+// children place within their parent widget as far as it is on the screen.
 #include <gtest/gtest.h>
 
 #include "platform/scene/Scene.h"
@@ -61,20 +61,27 @@ TEST_F(UiLayoutTest, AnchorsKeepWidgetsAtTheirEdgesOnEveryScreen) {
   }
 }
 
-TEST_F(UiLayoutTest, ChildrenPlaceInTheirParentAndInactiveOnesAreLeftOut) {
-  SceneObject& panel = AddWidget("Panel", 0.5f, 0.5f, 0, 0, 400, 300);
+TEST_F(UiLayoutTest, ChildrenPlaceInTheVisiblePartOfTheirParentAndHideWithIt) {
+  SceneObject& panel = AddWidget("Panel", 0, 0.5f, 40, 0, 400, 300);
   AddWidget("Close", 1, 1, -10, -10, 50, 50, &panel.transform());
   SceneObject& hidden = AddWidget("Hidden", 0, 0, 0, 0, 50, 50, &panel.transform());
   hidden.SetActive(false);
+  SceneObject& cover = AddWidget("Cover", 0.5f, 0.5f, 0, 0, 10000, 10000);  // a full-screen cover
+  AddWidget("CoverClose", 1, 1, -30, -30, 140, 60, &cover.transform());
   UiLayout layout;
-  layout.Build(scene_, 1280, 720);
+  layout.Build(scene_, 2400, 1080);
   const UiRect& p = layout.Find(panel)->rect;
   const UiRect& close = layout.Find(*scene_.Find("Close"))->rect;
-  EXPECT_FLOAT_EQ(close.x + close.width, p.x + p.width - 10);
-  EXPECT_FLOAT_EQ(close.y, p.y + 10);
+  EXPECT_FLOAT_EQ(p.x, 40 * 1.5f);
+  EXPECT_FLOAT_EQ(close.x + close.width, p.x + p.width - 10 * 1.5f);
+  EXPECT_FLOAT_EQ(close.y, p.y + 10 * 1.5f);
+  const UiRect& coverClose = layout.Find(*scene_.Find("CoverClose"))->rect;
+  EXPECT_FLOAT_EQ(coverClose.x + coverClose.width, 2400 - 30 * 1.5f);
+  EXPECT_FLOAT_EQ(coverClose.y, 30 * 1.5f);
+  cover.SetActive(false);
   EXPECT_EQ(layout.Find(hidden), nullptr);
   panel.SetActive(false);
-  layout.Build(scene_, 1280, 720);
+  layout.Build(scene_, 2400, 1080);
   EXPECT_TRUE(layout.items().empty());
 }
 

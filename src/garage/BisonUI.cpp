@@ -1,0 +1,42 @@
+#include "garage/BisonUI.h"
+
+#include "platform/scene/Scene.h"
+
+namespace bw {
+
+void BisonUI::Describe(ClassBuilder<BisonUI>& c) {
+  c.Field("TopSpeedSelect", &BisonUI::TopSpeedSelect)
+      .Required()
+      .Field("AccSelect", &BisonUI::AccSelect)
+      .Required()
+      .Field("NitroSelect", &BisonUI::NitroSelect)
+      .Required()
+      .Field("TopSpeed", &BisonUI::TopSpeed)
+      .Field("Acc", &BisonUI::Acc)
+      .Field("Nitro", &BisonUI::Nitro)
+      .Field("speedToIncrease", &BisonUI::speedToIncrease)
+      .Op("BisonTopSpeed", &BisonUI::BisonTopSpeed)
+      .Op("BisonAcceleration", &BisonUI::BisonAcceleration)
+      .Op("BisonNitro", &BisonUI::BisonNitro)
+      .Op("Upgrade", &BisonUI::Upgrade);
+}
+BW_REGISTER_COMPONENT(BisonUI);
+
+void BisonUI::OnSceneStart() {
+  theBisonCar.Reset();
+  for (Component* c : scene().components())
+    if (!c->destroyed() && c->activeInHierarchy() && c->classInfo() &&
+        c->classInfo()->name == "BisonCarController") {
+      theBisonCar.Reset(c);
+      break;
+    }
+}
+
+void BisonUI::Pick(size_t option) {
+  for (size_t i = 0; i < kOptions.size(); ++i) {
+    this->*kOptions[i].flag = i == option;
+    if (SceneObject* o = (this->*kOptions[i].highlight).get()) o->SetActive(i == option);
+  }
+}
+
+}  // namespace bw

@@ -1,0 +1,69 @@
+#include "platform/ads/AdOverlay.h"
+
+#include <string>
+
+#include "platform/scene/Scene.h"
+#include "platform/ui/Widgets.h"
+
+namespace bw {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-9;
+// Larger than any screen the design size scales to, whatever its shape.
+constexpr float kCoverSize = 4000;
+}  // namespace
+
+void AdOverlay::Describe(ClassBuilder<AdOverlay>& c) {
+  c.Op("Close", &AdOverlay::Close);
+}
+BW_REGISTER_COMPONENT(AdOverlay);
+
+AdOverlay& AdOverlay::Open(Scene& scene, std::string_view placement, Owner owner) {
+  SceneObject& panel = scene.CreateObject("AdOverlay");
+  Widget& cover = panel.AddComponent<Widget>();
+  cover.width = cover.height = kCoverSize;
+  panel.AddComponent<Image>().color = {0.08f, 0.08f, 0.1f};
+  Label& text = panel.AddComponent<Label>();
+  text.SetText("Test interstitial: " + std::string(placement));
+  AdOverlay& overlay = panel.AddComponent<AdOverlay>();
+  overlay.owner_ = std::move(owner);
+
+  SceneObject& close = scene.CreateObject("AdCloseButton", &panel.transform());
+  Widget& corner = close.AddComponent<Widget>();
+  corner.anchorX = corner.anchorY = 1;  // top right of the screen
+  corner.x = -30;
+  corner.y = -30;
+  corner.width = 140;
+  corner.height = 60;
+  close.AddComponent<Image>().color = {0.3f, 0.3f, 0.35f};
+  close.AddComponent<Label>().SetText("Close");
+  Button& button = close.AddComponent<Button>();
+  button.SetInteractable(false);
+  button.onClick.push_back({Ref<SceneObject>(&panel), "AdOverlay", "Close", ""});
+  overlay.closeButton_.Reset(&button);
+  return overlay;
+}
+
+bool AdOverlay::closable() const {
+  return closeButton_ && closeButton_->interactable();
+}
+
+void AdOverlay::OnFrame() {
+  if (closable()) return;
+  shownFor_ += scene().time().frameDelta;  // unscaled
+  if (shownFor_ + kTimeEpsilon >= kCloseAfterSeconds && closeButton_)
+    closeButton_->SetInteractable(true);
+}
+
+void AdOverlay::OnPointerUp() {
+  if (owner_.clicked) owner_.clicked();
+}
+
+void AdOverlay::Close() {
+  if (destroyed()) return;
+  auto closed = std::move(owner_.closed);
+  scene().Destroy(object());
+  if (closed) closed();
+}
+
+}  // namespace bw

@@ -1,0 +1,61 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "platform/audio/SoundDevice.h"
+#include "platform/audio/SoundListener.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/scene/Scene.h"
+
+namespace bw {
+
+namespace {
+const SceneSystemRegistrar kRegistrar([](Scene& scene) -> std::unique_ptr<SceneSystem> {
+  return std::make_unique<AudioSystem>(scene);
+});
+}
+
+AudioSystem::AudioSystem(Scene& scene) : scene_(scene), device_(scene.services().sound) {
+  sources_.reserve(64);
+}
+
+SoundListener* AudioSystem::listener() const {
+  for (SoundListener* l : listeners_)
+    if (l->activeInHierarchy()) return l;
+  return nullptr;
+}
+
+void AudioSystem::Add(SoundSource& source) {
+  sources_.push_back(&source);
+}
+void AudioSystem::Remove(SoundSource& source) {
+  std::erase(sources_, &source);
+}
+void AudioSystem::Add(SoundListener& listener) {
+  listeners_.push_back(&listener);
+}
+void AudioSystem::Remove(SoundListener& listener) {
+  std::erase(listeners_, &listener);
+  if (heardFrom_ == &listener) heardFrom_ = nullptr;
+}
+
+void AudioSystem::AfterFrame() {
+  const double seconds = scene_.time().frameDelta;
+  Vec3 position, velocity;
+  Vec3 forward = Vec3::Forward(), up = Vec3::Up();
+  if (const SoundListener* l = listener()) {
+    const Transform& t = l->transform();
+    position = t.position();
+    forward = t.forward();
+    up = t.up();
+    if (heardFrom_ == l && seconds > 0)
+      velocity = (position - listenerLast_) / static_cast<float>(seconds);
+    heardFrom_ = l;
+    listenerLast_ = position;
+  }
+  if (device_) device_->SetListener(position, forward, up);
+  for (size_t i = 0; i < sources_.size(); ++i)
+    if (sources_[i]->activeInHierarchy()) sources_[i]->Advance(seconds, position, velocity);
+}
+
+}  // namespace bw

@@ -1,0 +1,42 @@
+// The scene's side of sound: after each frame's hooks it places the listener and brings every
+// source's voice up to date (position, roll-off distances, volume, pitch with its Doppler shift).
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/SceneSystem.h"
+
+namespace bw {
+
+class Scene;
+class SoundDevice;
+class SoundListener;
+class SoundSource;
+
+class AudioSystem final : public SceneSystem {
+ public:
+  explicit AudioSystem(Scene& scene);
+
+  // The app's device, or nullptr (a scene made without one: sources keep state only).
+  SoundDevice* device() const { return device_; }
+  // The first active listener, or nullptr.
+  SoundListener* listener() const;
+
+  void Add(SoundSource& source);
+  void Remove(SoundSource& source);
+  void Add(SoundListener& listener);
+  void Remove(SoundListener& listener);
+
+  void AfterFrame() override;
+
+ private:
+  Scene& scene_;
+  SoundDevice* device_;
+  std::vector<SoundSource*> sources_;
+  std::vector<SoundListener*> listeners_;
+  const SoundListener* heardFrom_ = nullptr;  // the listener of the last frame
+  Vec3 listenerLast_;
+};
+
+}  // namespace bw

@@ -1,0 +1,46 @@
+// 16-bit PCM WAV files: clips are read from them and headless runs write the mix into one.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace bw {
+
+struct PcmSound {
+  int sampleRate = 0;
+  int channels = 0;
+  std::vector<int16_t> samples;  // interleaved
+
+  int64_t frames() const {
+    return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0;
+  }
+  double seconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0; }
+};
+
+// Reads a 16-bit PCM WAV file (mono or stereo). False with a message in `error` otherwise.
+bool ReadWav(const std::string& path, PcmSound& out, std::string& error);
+
+// Streams 16-bit PCM into a WAV file; the header's sizes are completed on Close (or destruction).
+class WavWriter {
+ public:
+  WavWriter() = default;
+  ~WavWriter() { Close(); }
+  WavWriter(const WavWriter&) = delete;
+  WavWriter& operator=(const WavWriter&) = delete;
+
+  bool Open(const std::string& path, int sampleRate, int channels);
+  void Write(const int16_t* samples, int64_t frames);
+  void Close();
+  bool isOpen() const { return file_ != nullptr; }
+  int64_t framesWritten() const { return frames_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  int sampleRate_ = 0;
+  int channels_ = 0;
+  int64_t frames_ = 0;
+};
+
+}  // namespace bw

@@ -1,0 +1,10 @@
+#include "race/PassTrigger.h"
+
+namespace bw {
+
+BW_REGISTER_COMPONENT(LapPointCounter);
+BW_REGISTER_COMPONENT(CheckPoint);
+BW_REGISTER_COMPONENT(TimedCheckPointCounter);
+BW_REGISTER_COMPONENT(TimedCheckPoint);
+
+}  // namespace bw

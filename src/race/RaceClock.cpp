@@ -1,0 +1,27 @@
+#include "race/RaceClock.h"
+
+#include "platform/core/Format.h"
+#include "platform/ui/Widgets.h"
+
+namespace bw {
+
+std::string ClockDigits(int32_t count) {
+  std::string text = count <= 9 ? "0" : "";
+  text += std::to_string(count);
+  text += '.';
+  return text;
+}
+
+std::string ClockTenths(float tenths) {
+  return FormatF0(tenths);
+}
+
+void SetBoxText(const Ref<SceneObject>& box, std::string_view text) {
+  if (!box) return;
+  if (Label* label = box->GetComponent<Label>()) label->SetText(text);
+}
+
+BW_REGISTER_COMPONENT(TimeController);
+BW_REGISTER_COMPONENT(CheckPointTimer);
+
+}  // namespace bw

@@ -1,0 +1,10 @@
+#include "race/RaceTimeLimit.h"
+
+namespace bw {
+
+BW_REGISTER_COMPONENT(LevelFinish);
+BW_REGISTER_COMPONENT(CheckPointCounter);
+BW_REGISTER_COMPONENT(LevelManager);
+BW_REGISTER_COMPONENT(CheckPointLevelManager);
+
+}  // namespace bw

@@ -1,0 +1,51 @@
+#include "race/ScoreManager.h"
+
+#include <limits>
+
+#include "platform/core/Format.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/ui/Widgets.h"
+
+namespace bw {
+
+int32_t AddSaturating(int32_t balance, int32_t add) {
+  int64_t sum = int64_t{balance} + add;
+  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(sum);
+}
+
+void LoadCoins(const ProgressStore* store) {
+  if (store && store->HasKey(kSaveCoinsKey)) ScoreManager::Coins = store->GetInt(kSaveCoinsKey);
+}
+
+void SaveCoins(ProgressStore* store) {
+  if (store) store->SetInt(kSaveCoinsKey, ScoreManager::Coins);
+}
+
+void ScoreManager::Describe(ClassBuilder<ScoreManager>& c) {
+  c.Field("GameWinCoinText", &ScoreManager::GameWinCoinText)
+      .Required()
+      .Field("GameLostTheCoinText", &ScoreManager::GameLostTheCoinText)
+      .Required()
+      .Field("CheckPointText", &ScoreManager::CheckPointText)
+      .Required()
+      .Field("CheckPointCounter", &ScoreManager::CheckPointCounter)
+      .Field("CheckPointMet", &ScoreManager::CheckPointMet);
+}
+BW_REGISTER_COMPONENT(ScoreManager);
+
+void ScoreManager::OnSceneStart() {
+  LoadCoins(scene().services().store);
+}
+
+void ScoreManager::OnFrame() {
+  const std::string coins = FormatBlankNumber(Coins);
+  if (GameWinCoinText) GameWinCoinText->SetText(coins);
+  if (GameLostTheCoinText) GameLostTheCoinText->SetText(coins);
+  if (CheckPointText) CheckPointText->SetText(FormatBlankNumber(CheckPointCounter));
+  SaveCoins(scene().services().store);
+}
+
+}  // namespace bw

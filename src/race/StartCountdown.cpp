@@ -1,0 +1,8 @@
+#include "race/StartCountdown.h"
+
+namespace bw {
+
+BW_REGISTER_COMPONENT(CountDownTimer);
+BW_REGISTER_COMPONENT(TimedCounter);
+
+}  // namespace bw

@@ -1,0 +1,206 @@
+// The shipped menu run as the real binary, headless, through its input script, events file and
+// save file, with the save seeded and read by the sqlite3 client as any player's tool would.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace bw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MenuRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("menu_run_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // One shell word, whatever the text holds.
+  static std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+  }
+
+  // Runs the sqlite3 client on the save file and returns its output.
+  std::string Sql(const std::string& sql) const {
+    std::string cmd = "sqlite3 " + Quote(Path("save.sqlite3")) + " " + Quote(sql) + " 2>&1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[256];
+      while (fgets(buf, sizeof buf, p)) out += buf;
+      pclose(p);
+    }
+    return out;
+  }
+  void Seed(const std::vector<std::pair<std::string, int>>& values) const {
+    std::string sql = "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+    for (auto& [key, value] : values)
+      sql += "INSERT INTO progress VALUES('" + key + "'," + std::to_string(value) + ");";
+    ASSERT_EQ(Sql(sql), "");
+  }
+  // The stored value, or nothing when the key has no row.
+  std::optional<int> Stored(const std::string& key) const {
+    std::string out = Sql("SELECT value FROM progress WHERE key='" + key + "';");
+    if (out.empty()) return std::nullopt;
+    return std::stoi(out);
+  }
+
+  void WriteScript(const std::string& json) const { std::ofstream(Path("input.json")) << json; }
+
+  std::vector<std::string> Args(int64_t frames, bool withSave, bool withScript) const {
+    std::vector<std::string> args = {BEASTWAY_BINARY,        "--headless", "--frames",
+                                     std::to_string(frames), "--events",   Path("events.jsonl")};
+    if (withSave) args.insert(args.end(), {"--save", Path("save.sqlite3")});
+    if (withScript) args.insert(args.end(), {"--input", Path("input.json")});
+    return args;
+  }
+  static pid_t Spawn(const std::vector<std::string>& args) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+  static int Run(const std::vector<std::string>& args) {
+    int status = 0;
+    waitpid(Spawn(args), &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Events() const {
+    std::ifstream in(Path("events.jsonl"));
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static bool Has(const std::string& events, const std::string& line) {
+    return events.find(line) != std::string::npos;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(MenuRun, AnEmptySaveDisablesEveryLevelButtonButTheFirst) {
+  ASSERT_EQ(Run(Args(3, false, false)), 0);
+  std::string events = Events();
+  EXPECT_TRUE(Has(events, R"({"frame":1,"time":0.0167,"type":"scene","name":"Menu","index":0})"));
+  for (int level = 2; level <= 6; ++level)
+    EXPECT_TRUE(Has(events, R"({"frame":1,"time":0.0167,"type":"interactable","object":"Level)" +
+                                std::to_string(level) + R"(Button","value":false})"))
+        << level << "\n"
+        << events;
+  EXPECT_FALSE(Has(events, "\"Level1Button\"")) << events;
+}
+
+TEST_F(MenuRun, TheMenuReplacesTheCommandLinesCarWithTheStoredPosition) {
+  std::vector<std::string> args = Args(2, true, false);
+  args.insert(args.end(), {"--car", "5"});
+  ASSERT_EQ(Run(args), 0);  // no stored position: the garage starts on the Bison
+  EXPECT_FALSE(Has(Events(), "\"active\"")) << Events();
+  EXPECT_EQ(Stored("TheCarSelectorNumberSave"), 0);
+
+  ASSERT_EQ(Sql("UPDATE progress SET value=3 WHERE key='TheCarSelectorNumberSave';"), "");
+  ASSERT_EQ(Run(args), 0);
+  EXPECT_TRUE(Has(
+      Events(), R"({"frame":1,"time":0.0167,"type":"active","object":"GeckoModel","value":true})"))
+      << Events();
+  EXPECT_EQ(Stored("TheCarSelectorNumberSave"), 3);
+}
+
+TEST_F(MenuRun, BuyingTheMooseIsStoredAndTheNextStartHidesItsLock) {
+  Seed({{"SaveCoins", 3000}});
+  WriteScript(R"([{"frame":2,"click":"NextCar"},{"frame":4,"click":"MooseButton"}])");
+  ASSERT_EQ(Run(Args(6, true, true)), 0);
+  std::string events = Events();
+  EXPECT_TRUE(Has(
+      events, R"({"frame":4,"time":0.0667,"type":"active","object":"MooseObject","value":false})"))
+      << events;
+  EXPECT_EQ(Stored("SaveCoins"), 500);
+  EXPECT_EQ(Stored("MooseNumberSave"), 1);
+  EXPECT_EQ(Stored("TheCarSelectorNumberSave"), 1);
+
+  ASSERT_EQ(Run(Args(2, true, false)), 0);
+  events = Events();
+  EXPECT_TRUE(Has(
+      events, R"({"frame":1,"time":0.0167,"type":"active","object":"MooseObject","value":false})"))
+      << events;
+  EXPECT_TRUE(Has(
+      events, R"({"frame":1,"time":0.0167,"type":"text","object":"MenuCoinText","value":" 500"})"))
+      << events;
+  EXPECT_EQ(Stored("SaveCoins"), 500);
+}
+
+// A process killed at any moment keeps the purchase whole: both the lowered balance and the flag,
+// or neither.
+TEST_F(MenuRun, AProcessKilledAroundAPurchaseKeepsBothChangesOrNeither) {
+  WriteScript(R"([{"frame":2,"click":"NextCar"},{"frame":3,"click":"MooseButton"}])");
+  const std::string purchased = R"("type":"store","key":"MooseNumberSave","value":1})";
+  int both = 0, neither = 0;
+  for (int trial = 0; trial < 8; ++trial) {
+    SCOPED_TRACE(trial);
+    fs::remove(Path("save.sqlite3"));
+    fs::remove(Path("save.sqlite3-wal"));
+    fs::remove(Path("save.sqlite3-shm"));
+    fs::remove(Path("events.jsonl"));
+    Seed({{"SaveCoins", 3000}});
+    pid_t pid = Spawn(Args(1'000'000'000, true, true));
+    struct Killer {  // never leaves the game running, whatever fails below
+      pid_t pid;
+      ~Killer() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    } killer{pid};
+    if (trial == 0) {
+      // Right after the purchase: its frame's events are flushed only after the frame's commit.
+      for (int i = 0; i < 5000 && !Has(Events(), purchased); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_TRUE(Has(Events(), purchased));
+    } else {
+      // At moments spread over start-up and the first frames.
+      std::this_thread::sleep_for(std::chrono::microseconds(500 * trial * trial));
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    killer.pid = 0;
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    std::optional<int> coins = Stored("SaveCoins"), flag = Stored("MooseNumberSave");
+    bool bought = coins == 500 && flag == 1;
+    bool notBought = coins == 3000 && flag.value_or(0) == 0;
+    EXPECT_TRUE(bought || notBought)
+        << "coins " << coins.value_or(-1) << ", flag " << flag.value_or(-1);
+    if (trial == 0) EXPECT_TRUE(bought);
+    both += bought;
+    neither += notBought;
+  }
+  RecordProperty("bought", both);
+  RecordProperty("notBought", neither);
+}
+
+}  // namespace
+}  // namespace bw::test
