@@ -3,12 +3,14 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include "platform/render/DriverAllocations.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
 
 std::unique_ptr<Renderer> Renderer::Create(const std::string& contentDir, bool gles,
                                            std::string& error) {
+  DriverAllocations shaderCompiler;
   std::unique_ptr<Renderer> r(new Renderer);
   std::vector<std::string> fonts = {contentDir + "/fonts",
                                     std::string(BEASTWAY_SOURCE_CONTENT_DIR) + "/fonts"};
@@ -17,6 +19,8 @@ std::unique_ptr<Renderer> Renderer::Create(const std::string& contentDir, bool g
 }
 
 void Renderer::Draw(const Scene& scene, int width, int height) {
+  DriverAllocations
+      shaderVariants;  // software GL compiles them lazily, on the draws that need them
   stats_ = {};
   scenePass_.Draw(scene, width, height, stats_);
   layout_.Build(scene, width, height);
@@ -25,6 +29,7 @@ void Renderer::Draw(const Scene& scene, int width, int height) {
 
 void Renderer::DrawOverlay(const DebugDraw& lines, std::string_view readout, int width,
                            int height) {
+  DriverAllocations shaderVariants;
   scenePass_.DrawLines(lines.segments());
   uiPass_.DrawReadout(readout, width, height);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "platform/render/DriverAllocations.h"
+
 namespace bw {
 
 void ChooseVideoDriver() {
@@ -30,6 +32,7 @@ constexpr ContextKind kKinds[] = {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error) {
+  DriverAllocations driverSetUp;
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no video device: ") + SDL_GetError();
     return nullptr;

@@ -30,13 +30,9 @@ const std::string kContent = std::string(BEASTWAY_TEST_DATA) + "/render/content"
 int Screenshot(const std::string& scene, const std::string& size, Png& png, int frames = 3) {
   fs::path file = fs::temp_directory_path() / ("beastway_shot_" + scene + "_" + size + "_" +
                                                std::to_string(::getpid()) + ".png");
-  // Leak checks stay off in the child: the GL driver it loads at run time keeps a few allocations
-  // whose stacks the sanitizer cannot name, so no suppression matches them. The renderer's own
-  // code is leak-checked in process by the window tests.
-  std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen BEASTWAY_CONTENT='" +
-                        kContent + "' '" + BEASTWAY_BINARY + "' --screenshot '" + file.string() +
-                        "' --frames " + std::to_string(frames) + " --scene " + scene + " --size " +
-                        size;
+  std::string command = "SDL_VIDEODRIVER=offscreen BEASTWAY_CONTENT='" + kContent + "' '" +
+                        BEASTWAY_BINARY + "' --screenshot '" + file.string() + "' --frames " +
+                        std::to_string(frames) + " --scene " + scene + " --size " + size;
   int status = std::system(command.c_str());
   int comp = 0;
   png.data.reset(stbi_load(file.c_str(), &png.width, &png.height, &comp, 3));
