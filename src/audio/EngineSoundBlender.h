@@ -63,9 +63,9 @@ class EngineSoundBlender : public Component {
   static float ULerp(float from, float to, float value) { return bw::ULerp(from, to, value); }
 
   void OnFrame() override {
-    const SoundListener* ear = SoundListener::Main(scene());
+    const Transform* ear = SoundListener::Ear(scene());
     if (!ear) return;  // a scene without a main camera hears nothing
-    const float d2 = (ear->transform().position() - transform().position()).SqrLength();
+    const float d2 = (ear->position() - transform().position()).SqrLength();
     const float r2 = maxRolloffDistance * maxRolloffDistance;
     if (m_StartedSound && d2 > r2) StopSound();
     if (!m_StartedSound) {

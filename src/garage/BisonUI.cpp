@@ -1,6 +1,7 @@
 #include "garage/BisonUI.h"
 
 #include "platform/scene/Scene.h"
+#include "vehicle/CarController.h"
 
 namespace bw {
 
@@ -23,13 +24,7 @@ void BisonUI::Describe(ClassBuilder<BisonUI>& c) {
 BW_REGISTER_COMPONENT(BisonUI);
 
 void BisonUI::OnSceneStart() {
-  theBisonCar.Reset();
-  for (Component* c : scene().components())
-    if (!c->destroyed() && c->activeInHierarchy() && c->classInfo() &&
-        c->classInfo()->name == "BisonCarController") {
-      theBisonCar.Reset(c);
-      break;
-    }
+  theBisonCar.Reset(scene().FindFirst<BisonCarController>());
 }
 
 void BisonUI::Pick(size_t option) {

@@ -9,6 +9,8 @@
 
 namespace bw {
 
+class BisonCarController;
+
 class BisonUI final : public Component {
  public:
   static void Describe(ClassBuilder<BisonUI>& c);
@@ -27,7 +29,7 @@ class BisonUI final : public Component {
   void Upgrade() {}
 
   // The upgradable car's controller in this scene, if there is one; empty otherwise.
-  Component* bisonCar() const { return theBisonCar.get(); }
+  BisonCarController* bisonCar() const { return theBisonCar.get(); }
 
  private:
   struct Option {
@@ -40,7 +42,7 @@ class BisonUI final : public Component {
        {&BisonUI::NitroSelect, &BisonUI::Nitro}}};
   void Pick(size_t option);
 
-  Ref<Component> theBisonCar;
+  Ref<BisonCarController> theBisonCar;
 };
 
 }  // namespace bw

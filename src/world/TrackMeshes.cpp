@@ -7,12 +7,12 @@ namespace bw {
 
 namespace {
 
-void AddQuad(TriangleMesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 color) {
+void AddQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 color) {
   // a-b-c-d in order around the quad; the normal faces the side from which it runs clockwise.
   Vec3 n = Cross(b - a, d - a).Normalized();
-  uint32_t base = static_cast<uint32_t>(m.positions.size());
+  uint32_t base = static_cast<uint32_t>(m.vertices.size());
   for (Vec3 p : {a, b, c, d}) {
-    m.positions.push_back(p);
+    m.vertices.push_back(p);
     m.normals.push_back(n);
     m.colors.push_back(color);
   }
@@ -21,7 +21,7 @@ void AddQuad(TriangleMesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 color) {
 
 // A strip along the track between two lateral offsets from the centre line, at a height.
 template <class ColorOf>
-void AddStrip(TriangleMesh& m, const TrackShape& shape,
+void AddStrip(Mesh& m, const TrackShape& shape,
               float (*inner)(const TrackSample&, const TrackStyle&),
               float (*outer)(const TrackSample&, const TrackStyle&), const TrackStyle& style,
               float lift, ColorOf colorOf) {
@@ -56,7 +56,7 @@ float KerbRightOuter(const TrackSample& s, const TrackStyle& st) {
   return s.width / 2 + st.kerbWidth;
 }
 
-void AddBarrier(TriangleMesh& m, const TrackShape& shape, const TrackStyle& st, float side) {
+void AddBarrier(Mesh& m, const TrackShape& shape, const TrackStyle& st, float side) {
   const auto& s = shape.samples();
   for (size_t i = 0; i < s.size(); ++i) {
     const TrackSample& p = s[i];

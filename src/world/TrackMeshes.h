@@ -5,17 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Mesh.h"
 #include "world/TrackShape.h"
 
 namespace bw {
-
-struct TriangleMesh {
-  std::vector<Vec3> positions;
-  std::vector<Vec3> normals;
-  std::vector<Vec3> colors;
-  std::vector<uint32_t> indices;  // three per triangle, clockwise seen from the front
-  size_t triangleCount() const { return indices.size() / 3; }
-};
 
 struct TrackStyle {
   float kerbWidth = 1.0f;
@@ -31,10 +24,10 @@ struct TrackStyle {
 };
 
 struct TrackMeshes {
-  TriangleMesh road;
-  TriangleMesh kerbs;
-  TriangleMesh barriers;
-  TriangleMesh ground;
+  Mesh road;
+  Mesh kerbs;
+  Mesh barriers;
+  Mesh ground;
 };
 
 TrackMeshes BuildTrackMeshes(const TrackShape& shape, const TrackStyle& style);

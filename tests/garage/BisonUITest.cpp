@@ -6,6 +6,7 @@
 
 #include "GarageHarness.h"
 #include "garage/BisonUI.h"
+#include "vehicle/CarController.h"
 
 namespace bw::test {
 namespace {
@@ -43,6 +44,38 @@ TEST(BisonUI, EachPickShowsOnlyItsHighlightAndSetsOnlyItsFlag) {
     EXPECT_EQ(Highlights(run), s.expected);
   }
   EXPECT_EQ(ui.bisonCar(), nullptr);  // the menu shows models, it has no controller
+}
+
+TEST(BisonUI, FindsTheFirstActiveBisonControllerWhenItsSceneStarts) {
+  GarageRun run;  // for the engine services and the shipped car templates
+  for (bool active : {true, false}) {
+    SCOPED_TRACE(active);
+    Scene scene("Upgrade", -1, run.game().services());
+    Json json = {{"objects",
+                  {{{"template", "Bison"}, {"name", "BisonCar"}, {"active", active}},
+                   {{"name", "Pick"}, {"active", false}},
+                   {{"name", "Panel"},
+                    {"components",
+                     {{{"class", "BisonUI"},
+                       {"TopSpeedSelect", "Pick"},
+                       {"AccSelect", "Pick"},
+                       {"NitroSelect", "Pick"}}}}}}}};
+    std::vector<LoadError> errors = run.game().loader().LoadJson(scene, json, "upgrade test");
+    for (const LoadError& e : errors) ADD_FAILURE() << e.ToString();
+    scene.RunCreateHooks();
+    ++run.game().time().frame;
+    scene.StartPending();
+    BisonUI* ui = scene.FindFirst<BisonUI>();
+    ASSERT_NE(ui, nullptr);
+    BisonCarController* car = scene.Find("BisonCar")->GetComponent<BisonCarController>();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(ui->bisonCar(), active ? car : nullptr);
+    float topSpeed = car->m_Topspeed, torque = car->m_FullTorqueOverAllWheels;
+    ui->BisonTopSpeed();
+    ui->Upgrade();
+    EXPECT_EQ(car->m_Topspeed, topSpeed);
+    EXPECT_EQ(car->m_FullTorqueOverAllWheels, torque);
+  }
 }
 
 TEST(BisonUI, UpgradeChangesNothingWithOrWithoutAPick) {

@@ -102,8 +102,8 @@ class MenuRun : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(MenuRun, AnEmptySaveDisablesEveryLevelButtonButTheFirst) {
-  ASSERT_EQ(Run(Args(3, false, false)), 0);
+TEST_F(MenuRun, AFreshInstallOpensOnlyTheFirstLevelAndSavesZerosButNoLevel) {
+  ASSERT_EQ(Run(Args(3, true, false)), 0);
   std::string events = Events();
   EXPECT_TRUE(Has(events, R"({"frame":1,"time":0.0167,"type":"scene","name":"Menu","index":0})"));
   for (int level = 2; level <= 6; ++level)
@@ -112,6 +112,17 @@ TEST_F(MenuRun, AnEmptySaveDisablesEveryLevelButtonButTheFirst) {
         << level << "\n"
         << events;
   EXPECT_FALSE(Has(events, "\"Level1Button\"")) << events;
+  // The menu's mirrors create their keys with 0 in the first frame; "levelAt" is only read.
+  for (const char* key : {"SaveCoins", "TheCarSelectorNumberSave", "MooseNumberSave",
+                          "HeronNumberSave", "GeckoNumberSave", "BadgerNumberSave",
+                          "TapirNumberSave", "IbexNumberSave", "StoatNumberSave"}) {
+    EXPECT_TRUE(Has(events, std::string(R"({"frame":1,"time":0.0167,"type":"store","key":")") +
+                                key + R"(","value":0})"))
+        << key;
+    EXPECT_EQ(Stored(key), 0) << key;
+  }
+  EXPECT_EQ(Stored("levelAt"), std::nullopt);
+  EXPECT_EQ(Sql("SELECT count(*) FROM progress;"), "9\n");
 }
 
 TEST_F(MenuRun, TheMenuReplacesTheCommandLinesCarWithTheStoredPosition) {
@@ -194,7 +205,9 @@ TEST_F(MenuRun, AProcessKilledAroundAPurchaseKeepsBothChangesOrNeither) {
     bool notBought = coins == 3000 && flag.value_or(0) == 0;
     EXPECT_TRUE(bought || notBought)
         << "coins " << coins.value_or(-1) << ", flag " << flag.value_or(-1);
-    if (trial == 0) EXPECT_TRUE(bought);
+    if (trial == 0) {
+      EXPECT_TRUE(bought);
+    }
     both += bought;
     neither += notBought;
   }

@@ -65,12 +65,9 @@ class TempDir {
   std::string path_;
 };
 
-class BoxCollider;  // the physics world's box collider, where the physics world has shapes
-
-// A collider for a test car: a plain box once colliders have shapes.
+// A collider for a test car: a plain box.
 inline Collider& AddCarCollider(SceneObject& car) {
-  using Shape = std::conditional_t<std::is_abstract_v<Collider>, BoxCollider, Collider>;
-  return car.AddComponent<Shape>();
+  return car.AddComponent<BoxCollider>();
 }
 
 // Calls the trigger hook of every live component of a live, active trigger object, as the physics
@@ -104,7 +101,7 @@ class RaceRun {
     game_->events().SetFrame(1, options.frameDelta);
     EXPECT_TRUE(game_->StartScene(list.IndexOf(sceneName)));
     for (const char* car : {"PlayerCar", "OpponentCar", "LowerCaseCar"})
-      if (SceneObject* o = scene().Find(car)) AddCarCollider(*o);
+      if (SceneObject* o = scene().Find(car); o && !o->GetComponent<Collider>()) AddCarCollider(*o);
   }
 
   Game& game() { return *game_; }

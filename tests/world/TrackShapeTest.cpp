@@ -56,7 +56,7 @@ TEST(TrackMeshes, FacesPointUpAndStayWithinTheTriangleBudget) {
   // Barrier faces towards the road point at the centre line.
   bool inwardSeen = false;
   for (size_t i = 0; i < m.barriers.normals.size(); ++i) {
-    Vec3 toCentre = (Vec3{} - m.barriers.positions[i]).Normalized();
+    Vec3 toCentre = (Vec3{} - m.barriers.vertices[i]).Normalized();
     inwardSeen = inwardSeen || Dot(m.barriers.normals[i], toCentre) > 0.95f;
   }
   EXPECT_TRUE(inwardSeen);

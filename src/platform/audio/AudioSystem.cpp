@@ -36,21 +36,20 @@ void AudioSystem::Add(SoundListener& listener) {
 }
 void AudioSystem::Remove(SoundListener& listener) {
   std::erase(listeners_, &listener);
-  if (heardFrom_ == &listener) heardFrom_ = nullptr;
+  heardFrom_ = nullptr;  // a new ear has no velocity yet
 }
 
 void AudioSystem::AfterFrame() {
   const double seconds = scene_.time().frameDelta;
   Vec3 position, velocity;
   Vec3 forward = Vec3::Forward(), up = Vec3::Up();
-  if (const SoundListener* l = listener()) {
-    const Transform& t = l->transform();
-    position = t.position();
-    forward = t.forward();
-    up = t.up();
-    if (heardFrom_ == l && seconds > 0)
+  if (const Transform* ear = SoundListener::Ear(scene_)) {
+    position = ear->position();
+    forward = ear->forward();
+    up = ear->up();
+    if (heardFrom_ == ear && seconds > 0)
       velocity = (position - listenerLast_) / static_cast<float>(seconds);
-    heardFrom_ = l;
+    heardFrom_ = ear;
     listenerLast_ = position;
   }
   if (device_) device_->SetListener(position, forward, up);

@@ -10,6 +10,7 @@
 namespace bw {
 
 class Scene;
+class Transform;
 class SoundDevice;
 class SoundListener;
 class SoundSource;
@@ -35,7 +36,7 @@ class AudioSystem final : public SceneSystem {
   SoundDevice* device_;
   std::vector<SoundSource*> sources_;
   std::vector<SoundListener*> listeners_;
-  const SoundListener* heardFrom_ = nullptr;  // the listener of the last frame
+  const Transform* heardFrom_ = nullptr;  // where the last frame was heard from
   Vec3 listenerLast_;
 };
 

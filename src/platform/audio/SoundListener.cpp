@@ -12,6 +12,11 @@ SoundListener* SoundListener::Main(const Scene& scene) {
   return system ? system->listener() : nullptr;
 }
 
+const Transform* SoundListener::Ear(const Scene& scene) {
+  const SoundListener* l = Main(scene);
+  return l ? &l->transform() : nullptr;
+}
+
 void SoundListener::OnCreate() {
   system_ = scene().System<AudioSystem>();
   if (system_) system_->Add(*this);

@@ -1,5 +1,5 @@
 // Marks the object the player hears from (the main camera's object). The first active listener
-// of a scene, in hierarchy order, is the one that counts.
+// of a scene, in the scene's order, is the one that counts.
 #pragma once
 
 #include "platform/scene/ClassRegistry.h"
@@ -7,13 +7,16 @@
 namespace bw {
 
 class AudioSystem;
+class Transform;
 
 class SoundListener final : public Component {
  public:
   static void Describe(ClassBuilder<SoundListener>&) {}
 
-  // The scene's listening object, or nullptr when it has none.
+  // The scene's listener, or nullptr when it has none.
   static SoundListener* Main(const Scene& scene);
+  // Where the scene is heard from (the listener's transform), or nullptr.
+  static const Transform* Ear(const Scene& scene);
 
   void OnCreate() override;
   void OnDestroyed() override;

@@ -80,6 +80,9 @@ class ClassInfo {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::vector<std::function<void(const Component&, CheckReport&)>> checks;
+  // Builds objects from the component's fields while its scene file loads, before references
+  // resolve, so other objects can refer to what it made (the track builder's lanes).
+  std::function<void(Component&)> generate;
 
   const FieldInfo* FindField(std::string_view field) const;
   const OpInfo* FindOp(std::string_view op) const;
@@ -262,8 +265,8 @@ class ClassBuilder {
     return *this;
   }
   // The last field's value must pass `ok`; `what` says what to change.
-  template <class V, class C>
-  ClassBuilder& Check(V C::*member, std::function<bool(const V&)> ok, std::string what) {
+  template <class V, class C, class F>
+  ClassBuilder& Check(V C::*member, F ok, std::string what) {
     FieldInfo& f = info_.fields.back();
     f.check = [member, ok, what](const Component& c) -> std::optional<std::string> {
       if (ok(static_cast<const T&>(c).*member)) return std::nullopt;
@@ -275,6 +278,11 @@ class ClassBuilder {
   ClassBuilder& Validate(std::function<void(const T&, CheckReport&)> check) {
     info_.checks.push_back(
         [check](const Component& c, CheckReport& r) { check(static_cast<const T&>(c), r); });
+    return *this;
+  }
+  // Runs `fn` while the scene file loads, after the fields are set and before references resolve.
+  ClassBuilder& Generate(void (T::*fn)()) {
+    info_.generate = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
     return *this;
   }
   template <class C>

@@ -110,6 +110,7 @@ class Build {
 
   SceneObject* Object(const Json& j, Transform* parent, std::vector<SceneObject*> scopes,
                       const std::string& file, bool newScope, int depth);
+  void Generate();
   void Resolve();
   void Check(bool wholeScene);
 
@@ -440,6 +441,12 @@ SceneObject* Build::Lookup(const std::string& path, const std::vector<SceneObjec
   return Descend(*found.front(), parts, 1, error);
 }
 
+void Build::Generate() {
+  for (size_t i = 0; i < made_.size(); ++i)  // a generator may add components of its own
+    if (const ClassInfo* info = made_[i].component->classInfo(); info && info->generate)
+      info->generate(*made_[i].component);
+}
+
 void Build::Resolve() {
   for (Pending& p : pending_) {
     std::string error;
@@ -554,6 +561,7 @@ std::vector<LoadError> SceneLoader::LoadJson(Scene& scene, const Json& j, const 
   scene.SetLoading(true);
   Build build(*this, scene, errors, true);
   for (const Json& o : j["objects"]) build.Object(o, nullptr, {}, file, false, 0);
+  build.Generate();
   build.Resolve();
   build.Check(true);
   for (auto& check : SceneChecks()) check(scene, errors);
@@ -570,6 +578,7 @@ SceneObject* SceneLoader::PlaceTemplate(Scene& scene, const std::string& name,
   Build build(*this, scene, errors, false);
   size_t before = errors.size();
   SceneObject* root = build.Object(Json{{"template", name}}, nullptr, {}, "(run time)", false, 0);
+  build.Generate();
   build.Resolve();
   build.Check(false);
   scene.SetLoading(wasLoading);

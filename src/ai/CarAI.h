@@ -1,0 +1,60 @@
+// The opponent driver: follows a waypoint loop, looks ahead with five sensor rays to steer around
+// obstacles (colliders tagged "Terrain" are not obstacles), drives the front wheels below its speed
+// limit and brakes the rear wheels while braking is set. It drives its wheels directly.
+#pragma once
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "platform/scene/ClassRegistry.h"
+
+namespace bw {
+
+class RigidBody;
+class WheelCollider;
+
+class CarAI final : public Component {
+ public:
+  static void Describe(ClassBuilder<CarAI>& c);
+
+  Ref<SceneObject> path;
+  float maxSteerAngle = 20;
+  Ref<WheelCollider> WheelFL, WheelFR, WheelRL, WheelRR;
+  float MaxMotorTorque = 0;
+  float MaxBrakingTorque = 0;
+  float CurrentSpeed = 0;  // km/h, from the front left wheel
+  float MaxSpeed = 0;      // km/h
+  Vec3 centreOfMass;
+  bool isBraking = false;
+  float SensorLength = 0;
+  Vec3 FrontSensorPosition{0, 0.2f, 0.5f};
+  float FrontSideSensorPosition = 0;
+  float FrontSensorAngle = 30;
+
+  int currentNode() const { return currectNode; }
+  bool isAvoiding() const { return avoiding; }
+
+  void OnSceneStart() override;
+  void OnPhysicsStep() override;
+  void DrawDevOverlay(DebugDraw& draw) override;
+
+ private:
+  void Sensors();
+  void ApplySteer();
+  void Drive();
+  void CheckWaypointDistance();
+  void Braking();
+  // Casts one sensor ray; true when it met a collider that is not "Terrain" (an obstacle).
+  bool Sense(Vec3 origin, Vec3 direction, bool& hitTerrain, Vec3* normal = nullptr);
+
+  std::vector<Transform*> nodes;
+  int currectNode = 0;
+  bool avoiding = false;
+  RigidBody* body_ = nullptr;
+  // The sensor rays that met an obstacle in the last step, for the development overlay.
+  std::array<std::pair<Vec3, Vec3>, 5> sensorLines_{};
+  size_t sensorLineCount_ = 0;
+};
+
+}  // namespace bw

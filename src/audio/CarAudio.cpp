@@ -1,0 +1,16 @@
+#include "audio/CarAudio.h"
+
+namespace bw {
+
+BW_REGISTER_COMPONENT(CarAudi);
+BW_REGISTER_COMPONENT(HeronCarAudio);
+BW_REGISTER_COMPONENT(DarkCarAudio);
+BW_REGISTER_COMPONENT(BadgerCarAudio);
+BW_REGISTER_COMPONENT(HawkCarAudi);
+BW_REGISTER_COMPONENT(MooseCarAudio);
+BW_REGISTER_COMPONENT(BisonCarAudio);
+BW_REGISTER_COMPONENT(IbexCarAudio);
+BW_REGISTER_COMPONENT(TapirCarAudio);
+BW_REGISTER_COMPONENT(GeckoCarAudio);
+
+}  // namespace bw

@@ -1,0 +1,29 @@
+#include "controls/GameUI.h"
+
+#include "platform/core/Format.h"
+#include "platform/ui/Widgets.h"
+#include "vehicle/CarController.h"
+
+namespace bw {
+
+void GameUI::Describe(ClassBuilder<GameUI>& c) {
+  c.Field("CurrentSpeedText", &GameUI::CurrentSpeedText)
+      .Required()
+      .Validate([](const GameUI& ui, CheckReport& report) {
+        if (!ui.object().GetComponent<BisonCarController>())
+          report.Error("", "GameUI shows the speed of the BisonCarController on its own object; '" +
+                               ui.object().Path() + "' has none");
+      });
+}
+BW_REGISTER_COMPONENT(GameUI);
+
+void GameUI::OnSceneStart() {
+  theCarController.Reset(object().GetComponent<BisonCarController>());
+}
+
+void GameUI::OnFrame() {
+  if (theCarController && CurrentSpeedText)
+    CurrentSpeedText->SetText(FormatBlankRounded(theCarController->speed));
+}
+
+}  // namespace bw

@@ -1,0 +1,125 @@
+// The car controller: once per physics step its input component hands it steering, throttle, foot
+// brake and handbrake, and it sets the four wheels' steer angles and torques, keeps the car under
+// its top speed, runs the gearbox and rev model, the grip assists and the wheel-slip effects.
+//
+// The ten controller classes of the game behave alike: the behaviour lives once in
+// CarControllerT, and each class is a one-line final class registered under its own name, so each
+// car's input, sound and speed readout find the class that belongs to them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/core/Math.h"
+#include "platform/scene/ClassRegistry.h"
+#include "vehicle/CarTypes.h"
+
+namespace bw {
+
+class RigidBody;
+class WheelCollider;
+class WheelEffects;
+struct WheelHit;
+
+template <class Self, int DefaultTopspeed = 200>
+class CarControllerT : public Component {
+ public:
+  static void Describe(ClassBuilder<Self>& c);
+
+  // Number of gears, once per controller class; not tuning.
+  static inline int32_t NoOfGears = 5;
+
+  // Once per physics step from the car's input component; the only public operation.
+  void Move(float steering, float accel, float footbrake, float handbrake);
+
+  float CurrentSteerAngle() const { return m_SteerAngle; }
+  // Miles per hour, whatever the speed unit says.
+  float CurrentSpeed() const;
+  float MaxSpeed() const { return m_Topspeed; }
+  float Revs() const { return m_Revs; }
+  float AccelInput() const { return m_AccelInput; }
+  float BrakeInput() const { return m_BrakeInput; }
+
+  // Speed at the last step in the unit of m_SpeedType, before the cap; 0 until the first step.
+  float speed = 0;
+
+  // Run-time state, read by tests and the development overlay.
+  int32_t GearNum() const { return m_GearNum; }
+  float GearFactor() const { return m_GearFactor; }
+  float OldRotation() const { return m_OldRotation; }
+  float CurrentTorque() const { return m_CurrentTorque; }
+  float MaxHandbrakeTorque() const { return m_MaxHandbrakeTorque; }
+
+  // Tests that need exact slips and contacts give the four wheels' ground here (nullptr: the
+  // physics wheels answer). The array must outlive its use.
+  void OverrideGroundForTest(const WheelHit* fourHits) { groundOverride_ = fourHits; }
+
+  void OnSceneStart() override;
+
+ protected:
+  // Tuning, set per car in the scene.
+  CarDriveType m_CarDriveType = CarDriveType::FourWheelDrive;
+  std::array<Ref<WheelCollider>, 4> m_WheelColliders;
+  std::array<Ref<SceneObject>, 4> m_WheelMeshes;
+  std::array<Ref<WheelEffects>, 4> m_WheelEffects;
+  Vec3 m_CentreOfMassOffset;
+  float m_MaximumSteerAngle = 0;
+  float m_SteerHelper = 0;
+  float m_TractionControl = 0;
+  float m_FullTorqueOverAllWheels = 0;
+  float m_ReverseTorque = 0;
+  float m_MaxHandbrakeTorque = 0;
+  float m_Downforce = 100;
+  SpeedType m_SpeedType = SpeedType::MPH;
+  float m_Topspeed = DefaultTopspeed;
+  float m_RevRangeBoundary = 1;
+  float m_SlipLimit = 0;
+  float m_BrakeTorque = 0;
+
+ private:
+  void ApplyDrive(float accel, float footbrake);
+  void CapSpeed();
+  void GearChanging();
+  void CalculateGearFactor();
+  void CalculateRevs();
+  void SteerHelper();
+  void AddDownForce();
+  void CheckForWheelSpin();
+  void TractionControl();
+  void AdjustTorque(float forwardSlip);
+  bool AnySkidSoundPlaying() const;
+  float SpeedRatio() const;
+  RigidBody* WheelBody() const;
+  void ReadGround(size_t wheel, WheelHit& hit) const;
+
+  float m_SteerAngle = 0;
+  int32_t m_GearNum = 0;
+  float m_GearFactor = 0;
+  float m_OldRotation = 0;
+  float m_CurrentTorque = 0;
+  Ref<RigidBody> m_Rigidbody;
+  float m_Revs = 0;
+  float m_AccelInput = 0;
+  float m_BrakeInput = 0;
+  const WheelHit* groundOverride_ = nullptr;
+};
+
+// clang-format off
+class CarController final : public CarControllerT<CarController> {};
+class MooseCarController final : public CarControllerT<MooseCarController> {};
+class HeronCarController final : public CarControllerT<HeronCarController> {};
+class GeckoCarController final : public CarControllerT<GeckoCarController> {};
+class BadgerCarController final : public CarControllerT<BadgerCarController> {};
+class TapirCarController final : public CarControllerT<TapirCarController> {};
+class IbexCarController final : public CarControllerT<IbexCarController> {};
+class DarkStoatCarController final : public CarControllerT<DarkStoatCarController> {};
+class HawkCarController final : public CarControllerT<HawkCarController> {};
+// The upgradable car: its nitro and upgrade panel write the full torque and top speed.
+class BisonCarController final : public CarControllerT<BisonCarController, 150> {
+ public:
+  using CarControllerT::m_FullTorqueOverAllWheels;
+  using CarControllerT::m_Topspeed;
+};
+// clang-format on
+
+}  // namespace bw

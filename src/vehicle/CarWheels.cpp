@@ -1,0 +1,19 @@
+#include "vehicle/CarWheels.h"
+
+#include "platform/physics/WheelCollider.h"
+#include "platform/scene/Transform.h"
+
+namespace bw {
+
+void CarWheels::Describe(ClassBuilder<CarWheels>& c) {
+  c.Field("targetWheels", &CarWheels::targetWheels).Required();
+}
+BW_REGISTER_COMPONENT(CarWheels);
+
+void CarWheels::OnFrame() {
+  targetWheels->GetWorldPose(wheelPosition, wheelRotation);
+  transform().SetPosition(wheelPosition);
+  transform().SetRotation(wheelRotation);
+}
+
+}  // namespace bw

@@ -1,0 +1,140 @@
+#include "world/TrackBuilder.h"
+
+#include <cmath>
+
+#include "ai/Path.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Scene.h"
+
+namespace bw {
+
+void FieldCodec<TrackPlacement>::Read(const Json& j, TrackPlacement& v, FieldReader& r) {
+  if (!j.is_object() || !j.contains("object") || !j.contains("distance"))
+    return r.Error(std::string("expected a ") + kName);
+  FieldCodec<Ref<SceneObject>>::Read(j["object"], v.target, r);
+  FieldCodec<float>::Read(j["distance"], v.distance, r);
+  if (j.contains("offset")) FieldCodec<float>::Read(j["offset"], v.offset, r);
+  if (j.contains("height")) FieldCodec<float>::Read(j["height"], v.height, r);
+}
+
+void FieldCodec<TrackLane>::Read(const Json& j, TrackLane& v, FieldReader& r) {
+  if (!j.is_object() || !j.contains("name")) return r.Error(std::string("expected a ") + kName);
+  FieldCodec<std::string>::Read(j["name"], v.name, r);
+  if (j.contains("offset")) FieldCodec<float>::Read(j["offset"], v.offset, r);
+  if (j.contains("spacing")) FieldCodec<float>::Read(j["spacing"], v.spacing, r);
+  if (v.spacing < 1) r.Error("a lane's waypoints are at least 1 m apart");
+}
+
+void FieldCodec<TrackStyle>::Read(const Json& j, TrackStyle& v, FieldReader& r) {
+  if (!j.is_object()) return r.Error(std::string("expected a ") + kName);
+  struct Number {
+    const char* key;
+    float TrackStyle::*member;
+  };
+  static constexpr Number kNumbers[] = {{"kerbWidth", &TrackStyle::kerbWidth},
+                                        {"barrierGap", &TrackStyle::barrierGap},
+                                        {"barrierHeight", &TrackStyle::barrierHeight},
+                                        {"barrierThickness", &TrackStyle::barrierThickness},
+                                        {"groundMargin", &TrackStyle::groundMargin}};
+  struct Colour {
+    const char* key;
+    Vec3 TrackStyle::*member;
+  };
+  static constexpr Colour kColours[] = {{"roadColor", &TrackStyle::roadColor},
+                                        {"kerbColorA", &TrackStyle::kerbColorA},
+                                        {"kerbColorB", &TrackStyle::kerbColorB},
+                                        {"barrierColor", &TrackStyle::barrierColor},
+                                        {"groundColor", &TrackStyle::groundColor}};
+  for (auto& [key, value] : j.items()) {
+    bool known = false;
+    for (const Number& n : kNumbers)
+      if (key == n.key) {
+        FieldCodec<float>::Read(value, v.*n.member, r);
+        known = true;
+      }
+    for (const Colour& c : kColours)
+      if (key == c.key) {
+        FieldCodec<Vec3>::Read(value, v.*c.member, r);
+        known = true;
+      }
+    if (!known) r.Error("unknown style key '" + key + "'");
+  }
+}
+
+void TrackBuilder::Describe(ClassBuilder<TrackBuilder>& c) {
+  c.Field("points", &TrackBuilder::points)
+      .Field("widths", &TrackBuilder::widths)
+      .Field("spacing", &TrackBuilder::spacing)
+      .Check(
+          &TrackBuilder::spacing, [](const float& s) { return s >= 0.5f; },
+          "the road's cross sections are at least 0.5 m apart")
+      .Field("lanes", &TrackBuilder::lanes)
+      .Field("placements", &TrackBuilder::placements)
+      .Validate([](const TrackBuilder& t, CheckReport& r) {
+        if (t.points.size() < 3) r.Error("points", "a track needs at least three control points");
+        if (!t.widths.empty() && t.widths.size() != 1 && t.widths.size() != t.points.size())
+          r.Error("widths", "give one width for all points, or one per point");
+        for (float w : t.widths)
+          if (w <= 0) r.Error("widths", "road widths are above 0");
+      })
+      .Generate(&TrackBuilder::Build);
+  c.Field("style", &TrackBuilder::style);
+}
+BW_REGISTER_COMPONENT(TrackBuilder);
+
+namespace {
+
+SceneObject& Part(Scene& scene, Transform& parent, const char* name, const char* tag, Mesh mesh) {
+  SceneObject& o = scene.CreateObject(name, &parent);
+  o.SetTag(tag);
+  o.AddComponent<MeshCollider>().SetMesh(std::move(mesh));
+  return o;
+}
+
+}  // namespace
+
+void TrackBuilder::Build() {
+  if (points.size() < 3) return;  // reported by the load check
+  auto shape = std::make_shared<TrackShape>(points, widths, spacing);
+  shape_ = shape;
+  TrackMeshes meshes = BuildTrackMeshes(*shape, style);
+  Scene& s = scene();
+  // The builder's object stays at the origin: the meshes are in world space.
+  transform().SetPositionAndRotation({}, Quat::Identity());
+  Part(s, transform(), "Road", "Terrain", std::move(meshes.road));
+  Part(s, transform(), "Kerbs", "Terrain", std::move(meshes.kerbs));
+  Part(s, transform(), "Ground", "Terrain", std::move(meshes.ground));
+  Part(s, transform(), "Barriers", "Untagged", std::move(meshes.barriers));
+  for (const TrackLane& lane : lanes) {
+    SceneObject& path = s.CreateObject(lane.name, &transform());
+    path.AddComponent<Path>();
+    int count = std::max(3, static_cast<int>(std::round(shape->length() / lane.spacing)));
+    for (int i = 0; i < count; ++i) {
+      Vec3 p;
+      Quat q;
+      PoseAt(shape->length() * i / count, lane.offset, p, q);
+      SceneObject& node = s.CreateObject("Waypoint" + std::to_string(i), &path.transform());
+      node.transform().SetPositionAndRotation(p, q);
+    }
+  }
+}
+
+void TrackBuilder::PoseAt(float distance, float offset, Vec3& position, Quat& rotation) const {
+  TrackSample sample = shape_->At(distance);
+  position = sample.position + sample.right * offset;
+  float yaw = std::atan2(sample.forward.x, sample.forward.z) * kRadToDeg;
+  rotation = Quat::FromEuler({0, yaw, 0});
+}
+
+void TrackBuilder::OnCreate() {
+  for (const TrackPlacement& p : placements) {
+    SceneObject* target = p.target.get();
+    if (!target) continue;
+    Vec3 position;
+    Quat rotation;
+    PoseAt(p.distance, p.offset, position, rotation);
+    target->transform().SetPositionAndRotation(position + Vec3{0, p.height, 0}, rotation);
+  }
+}
+
+}  // namespace bw

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "ai/CarAI.h"
+#include "ai/Path.h"
+#include "platform/physics/PhysicsFixture.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace bw {
+namespace {
+
+class CarAITest : public test::PhysicsTest {
+ protected:
+  // An opponent at the origin facing +z, sensors 10 m long from 1 m either side of its centre line,
+  // heading for waypoints laid under a path object.
+  CarAI& Opponent(std::vector<Vec3> waypoints) {
+    Ground();
+    car_ = Car();
+    SceneObject& path = scene_.CreateObject("Path");
+    path.AddComponent<Path>();
+    for (size_t i = 0; i < waypoints.size(); ++i)
+      scene_.CreateObject("Node" + std::to_string(i), &path.transform())
+          .transform()
+          .SetPosition(waypoints[i]);
+    CarAI& ai = car_.object->AddComponent<CarAI>();
+    ai.path = &path;
+    ai.WheelFL = car_.wheels[0];
+    ai.WheelFR = car_.wheels[1];
+    ai.WheelRL = car_.wheels[2];
+    ai.WheelRR = car_.wheels[3];
+    ai.SensorLength = 10;
+    ai.FrontSideSensorPosition = 1;
+    ai.MaxMotorTorque = 300;
+    ai.MaxBrakingTorque = 900;
+    ai.MaxSpeed = 80;
+    return ai;
+  }
+  float SensorHeight() const { return test::CarSpec{}.mountHeight + 0.2f; }
+  // Empties the scene for the next case of a table.
+  void Reset() {
+    std::vector<SceneObject*> all(scene_.objects().begin(), scene_.objects().end());
+    for (SceneObject* o : all)
+      if (!o->transform().parent()) scene_.Destroy(*o);
+    scene_.FreeDestroyed();
+  }
+  SceneObject& Obstacle(Vec3 at, Vec3 size = {1, 1, 1}, const char* tag = "Untagged",
+                        float yaw = 0) {
+    SceneObject& o =
+        Box("Obstacle", {at.x, SensorHeight(), at.z}, size, 0, Quat::FromEuler({0, yaw, 0}));
+    o.SetTag(tag);
+    return o;
+  }
+  test::TestCar car_;
+};
+
+TEST_F(CarAITest, SensorCasesOnRealBoxes) {
+  // The right angled ray from (1, h, 0.5), 30 degrees outwards, passes (4, h, 5.7) at 6 m.
+  struct Box {
+    Vec3 at;
+    Vec3 size;
+    const char* tag;
+    float yaw;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Box> boxes;
+    bool avoiding;
+    float steer;  // front wheels after the step
+  };
+  const Vec3 small{1, 1, 1}, wall{8, 2, 0.5f};
+  const Case cases[] = {
+      {"clear road: path steering towards the waypoint ahead", {}, false, 0},
+      {"obstacle ahead of the right origin steers full left",
+       {{{1, 0, 5}, small, "Untagged", 0}},
+       true,
+       -20},
+      {"obstacle ahead of the left origin steers full right",
+       {{{-1, 0, 5}, small, "Untagged", 0}},
+       true,
+       20},
+      {"Terrain ahead of the right origin hides the right angled ray's obstacle",
+       {{{1, 0, 5}, small, "Terrain", 0}, {{4, 0, 5.7f}, small, "Untagged", 0}},
+       false,
+       0},
+      {"both straight rays blocked, normal with x below 0: full left",
+       {{{0, 0, 5}, wall, "Untagged", 30}},
+       true,
+       -20},
+      {"both straight rays blocked, normal with x not below 0: full right",
+       {{{0, 0, 5}, wall, "Untagged", -30}},
+       true,
+       20},
+      {"only the angled rays blocked: straight ahead, no path steering",
+       {{{4, 0, 5.7f}, small, "Untagged", 0}, {{-4, 0, 5.7f}, small, "Untagged", 0}},
+       true,
+       0},
+      {"right straight and left angled: half left",
+       {{{1, 0, 5}, small, "Untagged", 0}, {{-4, 0, 5.7f}, small, "Untagged", 0}},
+       true,
+       -10},
+      {"right angled only: half left", {{{4, 0, 5.7f}, small, "Untagged", 0}}, true, -10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    CarAI& ai = Opponent({{0, 0, 40}});
+    for (const Box& b : c.boxes) Obstacle(b.at, b.size, b.tag, b.yaw);
+    Step();
+    EXPECT_EQ(ai.isAvoiding(), c.avoiding);
+    EXPECT_NEAR(car_.wheels[0]->steerAngle(), c.steer, 1e-3);
+    EXPECT_NEAR(car_.wheels[1]->steerAngle(), c.steer, 1e-3);
+  }
+}
+
+TEST_F(CarAITest, PathSteeringBySineOfBearingAndWaypointAdvance) {
+  CarAI& ai = Opponent({{5, 0, 5}, {0, 0, 60}, {-30, 0, 30}});
+  Vec3 local = car_.object->transform().InverseTransformPoint({5, 0, 5});
+  Step();
+  // The first waypoint lies within 10.3 units: the car targets the next one in the same step.
+  EXPECT_EQ(ai.currentNode(), 1);
+  EXPECT_NEAR(car_.wheels[0]->steerAngle(), local.x / local.Length() * 20, 1e-3);
+  Step();
+  EXPECT_EQ(ai.currentNode(), 1);
+  EXPECT_NEAR(car_.wheels[0]->steerAngle(), 0, 0.5);  // (0, 0, 60) is straight ahead
+
+  Reset();
+  CarAI& single = Opponent({{0, 0, 3}});
+  Step(3);
+  EXPECT_EQ(single.currentNode(), 0);  // one waypoint: it wraps onto itself
+}
+
+TEST_F(CarAITest, DriveBelowMaxSpeedFromTheFrontLeftWheelAndRearBraking) {
+  CarAI& ai = Opponent({{0, 0, 100}});
+  ai.MaxSpeed = 0;
+  StepSeconds(0.5f);
+  EXPECT_EQ(car_.wheels[0]->motorTorque(), 0);  // standing: 0 is not below 0
+  car_.body->SetVelocity(car_.forward() * -5.0f);
+  Step();
+  float rpm = car_.wheels[0]->rpm();  // what the driver reads in the next step
+  Step();
+  EXPECT_LT(ai.CurrentSpeed, 0);
+  EXPECT_FLOAT_EQ(ai.CurrentSpeed, car_.wheels[0]->radius * 6.2831855f * rpm * 60 / 1000);
+  EXPECT_EQ(car_.wheels[0]->motorTorque(), 300);  // rolling backwards keeps its drive
+  EXPECT_EQ(car_.wheels[1]->motorTorque(), 300);
+  EXPECT_EQ(car_.wheels[2]->motorTorque(), 0);
+  EXPECT_EQ(car_.wheels[2]->brakeTorque(), 0);
+
+  ai.isBraking = true;
+  Step();
+  EXPECT_EQ(car_.wheels[0]->motorTorque(), 0);
+  EXPECT_EQ(car_.wheels[2]->brakeTorque(), 900);
+  EXPECT_EQ(car_.wheels[3]->brakeTorque(), 900);
+  EXPECT_EQ(car_.wheels[0]->brakeTorque(), 0);
+}
+
+TEST(CarAILoader, APathWithoutWaypointsIsRejected) {
+  Time time;
+  Services services;
+  services.time = &time;
+  Scene scene("Test", 0, services);
+  Json j = Json::parse(R"({"objects": [
+      {"name": "Loop", "components": [{"class": "Path"}]},
+      {"name": "Car", "components": [{"class": "RigidBody", "mass": 900},
+        {"class": "CarAI", "path": "Loop", "WheelFL": "Car/FL", "WheelFR": "Car/FR",
+         "WheelRL": "Car/RL", "WheelRR": "Car/RR"}],
+       "children": [
+        {"name": "FL", "components": [{"class": "WheelCollider"}]},
+        {"name": "FR", "components": [{"class": "WheelCollider"}]},
+        {"name": "RL", "components": [{"class": "WheelCollider"}]},
+        {"name": "RR", "components": [{"class": "WheelCollider"}]}]}]})");
+  auto errors = SceneLoader(".").LoadJson(scene, j, "level.json");
+  std::string all;
+  for (auto& e : errors) all += e.ToString() + "\n";
+  EXPECT_NE(all.find("level.json: object 'Car', component 'CarAI', field 'path': the path 'Loop' "
+                     "has no waypoint"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("object 'Loop', component 'Path'"), std::string::npos) << all;
+}
+
+}  // namespace
+}  // namespace bw

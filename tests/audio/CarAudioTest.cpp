@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "audio/CarAudio.h"
+#include "vehicle/support/CarTestKit.h"
+
+namespace bw {
+
+// Holds the car's pedal down each physics step, as its input component would.
+class TestDriver final : public Component {
+ public:
+  static void Describe(ClassBuilder<TestDriver>&) {}
+  void OnPhysicsStep() override {
+    object().GetComponent<BisonCarController>()->Move(0, throttle, 0, 0);
+  }
+  float throttle = 1;
+};
+BW_REGISTER_COMPONENT(TestDriver);
+
+namespace {
+
+// Each sound class is registered under its own name and reads its own controller class.
+template <class Audio, class Controller>
+void ExpectSoundClass(const char* name) {
+  static_assert(std::is_base_of_v<EngineSoundBlender<Controller>, Audio>);
+  const ClassInfo* info = ClassRegistry::Get().Find(name);
+  ASSERT_TRUE(info) << name;
+  std::unique_ptr<Component> made = info->create();
+  EXPECT_TRUE(dynamic_cast<Audio*>(made.get())) << name;
+  for (const char* field :
+       {"engineSoundStyle", "lowAccelClip", "lowDecelClip", "highAccelClip", "highDecelClip",
+        "pitchMultiplier", "lowPitchMin", "lowPitchMax", "highPitchMultiplier",
+        "maxRolloffDistance", "dopplerLevel", "useDoppler"})
+    EXPECT_TRUE(info->FindField(field)) << name << "." << field;
+}
+
+TEST(CarAudio, TenSoundClassesEachReadTheirOwnController) {
+  ExpectSoundClass<CarAudi, CarController>("CarAudi");
+  ExpectSoundClass<HeronCarAudio, HeronCarController>("HeronCarAudio");
+  ExpectSoundClass<DarkCarAudio, DarkStoatCarController>("DarkCarAudio");
+  ExpectSoundClass<BadgerCarAudio, BadgerCarController>("BadgerCarAudio");
+  ExpectSoundClass<HawkCarAudi, HawkCarController>("HawkCarAudi");
+  ExpectSoundClass<MooseCarAudio, MooseCarController>("MooseCarAudio");
+  ExpectSoundClass<BisonCarAudio, BisonCarController>("BisonCarAudio");
+  ExpectSoundClass<IbexCarAudio, IbexCarController>("IbexCarAudio");
+  ExpectSoundClass<TapirCarAudio, TapirCarController>("TapirCarAudio");
+  ExpectSoundClass<GeckoCarAudio, GeckoCarController>("GeckoCarAudio");
+}
+
+// A real car: the blend follows the revs and throttle its controller works out as it drives.
+TEST(CarAudio, FollowsTheRevsAndThrottleOfARealCar) {
+  Json car = cartest::BareCar("TestCar", "BisonCarController",
+                              {{"m_FullTorqueOverAllWheels", 2500},
+                               {"m_CarDriveType", "FourWheelDrive"},
+                               {"m_Topspeed", 150}});
+  car["components"].push_back({{"class", "TestDriver"}});
+  car["components"].push_back({{"class", "BisonCarAudio"},
+                               {"lowAccelClip", "engine_muscle_low_accel"},
+                               {"lowDecelClip", "engine_muscle_low_decel"},
+                               {"highAccelClip", "engine_muscle_high_accel"},
+                               {"highDecelClip", "engine_muscle_high_decel"}});
+  Json camera = {{"name", "Camera"},
+                 {"position", {0, 2, -6}},
+                 {"components", Json::array({{{"class", "SoundListener"}}})}};
+  cartest::CarGame g({{"Test", cartest::GroundScene({car, camera})}});
+  ASSERT_TRUE(g.Start());
+  g.Frames(1);
+  auto& controller = g.Get<BisonCarController>("TestCar");
+  auto& audio = g.Get<BisonCarAudio>("TestCar");
+  auto& driver = g.Get<TestDriver>("TestCar");
+  float highestRevs = 0;
+  for (int frame = 0; frame < 180; ++frame) {
+    driver.throttle = frame < 120 ? 1.0f : 0.0f;
+    g.Frames(1);
+    ASSERT_TRUE(audio.soundStarted());
+    const float revs = controller.Revs();
+    const float pitch = EngineBasePitch(1, 6, revs);
+    const EngineFades fades = EngineFadesFor(revs, controller.AccelInput());
+    ASSERT_NEAR(audio.highAccel()->pitch, pitch * 0.25f, 1e-5) << "frame " << frame;
+    ASSERT_NEAR(audio.lowAccel()->pitch, pitch, 1e-5) << "frame " << frame;
+    ASSERT_NEAR(audio.lowAccel()->volume, fades.lowAccel, 1e-6) << "frame " << frame;
+    ASSERT_NEAR(audio.highDecel()->volume, fades.highDecel, 1e-6) << "frame " << frame;
+    highestRevs = std::max(highestRevs, revs);
+  }
+  EXPECT_GT(highestRevs, 0.3f);  // the engine did rev up
+  EXPECT_EQ(controller.AccelInput(), 0);
+  EXPECT_EQ(audio.lowAccel()->volume, 0);  // off the throttle only the decel pair sounds
+  EXPECT_EQ(audio.highAccel()->volume, 0);
+}
+
+}  // namespace
+}  // namespace bw

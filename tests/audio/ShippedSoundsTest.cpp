@@ -1,0 +1,82 @@
+// The shipped content names only clips that exist, and every car carries the engine sound that
+// reads its own controller.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "platform/audio/WavFile.h"
+
+namespace bw {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+const fs::path kContent = BEASTWAY_SOURCE_CONTENT_DIR;
+
+std::vector<fs::path> ContentFiles() {
+  std::vector<fs::path> files;
+  for (const char* dir : {"scenes", "templates"})
+    for (auto& e : fs::directory_iterator(kContent / dir))
+      if (e.path().extension() == ".json") files.push_back(e.path());
+  return files;
+}
+
+// Every "clip" or "...Clip" field anywhere in the file.
+void CollectClips(const Json& j, std::set<std::string>& clips) {
+  if (j.is_object()) {
+    for (auto& [key, value] : j.items()) {
+      bool clipField = key == "clip" || (key.size() > 4 && key.ends_with("Clip"));
+      if (clipField && value.is_string() && !value.get<std::string>().empty())
+        clips.insert(value.get<std::string>());
+      CollectClips(value, clips);
+    }
+  } else if (j.is_array()) {
+    for (auto& v : j) CollectClips(v, clips);
+  }
+}
+
+TEST(ShippedSounds, EveryClipTheContentNamesIsAPlayableFile) {
+  std::set<std::string> clips;
+  for (const fs::path& file : ContentFiles()) CollectClips(Json::parse(std::ifstream(file)), clips);
+  EXPECT_TRUE(clips.count("skid"));
+  for (const std::string& clip : clips) {
+    PcmSound pcm;
+    std::string error;
+    EXPECT_TRUE(ReadWav((kContent / "sounds" / (clip + ".wav")).string(), pcm, error)) << error;
+    EXPECT_GT(pcm.seconds(), 0.5) << clip;
+  }
+}
+
+TEST(ShippedSounds, EachCarTemplateSoundsWithItsOwnController) {
+  const std::pair<const char*, const char*> pairs[] = {{"CarController", "CarAudi"},
+                                                       {"HeronCarController", "HeronCarAudio"},
+                                                       {"DarkStoatCarController", "DarkCarAudio"},
+                                                       {"BadgerCarController", "BadgerCarAudio"},
+                                                       {"HawkCarController", "HawkCarAudi"},
+                                                       {"MooseCarController", "MooseCarAudio"},
+                                                       {"BisonCarController", "BisonCarAudio"},
+                                                       {"IbexCarController", "IbexCarAudio"},
+                                                       {"TapirCarController", "TapirCarAudio"},
+                                                       {"GeckoCarController", "GeckoCarAudio"}};
+  int cars = 0;
+  for (auto& e : fs::directory_iterator(kContent / "templates")) {
+    Json t = Json::parse(std::ifstream(e.path()));
+    std::set<std::string> classes;
+    for (auto& c : t.value("components", Json::array())) classes.insert(c.value("class", ""));
+    for (auto [controller, audio] : pairs) {
+      if (!classes.count(controller)) continue;
+      ++cars;
+      EXPECT_TRUE(classes.count(audio))
+          << e.path().filename() << " has a " << controller << " but no " << audio;
+    }
+  }
+  EXPECT_GE(cars, 8);
+}
+
+}  // namespace
+}  // namespace bw

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "ai/Path.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneLoader.h"
+#include "world/TrackBuilder.h"
+
+namespace bw {
+namespace {
+
+struct Built {
+  Time time;
+  std::unique_ptr<Scene> scene;
+  std::vector<LoadError> errors;
+};
+
+std::unique_ptr<Built> Load(const std::string& json) {
+  auto b = std::make_unique<Built>();
+  Services services;
+  services.time = &b->time;
+  b->scene = std::make_unique<Scene>("Track", 0, services);
+  b->errors = SceneLoader(".").LoadJson(*b->scene, Json::parse(json), "level.json");
+  b->scene->RunCreateHooks();
+  return b;
+}
+
+const char* kSquare = R"({"objects": [
+  {"name": "Track", "components": [{"class": "TrackBuilder",
+    "points": [[0,0,0], [0,0,200], [200,0,200], [200,0,0]], "widths": [12],
+    "lanes": [{"name": "InnerLane", "offset": 2}, {"name": "OuterLane", "offset": -2, "spacing": 20}],
+    "placements": [{"object": "Finish", "distance": 0}, {"object": "Gate", "distance": 150, "height": 1}]}]},
+  {"name": "Finish"}, {"name": "Gate"},
+  {"name": "Watcher", "components": [{"class": "Path"}], "children": [{"name": "W"}]},
+  {"name": "Follower", "components": [{"class": "Holder2", "lane": "Track/InnerLane"}]}
+]})";
+
+struct Holder2 final : Component {
+  static void Describe(ClassBuilder<Holder2>& c) { c.Field("lane", &Holder2::lane).Required(); }
+  Ref<SceneObject> lane;
+};
+BW_REGISTER_COMPONENT(Holder2);
+
+TEST(TrackBuilder, BuildsGroundRoadAndLanesOthersCanNameAndPlacesObjects) {
+  auto b = Load(kSquare);
+  ASSERT_TRUE(b->errors.empty()) << b->errors[0].ToString();
+  Scene& s = *b->scene;
+  auto* builder = s.FindFirst<TrackBuilder>();
+  ASSERT_NE(builder, nullptr);
+  for (const char* part : {"Road", "Kerbs", "Ground", "Barriers"}) {
+    SceneObject* o = s.Find(part);
+    ASSERT_NE(o, nullptr) << part;
+    EXPECT_NE(o->GetComponent<MeshCollider>(), nullptr) << part;
+  }
+  EXPECT_EQ(s.Find("Road")->tag(), "Terrain");
+  EXPECT_EQ(s.Find("Barriers")->tag(), "Untagged");  // opponents steer away from walls
+  // Lanes resolve as references and hold waypoints along the loop, offset to the right.
+  SceneObject* lane = s.Find("Follower")->GetComponent<Holder2>()->lane.get();
+  ASSERT_EQ(lane, s.Find("InnerLane"));
+  float length = builder->shape()->length();
+  EXPECT_EQ(static_cast<float>(lane->transform().children().size()), std::round(length / 12));
+  EXPECT_EQ(static_cast<float>(s.Find("OuterLane")->transform().children().size()),
+            std::round(length / 20));
+  Vec3 first = lane->transform().children()[0]->position();
+  TrackSample start = builder->shape()->At(0);
+  EXPECT_NEAR((first - (start.position + start.right * 2)).Length(), 0, 1e-3);
+
+  Vec3 finish = s.Find("Finish")->transform().position();
+  EXPECT_NEAR((finish - start.position).Length(), 0, 1e-3);
+  Vec3 gate = s.Find("Gate")->transform().position();
+  TrackSample at150 = builder->shape()->At(150);
+  EXPECT_NEAR((gate - (at150.position + Vec3{0, 1, 0})).Length(), 0, 1e-3);
+  EXPECT_GT(Dot(s.Find("Gate")->transform().forward(), at150.forward), 0.999f);
+
+  // The road is solid where it runs, and a ray down onto it says "Terrain".
+  b->time.frame = 1;
+  s.StartPending();
+  s.PhysicsStep();
+  RaycastHit hit;
+  Vec3 above = at150.position + Vec3{0, 5, 0};
+  ASSERT_TRUE(s.System<PhysicsWorld>()->Raycast(above, {0, -1, 0}, 10, hit));
+  EXPECT_EQ(hit.collider->object().name(), "Road");
+  EXPECT_NEAR(hit.point.y, at150.position.y, 1e-3);
+}
+
+TEST(TrackBuilder, RejectsTracksItCannotBuild) {
+  struct Case {
+    const char* fields;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"("points": [[0,0,0], [0,0,10]])",
+       "field 'points': a track needs at least three control points"},
+      {R"("points": [[0,0,0], [0,0,10], [10,0,0]], "widths": [8, 9])",
+       "field 'widths': give one width"},
+      {R"("points": [[0,0,0], [0,0,10], [10,0,0]], "widths": [0])", "road widths are above 0"},
+      {R"("points": [[0,0,0], [0,0,10], [10,0,0]], "style": {"kerbwidth": 1})",
+       "unknown style key 'kerbwidth'"},
+      {R"("points": [[0,0,0], [0,0,10], [10,0,0]], "lanes": [{"name": "L", "spacing": 0}])",
+       "a lane's waypoints are at least 1 m apart"},
+  };
+  for (const Case& c : cases) {
+    auto b = Load(
+        std::string(R"({"objects": [{"name": "Track", "components": [{"class": "TrackBuilder", )") +
+        c.fields + "}]}]}");
+    std::string all;
+    for (auto& e : b->errors) all += e.ToString() + "\n";
+    EXPECT_NE(all.find(c.message), std::string::npos) << c.fields << "\n" << all;
+  }
+}
+
+}  // namespace
+}  // namespace bw
