@@ -22,6 +22,7 @@ void FieldCodec<TrackLane>::Read(const Json& j, TrackLane& v, FieldReader& r) {
   FieldCodec<std::string>::Read(j["name"], v.name, r);
   if (j.contains("offset")) FieldCodec<float>::Read(j["offset"], v.offset, r);
   if (j.contains("spacing")) FieldCodec<float>::Read(j["spacing"], v.spacing, r);
+  if (j.contains("start")) FieldCodec<float>::Read(j["start"], v.start, r);
   if (v.spacing < 1) r.Error("a lane's waypoints are at least 1 m apart");
 }
 
@@ -112,7 +113,7 @@ void TrackBuilder::Build() {
     for (int i = 0; i < count; ++i) {
       Vec3 p;
       Quat q;
-      PoseAt(shape->length() * i / count, lane.offset, p, q);
+      PoseAt(lane.start + shape->length() * i / count, lane.offset, p, q);
       SceneObject& node = s.CreateObject("Waypoint" + std::to_string(i), &path.transform());
       node.transform().SetPositionAndRotation(p, q);
     }

@@ -26,6 +26,7 @@ struct TrackLane {
   std::string name;
   float offset = 0;
   float spacing = 12;
+  float start = 0;  // distance of the first waypoint: just ahead of the cars that follow the lane
 };
 
 template <>
@@ -36,7 +37,7 @@ struct FieldCodec<TrackPlacement> {
 };
 template <>
 struct FieldCodec<TrackLane> {
-  static constexpr const char* kName = "lane {\"name\", \"offset\", \"spacing\"}";
+  static constexpr const char* kName = "lane {\"name\", \"offset\", \"spacing\", \"start\"}";
   static void Read(const Json& j, TrackLane& v, FieldReader& r);
 };
 

@@ -50,7 +50,7 @@ int ValidateContent(const std::string& contentDir, std::ostream& out) {
   for (const fs::path& file : templates) {
     Scene scene("template " + file.stem().string(), -1, services);
     Json placement = {{"objects", Json::array({{{"template", file.stem().string()}}})}};
-    for (auto& e : loader.LoadJson(scene, placement, file.string())) report(e.ToString());
+    for (auto& e : loader.LoadJson(scene, placement, file.string(), false)) report(e.ToString());
   }
   out << "checked " << scenes.size() << " scenes and " << templates.size() << " templates in "
       << contentDir << ": " << (problems ? std::to_string(problems) + " problems" : "no problems")

@@ -27,15 +27,6 @@ void EraseValue(std::vector<T*>& list, T* value) {
   list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
 
-// The components of `object` hear of an entry (started, active ones only).
-void TellEntered(SceneObject& object, const Collider& other) {
-  const auto& components = object.components();
-  for (size_t i = 0; i < components.size(); ++i) {
-    Component* c = components[i].get();
-    if (!c->destroyed() && c->started() && c->activeInHierarchy()) c->OnVolumeEntered(other);
-  }
-}
-
 }  // namespace
 
 uint64_t PoseKey(const Transform& t, const Transform* stop) {
@@ -339,55 +330,37 @@ void PhysicsWorld::PhysicsStep(float dt) {
     for (WheelCollider* wh : wheels) wh->Finish(dt);
   }
 
+  for (RigidBody* b : w.bodies) b->rt_->stepStart = FromBt(b->rt_->body->getCenterOfMassPosition());
   w.world.stepSimulation(dt, 0, dt);
+  StopTunnelling();
 
   for (RigidBody* b : w.bodies) b->WritePose();
 
-  // Trigger entries: a collider of a body counts once it touches the volume (a contact, not just
-  // overlapping bounds), and again only after it has left.
-  for (Collider* t : w.triggers) {
-    auto* ghost = static_cast<btPairCachingGhostObject*>(t->rt_->standalone.get());
-    RigidBody* ownBody = t->object().GetComponentInParent<RigidBody>();
-    w.found.clear();
-    btBroadphasePairArray& pairs = ghost->getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-      btBroadphasePair* pair =
-          w.world.getPairCache()->findPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
-      if (!pair || !pair->m_algorithm) continue;
-      w.manifolds.resize(0);
-      pair->m_algorithm->getAllContactManifolds(w.manifolds);
-      for (int m = 0; m < w.manifolds.size(); ++m) {
-        btPersistentManifold* manifold = w.manifolds[m];
-        bool ghostFirst = manifold->getBody0() == ghost;
-        const btCollisionObject* other = ghostFirst ? manifold->getBody1() : manifold->getBody0();
-        for (int k = 0; k < manifold->getNumContacts(); ++k) {
-          const btManifoldPoint& pt = manifold->getContactPoint(k);
-          if (pt.getDistance() > 0) continue;
-          Collider* c = Impl::ColliderOf(other, ghostFirst ? pt.m_index1 : pt.m_index0);
-          if (!c || c == t || (ownBody && c->rt_->body == ownBody)) continue;
-          if (std::find(w.found.begin(), w.found.end(), c) == w.found.end()) w.found.push_back(c);
-        }
-      }
-    }
-    auto& inside = t->rt_->inside;
-    for (Collider* c : w.found)
-      if (std::find(inside.begin(), inside.end(), c) == inside.end())
-        w.entries.push_back({Ref<Collider>(t), Ref<Collider>(c)});
-    inside.swap(w.found);
-  }
+  ReportTriggerEntries();
+}
 
-  // Entries go out after the step: to the trigger's object, then to the object that carries the
-  // entering collider's body. A trigger that removes itself on entry still lets the body hear of
-  // it; a collider destroyed before its turn counts no more.
-  for (size_t i = 0; i < w.entries.size(); ++i) {
-    Collider* t = w.entries[i].trigger.get();
-    Collider* c = w.entries[i].other.get();
-    if (!t || !c || !t->activeInHierarchy() || !c->activeInHierarchy()) continue;
-    TellEntered(t->object(), *c);
-    if (c->destroyed() || !c->activeInHierarchy()) continue;
-    if (RigidBody* body = c->rt_->body; body && !body->destroyed()) TellEntered(body->object(), *t);
+// Bullet sweeps only single convex shapes against tunnelling, and our bodies are compounds. A body
+// that moved further in a step than its threshold (its thinnest half-extent: any less and the
+// contacts catch every crossing) checks the way its centre of mass went; if that passed through
+// a surface, the body is set back to just before it, and the contact of the next step stops it,
+// as Bullet's own sweep would. A body that only grazes a ramp is left to its contacts and wheels.
+void PhysicsWorld::StopTunnelling() {
+  for (RigidBody* b : impl_->bodies) {
+    btRigidBody& body = *b->rt_->body;
+    const btVector3 from = ToBt(b->rt_->stepStart);
+    btTransform end = body.getWorldTransform();
+    const float threshold = body.getCcdMotionThreshold();
+    const btVector3 motion = end.getOrigin() - from;
+    if (threshold <= 0 || motion.length2() <= threshold * threshold) continue;
+    ClosestRay ray(from, end.getOrigin(), &body);
+    impl_->world.rayTest(from, end.getOrigin(), ray);
+    if (!ray.hasHit()) continue;
+    const float length = motion.length();
+    const float back = std::min(1.0f, body.getCcdSweptSphereRadius() / length);
+    end.setOrigin(from + motion * std::max(0.0f, ray.m_closestHitFraction - back));
+    body.setWorldTransform(end);
+    body.setInterpolationWorldTransform(end);
   }
-  w.entries.clear();
 }
 
 // ---- queries ----------------------------------------------------------------------------------

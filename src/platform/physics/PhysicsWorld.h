@@ -63,6 +63,8 @@ class PhysicsWorld final : public SceneSystem {
  private:
   void Sync();
   void Detach(Collider& c);
+  void ReportTriggerEntries();  // after each step (TriggerEntries.cpp)
+  void StopTunnelling();
   void RecordRay(Vec3 from, Vec3 to, bool hit);
 
   Scene& scene_;

@@ -82,12 +82,12 @@ void RigidBody::Rebuild() {
   body.setFriction(friction);
   body.setCenterOfMassTransform(btTransform(ToBt(q), ToBt(p + q * rt.com)));
 
-  // Fast bodies sweep a ball a little smaller than their thinnest side, so they cannot pass
-  // through the track between two steps.
+  // A body moving further than its thinnest half-extent in a step is checked against passing
+  // through the track or a wall (see PhysicsWorld::StopTunnelling).
   btVector3 half = (hi - lo) * 0.5f;
   float thinnest = std::max(0.05f, std::min({half.x(), half.y(), half.z()}));
   body.setCcdSweptSphereRadius(0.8f * thinnest);
-  body.setCcdMotionThreshold(0.5f * thinnest);
+  body.setCcdMotionThreshold(thinnest);
   // Cars never sleep: a sleeping body has its velocity zeroed, and wheels hold a car at rest.
   body.forceActivationState(rt.wheels.empty() ? ACTIVE_TAG : DISABLE_DEACTIVATION);
 

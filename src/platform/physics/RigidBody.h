@@ -78,6 +78,7 @@ class RigidBody final : public Component {
     bool inWorld = false;
     bool shapeDirty = true;
     uint64_t poseKey = 0;  // the object's pose as last written by the physics
+    Vec3 stepStart;        // centre of mass before the step, for the sweep against tunnelling
   };
   NotCopied<Runtime> rt_;
 };

@@ -110,6 +110,7 @@ class Build {
 
   SceneObject* Object(const Json& j, Transform* parent, std::vector<SceneObject*> scopes,
                       const std::string& file, bool newScope, int depth);
+  void SetRequireReferences(bool require) { requireReferences_ = require; }
   void Generate();
   void Resolve();
   void Check(bool wholeScene);
@@ -147,6 +148,8 @@ class Build {
                 const std::vector<SceneObject*>& scopes, const std::string& file);
   void ApplyOverrides(SceneObject& root, const Json& set, const std::vector<SceneObject*>& scopes,
                       const std::string& file);
+  void AddToParts(SceneObject& root, const Json& add, const std::vector<SceneObject*>& scopes,
+                  const std::string& file);
   SceneObject* Lookup(const std::string& path, const std::vector<SceneObject*>& scopes,
                       std::string& error);
   SceneObject* Descend(SceneObject& from, const std::vector<std::string>& parts, size_t first,
@@ -160,6 +163,7 @@ class Build {
   std::vector<Made> made_;
   std::map<std::string, Json> templates_;
   bool fromSceneFile_;
+  bool requireReferences_ = true;
 };
 
 const Json* Build::Template(const std::string& name, std::string& file, std::string& error) {
@@ -311,6 +315,24 @@ void Build::ApplyOverrides(SceneObject& root, const Json& set,
   }
 }
 
+void Build::AddToParts(SceneObject& root, const Json& add, const std::vector<SceneObject*>& scopes,
+                       const std::string& file) {
+  if (!add.is_object()) {
+    Error(file, root.Path(), "", "add", "expected {\"Path\": [components...], ...}");
+    return;
+  }
+  for (auto& [path, list] : add.items()) {
+    std::string error;
+    SceneObject* target =
+        path.empty() || path == "." ? &root : Descend(root, Split(path), 0, error);
+    if (!target) {
+      Error(file, root.Path(), "", "add", "'" + path + "': " + error);
+      continue;
+    }
+    AddComponents(*target, list, scopes, file);
+  }
+}
+
 SceneObject* Build::Object(const Json& j, Transform* parent, std::vector<SceneObject*> scopes,
                            const std::string& file, bool newScope, int depth) {
   if (!j.is_object()) {
@@ -325,9 +347,9 @@ SceneObject* Build::Object(const Json& j, Transform* parent, std::vector<SceneOb
   static const std::set<std::string> kObjectKeys = {"name",       "tag",      "active",
                                                     "position",   "rotation", "scale",
                                                     "components", "children", "comment"};
-  static const std::set<std::string> kPlacementKeys = {"template",   "name",     "tag",    "active",
-                                                       "position",   "rotation", "scale",  "set",
-                                                       "components", "children", "comment"};
+  static const std::set<std::string> kPlacementKeys = {
+      "template", "name", "tag", "active",     "position", "rotation",
+      "scale",    "set",  "add", "components", "children", "comment"};
   bool placement = j.contains("template");
   const auto& allowed = placement ? kPlacementKeys : kObjectKeys;
   std::string label =
@@ -371,6 +393,7 @@ SceneObject* Build::Object(const Json& j, Transform* parent, std::vector<SceneOb
   }
   ApplyCommon(*o, j, file);
   if (placement && j.contains("set")) ApplyOverrides(*o, j["set"], scopes, file);
+  if (placement && j.contains("add")) AddToParts(*o, j["add"], scopes, file);
   if (j.contains("components")) AddComponents(*o, j["components"], scopes, file);
   if (j.contains("children")) {
     if (!j["children"].is_array()) {
@@ -471,7 +494,7 @@ void Build::Check(bool wholeScene) {
     Component& c = *m.component;
     const ClassInfo& info = *c.classInfo();
     for (const FieldInfo& f : info.fields) {
-      if (f.required && f.isEmptyRef && f.isEmptyRef(c))
+      if (requireReferences_ && f.required && f.isEmptyRef && f.isEmptyRef(c))
         Error(m.file, c.object().Path(), info.name, f.name,
               "needs a reference: set it to the name of an object in the scene");
       if (f.check)
@@ -548,7 +571,8 @@ std::vector<LoadError> SceneLoader::LoadFile(Scene& scene, const std::string& pa
   return LoadJson(scene, j, path);
 }
 
-std::vector<LoadError> SceneLoader::LoadJson(Scene& scene, const Json& j, const std::string& file) {
+std::vector<LoadError> SceneLoader::LoadJson(Scene& scene, const Json& j, const std::string& file,
+                                             bool requireReferences) {
   std::vector<LoadError> errors;
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
     errors.push_back({file, "", "", "", "a scene file is {\"objects\": [...]}"});
@@ -560,6 +584,7 @@ std::vector<LoadError> SceneLoader::LoadJson(Scene& scene, const Json& j, const 
   bool wasLoading = scene.loading();
   scene.SetLoading(true);
   Build build(*this, scene, errors, true);
+  build.SetRequireReferences(requireReferences);
   for (const Json& o : j["objects"]) build.Object(o, nullptr, {}, file, false, 0);
   build.Generate();
   build.Resolve();

@@ -8,6 +8,7 @@
 // one OBJECT, which may itself place another template):
 //   {"template": "Bison", "name": "BisonCar", "position": [...], "active": false,
 //    "set": {"BisonCarController.m_Topspeed": 160, "WheelFL/WheelCollider.radius": 0.36},
+//    "add": {"ModelFL": [{"class": "CarWheels", ...}]},  (components for parts of the tree)
 //    "components": [...], "children": [...]}      (added to the placed root)
 // A reference is an object's name, or a path of names "BisonCar/WheelFL". Inside a template it
 // looks in the template's own tree first ("." is the tree's root), then in the whole scene.
@@ -43,7 +44,10 @@ class SceneLoader {
   // Builds the objects of a scene file into `scene`; no hook runs. Returns every problem found;
   // a scene with errors must not start.
   std::vector<LoadError> LoadFile(Scene& scene, const std::string& path);
-  std::vector<LoadError> LoadJson(Scene& scene, const Json& json, const std::string& file);
+  // `requireReferences` false checks a template on its own: references that only the scene
+  // placing it can set may stay empty.
+  std::vector<LoadError> LoadJson(Scene& scene, const Json& json, const std::string& file,
+                                  bool requireReferences = true);
   // Places one copy of the template NAME at run time; its components get OnCreate at once.
   SceneObject* PlaceTemplate(Scene& scene, const std::string& name, std::vector<LoadError>& errors);
   std::string TemplatePath(const std::string& name) const;

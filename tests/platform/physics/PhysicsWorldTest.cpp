@@ -198,6 +198,18 @@ TEST_F(PhysicsWorldTest, BoxSlidesOverATriangleGridWithoutCatchingOnItsEdges) {
   EXPECT_GT(box.GetComponent<RigidBody>()->velocity().z, 14);
 }
 
+TEST_F(PhysicsWorldTest, FastBodyDoesNotPassThroughAThinWall) {
+  Box("Wall", {0, 0, 21.1f}, {10, 10, 0.2f});  // between two of its steps
+  SceneObject& ball = scene_.CreateObject("Ball");
+  ball.AddComponent<SphereCollider>().radius = 0.3f;
+  auto& body = ball.AddComponent<RigidBody>();
+  body.useGravity = false;
+  Step();
+  body.SetVelocity({0, 0, 100});  // two metres a step, the ball 0.6 m across
+  Step(20);
+  EXPECT_LT(ball.transform().position().z, 21);
+}
+
 TEST_F(PhysicsWorldTest, DebugDrawingShowsCollidersAndRays) {
   Box("Box", {0, 0, 0}, {1, 1, 1});
   SceneObject& ball = scene_.CreateObject("Ball");
