@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "platform/app/Game.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Validate.h"
+#include "platform/app/WindowRun.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
 
@@ -39,8 +41,20 @@ struct Options {
   std::string screenshot;
 };
 
+// "1280x720" into its two numbers; false for anything else.
+bool ParseSize(const std::string& text, DisplayOptions& display) {
+  int w = 0, h = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x') return false;
+  if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+  display.width = w;
+  display.height = h;
+  return true;
+}
+
 std::unique_ptr<ProgressStore> OpenStore(const Options& o, int& status) {
-  if (o.save.empty() && o.headless) return ProgressStore::InMemory();
+  // Screenshots are test runs too: they never touch the player's progress unless asked to.
+  if (o.save.empty() && (o.headless || !o.screenshot.empty())) return ProgressStore::InMemory();
   std::string path = o.save.empty() ? ProgressStore::DefaultPath() : o.save;
   std::string error;
   auto store = ProgressStore::Open(path, error);
@@ -52,6 +66,12 @@ std::unique_ptr<ProgressStore> OpenStore(const Options& o, int& status) {
 }
 
 int RunGame(const Options& o, const char* argv0) {
+  DisplayOptions display;
+  display.fullscreen = o.fullscreen;
+  if (!ParseSize(o.size, display)) {
+    Warn("--size " + o.size + ": expected WIDTHxHEIGHT, such as 1280x720");
+    return kExitBadCommandLine;
+  }
   std::string contentDir = FindContentDir(argv0);
   SceneList list;
   std::string error;
@@ -89,7 +109,8 @@ int RunGame(const Options& o, const char* argv0) {
   ParseAdMode(o.ads, adMode);  // the command line has checked the name
   game.ads().SetMode(adMode);
   // Headless runs answer in fixed frames; a window shows the test interstitial to close.
-  game.ads().SetPresentation(o.headless ? AdPresentation::Headless : AdPresentation::Overlay);
+  game.ads().SetPresentation(o.headless || !o.screenshot.empty() ? AdPresentation::Headless
+                                                                 : AdPresentation::Overlay);
   game.time().frameDelta = 1.0 / 60.0;
   if (!o.audioOut.empty()) {
     auto sound = SoundDevice::OpenLoopback(contentDir, error);
@@ -106,10 +127,13 @@ int RunGame(const Options& o, const char* argv0) {
     game.SetSound(SoundDevice::OpenSpeakers(contentDir));
   }
 
-  int64_t frames = o.frames ? *o.frames : std::llround(*o.seconds * 60.0);
   game.time().frame = 0;
   game.events().SetFrame(1, game.time().frameDelta);
   if (!game.StartScene(first)) return kExitSceneErrors;
+  if (!o.screenshot.empty())
+    return RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot);
+  int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
+  if (!o.headless) return RunWindowed(game, contentDir, display, frames);
   auto input = [&script](Game& g) { script.Apply(g); };
   for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
   game.events().Flush();
@@ -161,14 +185,11 @@ int RunBeastway(int argc, char** argv) {
     }
     return RunGame(o, argv[0]);
   }
-  if (!o.screenshot.empty()) {
-    std::cerr << "beastway: screenshots need the renderer, which this build does not have yet\n";
+  if (!o.screenshot.empty() && o.seconds) {
+    std::cerr << "--screenshot takes --frames N, not --seconds\n";
     return kExitBadCommandLine;
   }
-  std::cerr << "beastway: this build has no window yet; running 10 s headless instead\n";
-  o.headless = true;
-  o.speakers = true;
-  if (!o.frames && !o.seconds) o.seconds = 10;
+  if (o.screenshot.empty()) o.speakers = true;  // play in a window is heard
   return RunGame(o, argv[0]);
 }
 

@@ -7,7 +7,8 @@ enum ExitStatus {
   kExitOk = 0,
   kExitSceneErrors = 1,
   kExitBadCommandLine = 2,
-  kExitSaveRefused = 3
+  kExitSaveRefused = 3,
+  kExitNoDisplay = 4  // no window or GL context could be opened, or a screenshot not written
 };
 
 int RunBeastway(int argc, char** argv);

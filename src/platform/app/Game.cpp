@@ -22,6 +22,7 @@ Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressSto
   services_.input = &input_;
   services_.random = &random_;
   services_.scenes = this;
+  services_.debugDraw = &debugDraw_;
   services_.ads = &ads_;
   SetSound(SoundDevice::Silent(contentDir_));
   store_->SetEvents(&events_);
@@ -110,6 +111,7 @@ void Game::RunFrame(const std::function<void(Game&)>& input) {
     StartScene(index);
   }
   sound_->EndFrame(time_.frameDelta);
+  if (render_ && scene_) render_(*this);
   events_.Flush();
 }
 

@@ -5,6 +5,7 @@
 //   3 as many fixed physics steps as the scaled time owes (hooks, then the physics world)
 //   4 frame hooks   5 due sequences   6 due delayed destruction   7 the store's commit
 //   8 a scene load requested during the frame (the new scene's frame 1 is the next frame)
+//   9 drawing, when the run has a window or takes a screenshot
 #pragma once
 
 #include <functional>
@@ -17,6 +18,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/ProgressStore.h"
@@ -35,6 +37,8 @@ class Game final : public SceneControl {
   bool StartScene(int buildIndex);
   // One frame. `input` runs at step 2 (the headless script, the window's events).
   void RunFrame(const std::function<void(Game&)>& input = {});
+  // Step 9 of every frame from now on (headless runs set none).
+  void SetRenderStep(std::function<void(Game&)> step) { render_ = std::move(step); }
   // False once a scene load failed; the run should stop with exit status 1.
   bool healthy() const { return healthy_; }
 
@@ -52,6 +56,7 @@ class Game final : public SceneControl {
   LocalAdService& ads() { return ads_; }
   Random& random() { return random_; }
   Services& services() { return services_; }
+  DebugDraw& debugDraw() { return debugDraw_; }
   const SceneList& sceneList() const { return scenes_; }
   SceneLoader& loader() { return loader_; }
   // The sound output: silent unless the app sets another before the first scene. A loopback
@@ -77,9 +82,11 @@ class Game final : public SceneControl {
   EventLog events_;
   LocalAdService ads_{events_};
   Random random_;
+  DebugDraw debugDraw_;
   Services services_;
   std::unique_ptr<SoundDevice> sound_;
   std::unique_ptr<Scene> scene_;
+  std::function<void(Game&)> render_;
   int pendingLoad_ = -1;
   double physicsOwed_ = 0;
   bool healthy_ = true;

@@ -16,7 +16,11 @@ void Widget::Describe(ClassBuilder<Widget>& c) {
 BW_REGISTER_COMPONENT(Widget);
 
 void Label::Describe(ClassBuilder<Label>& c) {
-  c.Field("text", &Label::text_).Field("fontSize", &Label::fontSize).Field("color", &Label::color);
+  c.Field("text", &Label::text_)
+      .Field("fontSize", &Label::fontSize)
+      .Field("color", &Label::color)
+      .Field("bold", &Label::bold)
+      .Field("alignment", &Label::alignment);
 }
 BW_REGISTER_COMPONENT(Label);
 

@@ -12,8 +12,9 @@ namespace bw {
 
 class SceneObject;
 
-// Placement on a screen of the design size: an anchor point in [0, 1] of the screen, an offset in
-// design pixels from it, and a size. Drawing scales the design size to the real screen.
+// Placement on a screen of the design size: an anchor point in [0, 1] of the screen (or of the
+// parent widget), an offset in design pixels from it, and a size. Drawing scales the design size to
+// the real screen; UiLayout says exactly how.
 class Widget final : public Component {
  public:
   static void Describe(ClassBuilder<Widget>& c);
@@ -22,6 +23,14 @@ class Widget final : public Component {
   float width = 100, height = 40;
 };
 
+enum class TextAlign { Left, Center, Right };
+template <>
+struct EnumNames<TextAlign> {
+  static constexpr std::pair<const char*, int> values[] = {
+      {"left", 0}, {"center", 1}, {"right", 2}};
+};
+
+// Text in its widget's rectangle, centred on it vertically.
 class Label final : public Component {
  public:
   static void Describe(ClassBuilder<Label>& c);
@@ -30,6 +39,8 @@ class Label final : public Component {
   void SetText(std::string_view text);
   float fontSize = 24;
   Vec3 color{1, 1, 1};
+  bool bold = false;
+  TextAlign alignment = TextAlign::Center;
 
  private:
   std::string text_;
@@ -42,6 +53,7 @@ class Image final : public Component {
   float alpha = 1;
 };
 
+// A button draws as its object's image, darker while pressed and faded while not interactable.
 class Button final : public Component {
  public:
   static void Describe(ClassBuilder<Button>& c);

@@ -69,6 +69,26 @@ TEST_F(WheelTest, TestCarReaches100In6To10SecondsAndStopsIn35To70Metres) {
   EXPECT_LT(AngleBetween(car.forward(), Vec3::Forward()), 2.0f);
 }
 
+TEST_F(WheelTest, InactiveCarsOnTheSameStartLineTakeNoPart) {
+  Ground();
+  std::vector<TestCar> cars;
+  for (int i = 0; i < 8; ++i) cars.push_back(Car());
+  for (int i = 0; i < 8; ++i) cars[i].object->SetActive(i == 5);
+  Settle();
+  TestCar& chosen = cars[5];
+  EXPECT_TRUE(AllGrounded(chosen));
+  EXPECT_LT(chosen.body->velocity().Length(), 0.01f);
+  EXPECT_LT(chosen.object->transform().position().Length(), 0.5f);  // not thrown off the others
+  RaycastHit hit;
+  ASSERT_TRUE(world().Raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
+  EXPECT_EQ(hit.collider, chosen.object->GetComponent<BoxCollider>());
+  cars[2].object->SetActive(true);  // another car takes its place on the line
+  chosen.object->SetActive(false);
+  Settle();
+  EXPECT_TRUE(AllGrounded(cars[2]));
+  EXPECT_FALSE(chosen.wheels[0]->isGrounded());
+}
+
 TEST_F(WheelTest, LargestFloatOnTheRearBrakesLocksAtOnceAndNeverReverses) {
   Ground();
   TestCar car = Car();

@@ -1,0 +1,132 @@
+// Drawing speed under the machine's GL (software GL on servers: run with LP_NUM_THREADS=2 to see a
+// two-core phone's budget): frames a second at 1280x720 for a scene of about 10,000 triangles with
+// shadows, trails and a HUD, drawn offscreen; and the CPU time of a frame without drawing.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include "platform/app/Game.h"
+#include "platform/app/SceneList.h"
+#include "platform/render/BlobShadow.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/render/Window.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Widgets.h"
+
+namespace bw {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+// A field of cars (body, four wheels, a shadow, a trail) on a ground plane, seen from above and
+// behind, with a HUD of a few labels and buttons.
+void BuildScene(Scene& scene, int cars) {
+  SceneObject& cam = scene.CreateObject("Camera");
+  cam.AddComponent<Camera>();
+  cam.transform().SetPosition({0, 12, -30});
+  cam.transform().SetRotation(Quat::FromEuler({20, 0, 0}));
+  scene.CreateObject("Sun").AddComponent<DirectionalLight>();
+  scene.CreateObject("Sun").transform().SetRotation(Quat::FromEuler({50, 30, 0}));
+  MeshRenderer& ground = scene.CreateObject("Ground").AddComponent<MeshRenderer>();
+  ground.shape = MeshShape::Plane;
+  ground.size = {400, 1, 400};
+  for (int i = 0; i < cars; ++i) {
+    SceneObject& car = scene.CreateObject("Car");
+    car.transform().SetPosition({(i % 6 - 2.5f) * 6, 0.6f, (i / 6) * 9.0f});
+    MeshRenderer& body = scene.CreateObject("Body", &car.transform()).AddComponent<MeshRenderer>();
+    body.size = {1.8f, 0.7f, 4};
+    body.color = {0.8f, 0.2f, 0.1f};
+    for (int w = 0; w < 4; ++w) {
+      SceneObject& wheel = scene.CreateObject("Wheel", &car.transform());
+      wheel.transform().SetLocalPosition({w % 2 ? 0.95f : -0.95f, -0.25f, w < 2 ? 1.3f : -1.3f});
+      MeshRenderer& m = wheel.AddComponent<MeshRenderer>();
+      m.shape = MeshShape::Wheel;
+      m.size = {0.3f, 0.7f, 0.7f};
+      m.segments = 16;
+    }
+    scene.CreateObject("Shadow", &car.transform()).AddComponent<BlobShadow>();
+    TrailRenderer& trail = scene.CreateObject("Trail").AddComponent<TrailRenderer>();
+    for (int p = 0; p < 40; ++p)
+      trail.AddPoint(car.transform().position() +
+                     Vec3{std::sin(p * 0.2f), -0.58f, -3.0f - p * 0.3f});
+  }
+  const char* texts[] = {" 123", "Lap 1/3", "01:23.4", "Checkpoint 2"};
+  for (int i = 0; i < 4; ++i) {
+    SceneObject& o = scene.CreateObject("Text");
+    Widget& w = o.AddComponent<Widget>();
+    w.anchorX = i % 2;
+    w.anchorY = 1;
+    w.y = -40.0f - 60 * (i / 2);
+    o.AddComponent<Label>().SetText(texts[i]);
+    SceneObject& b = scene.CreateObject("Pedal");
+    Widget& bw = b.AddComponent<Widget>();
+    bw.anchorX = i / 3.0f;
+    bw.anchorY = 0;
+    b.AddComponent<Image>();
+    b.AddComponent<Button>();
+  }
+}
+
+struct Gl {
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<OffscreenTarget> target;
+  bool ok(benchmark::State& state) {
+    if (!target) state.SkipWithError("no GL context");
+    return target != nullptr;
+  }
+};
+
+Gl& SharedGl() {
+  static Gl gl = [] {
+    Gl g;
+    ChooseVideoDriver();
+    std::string error;
+    WindowOptions o;
+    o.hidden = true;
+    o.vsync = false;
+    g.window = Window::Open(o, error);
+    if (g.window)
+      g.renderer = Renderer::Create(BEASTWAY_SOURCE_CONTENT_DIR, g.window->gles(), error);
+    if (g.renderer) g.target = OffscreenTarget::Create(kWidth, kHeight, error);
+    return g;
+  }();
+  return gl;
+}
+
+void BM_DrawFrame(benchmark::State& state) {
+  Gl& gl = SharedGl();
+  if (!gl.ok(state)) return;
+  Time time;
+  Scene scene("Bench", 0, Services{&time});
+  BuildScene(scene, static_cast<int>(state.range(0)));
+  gl.target->Bind();
+  for (auto _ : state) {
+    gl.renderer->Draw(scene, kWidth, kHeight);
+    glFinish();  // count the GPU's work too, as a swap would
+  }
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["triangles"] = double(gl.renderer->stats().triangles);
+  state.counters["drawCalls"] = gl.renderer->stats().drawCalls;
+}
+BENCHMARK(BM_DrawFrame)->Arg(0)->Arg(36)->Arg(72)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame loop's own work for the same scene: hooks, sequences, the store; drawing left out.
+void BM_FrameWithoutDrawing(benchmark::State& state) {
+  std::string content = BEASTWAY_SOURCE_CONTENT_DIR, error;
+  SceneList list;
+  if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
+  Game game(content, list, ProgressStore::InMemory());
+  if (!game.StartScene(0)) return state.SkipWithError("scene 0 does not start");
+  BuildScene(*game.scene(), 36);
+  for (auto _ : state) game.RunFrame();
+}
+BENCHMARK(BM_FrameWithoutDrawing)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace bw
+
+BENCHMARK_MAIN();

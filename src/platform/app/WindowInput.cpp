@@ -1,0 +1,162 @@
+#include "platform/app/WindowInput.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "platform/app/Game.h"
+
+namespace bw {
+
+namespace {
+
+constexpr int64_t kMousePointer = -1;  // fingers use SDL's finger ids, never negative
+constexpr float kTriggerPressed = 0.3f;
+constexpr float kStickDeadZone = 0.15f;
+constexpr const char* kPedalWidgets[2] = {"Forward", "Backward"};
+
+struct KeyBinding {
+  SDL_Scancode scancode;
+  Key key;
+};
+constexpr KeyBinding kKeys[] = {
+    {SDL_SCANCODE_UP, Key::Up},       {SDL_SCANCODE_W, Key::Up},
+    {SDL_SCANCODE_DOWN, Key::Down},   {SDL_SCANCODE_S, Key::Down},
+    {SDL_SCANCODE_LEFT, Key::Left},   {SDL_SCANCODE_A, Key::Left},
+    {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_D, Key::Right},
+    {SDL_SCANCODE_SPACE, Key::Space}, {SDL_SCANCODE_ESCAPE, Key::Escape},
+};
+
+float StickValue(int16_t raw) {
+  float v = raw / 32767.0f;
+  if (std::fabs(v) < kStickDeadZone) return 0;
+  return v < -1 ? -1 : v;
+}
+
+}  // namespace
+
+WindowInput::WindowInput() {
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+WindowInput::~WindowInput() {
+  if (pad_) SDL_GameControllerClose(pad_);
+}
+
+void WindowInput::SetPedal(Game& game, int pedal, bool down) {
+  if (padPedals_[pedal] == down) return;
+  padPedals_[pedal] = down;
+  down ? game.PressWidget(kPedalWidgets[pedal]) : game.ReleaseWidget(kPedalWidgets[pedal]);
+}
+
+void WindowInput::OnPad(Game& game, int which, float value, bool isAxis) {
+  Input& in = game.input();
+  if (isAxis) {
+    switch (which) {
+      case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+        SetPedal(game, 0, value > kTriggerPressed);
+        break;
+      case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        SetPedal(game, 1, value > kTriggerPressed);
+        break;
+      case SDL_CONTROLLER_AXIS_LEFTX:
+        in.SetAxisSource("Horizontal", "pad stick", value);
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  bool down = value > 0;
+  switch (which) {
+    case SDL_CONTROLLER_BUTTON_A:
+      in.SetAxisSource("Jump", "pad", down ? 1.0f : 0.0f);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      in.SetAxisSource("Horizontal", "pad left", down ? -1.0f : 0.0f);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      in.SetAxisSource("Horizontal", "pad right", down ? 1.0f : 0.0f);
+      break;
+    case SDL_CONTROLLER_BUTTON_START:
+      if (down) game.ClickWidget("PauseButton");
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowInput::Pump(Game& game, int width, int height, int windowWidth, int windowHeight) {
+  Scene* scene = game.scene();
+  if (!scene) return;
+  layout_.Build(*scene, width, height);
+  float mouseScaleX = windowWidth > 0 ? float(width) / windowWidth : 1;
+  float mouseScaleY = windowHeight > 0 ? float(height) / windowHeight : 1;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_FINGERDOWN:
+        router_.Down(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * width,
+                     e.tfinger.y * height, layout_, *scene);
+        break;
+      case SDL_FINGERUP:
+        router_.Up(static_cast<int64_t>(e.tfinger.fingerId), *scene);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        // Touches also arrive as mouse events; the finger events above already handle them.
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          router_.Down(kMousePointer, e.button.x * mouseScaleX, e.button.y * mouseScaleY, layout_,
+                       *scene);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          router_.Up(kMousePointer, *scene);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        bool down = e.type == SDL_KEYDOWN;
+        if (e.key.repeat) break;
+        if (down && e.key.keysym.scancode == SDL_SCANCODE_F3) devOverlay_ = !devOverlay_;
+        if (down && e.key.keysym.scancode == SDL_SCANCODE_F11) fullscreenToggle_ = true;
+        for (const KeyBinding& k : kKeys)
+          if (k.scancode == e.key.keysym.scancode) game.SetKey(k.key, down);
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (pad_ && SDL_GameControllerFromInstanceID(e.cdevice.which) == pad_) {
+          SDL_GameControllerClose(pad_);
+          pad_ = nullptr;
+          SetPedal(game, 0, false);
+          SetPedal(game, 1, false);
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        OnPad(game, e.caxis.axis,
+              e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? StickValue(e.caxis.value)
+                                                        : e.caxis.value / 32767.0f,
+              true);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        OnPad(game, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN ? 1.0f : 0.0f, false);
+        break;
+      case SDL_WINDOWEVENT:
+        // Fingers and keys held when the window loses focus never send their release.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          router_.UpAll(*scene);
+          for (const KeyBinding& k : kKeys) game.SetKey(k.key, false);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace bw

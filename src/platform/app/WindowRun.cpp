@@ -1,0 +1,125 @@
+#include "platform/app/WindowRun.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/app/Cli.h"
+#include "platform/app/Game.h"
+#include "platform/app/WindowInput.h"
+#include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace bw {
+
+namespace {
+
+constexpr double kMaxFrameDelta = 0.1;  // a stall (a dragged window) is not one giant step
+
+// Every active component adds what it shows in the development view.
+void DrawDevOverlays(const Scene& scene, DebugDraw& lines) {
+  for (Component* c : scene.components())
+    if (!c->destroyed() && c->activeInHierarchy()) c->DrawDevOverlay(lines);
+}
+
+}  // namespace
+
+int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
+                  int64_t frames, const std::string& file) {
+  ChooseVideoDriver();
+  std::string error;
+  WindowOptions wo;
+  wo.width = display.width;
+  wo.height = display.height;
+  wo.hidden = true;
+  wo.vsync = false;
+  auto window = Window::Open(wo, error);
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<OffscreenTarget> target;
+  if (window) renderer = Renderer::Create(contentDir, window->gles(), error);
+  if (renderer) target = OffscreenTarget::Create(display.width, display.height, error);
+  if (!target) {
+    Warn("--screenshot: " + error);
+    return kExitNoDisplay;
+  }
+  game.SetRenderStep([&](Game& g) {
+    target->Bind();
+    renderer->Draw(*g.scene(), target->width(), target->height());
+  });
+  for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame();
+  if (frames == 0) renderer->Draw(*game.scene(), target->width(), target->height());
+  game.SetRenderStep({});
+  game.events().Flush();
+  if (!game.healthy()) return kExitSceneErrors;
+  if (!target->WritePng(file, error)) {
+    Warn("--screenshot: " + error);
+    return kExitNoDisplay;
+  }
+  return kExitOk;
+}
+
+int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
+                int64_t frames) {
+  std::string error;
+  WindowOptions wo;
+  wo.width = display.width;
+  wo.height = display.height;
+  wo.fullscreen = display.fullscreen;
+  auto window = Window::Open(wo, error);
+  std::unique_ptr<Renderer> renderer;
+  if (window) renderer = Renderer::Create(contentDir, window->gles(), error);
+  if (!renderer) {
+    Warn("beastway: " + error);
+    return kExitNoDisplay;
+  }
+  WindowInput input;
+  bool fullscreen = display.fullscreen;
+  Uint64 frameStart = 0;
+  double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  game.SetRenderStep([&](Game& g) {
+    int w, h;
+    window->DrawableSize(w, h);
+    double gameMs = (SDL_GetPerformanceCounter() - frameStart) * 1000 / frequency;
+    DebugDraw& lines = g.debugDraw();
+    if (lines.enabled()) DrawDevOverlays(*g.scene(), lines);
+    OffscreenTarget::BindScreen();
+    renderer->Draw(*g.scene(), w, h);
+    if (lines.enabled()) {
+      char readout[160];
+      std::snprintf(readout, sizeof readout,
+                    "frame %.1f ms   game %.2f ms   %zu triangles   %d draw calls",
+                    g.time().frameDelta * 1000, gameMs, renderer->stats().triangles,
+                    renderer->stats().drawCalls);
+      renderer->DrawOverlay(lines, readout, w, h);
+    }
+    lines.Clear();
+    lines.SetEnabled(input.devOverlay());
+    window->Present();
+  });
+  auto pump = [&](Game& g) {
+    int w, h, ww, wh;
+    window->DrawableSize(w, h);
+    SDL_GetWindowSize(window->sdl(), &ww, &wh);
+    input.Pump(g, w, h, ww, wh);
+  };
+  Uint64 last = SDL_GetPerformanceCounter();
+  game.time().frameDelta = 1.0 / window->refreshRate();
+  for (int64_t f = 0; !input.quitRequested() && game.healthy() && (frames < 0 || f < frames); ++f) {
+    frameStart = SDL_GetPerformanceCounter();
+    game.RunFrame(pump);
+    if (input.fullscreenToggled()) {
+      fullscreen = !fullscreen;
+      SDL_SetWindowFullscreen(window->sdl(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    game.time().frameDelta = std::min(kMaxFrameDelta, (now - last) / frequency);
+    last = now;
+  }
+  game.SetRenderStep({});
+  game.events().Flush();
+  return game.healthy() ? kExitOk : kExitSceneErrors;
+}
+
+}  // namespace bw

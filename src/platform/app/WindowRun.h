@@ -1,0 +1,25 @@
+// The runs that draw: a screenshot (N frames with the fixed headless delta, drawn offscreen at a
+// given size, then a PNG) and play in a window (real frame deltas, capped, until it is closed).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace bw {
+
+class Game;
+
+struct DisplayOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+};
+
+// Exit status 0, or 4 with a message when there is no GL context or the file cannot be written.
+int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
+                  int64_t frames, const std::string& file);
+// Until the window is closed, or `frames` frames when that is not negative.
+int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
+                int64_t frames = -1);
+
+}  // namespace bw

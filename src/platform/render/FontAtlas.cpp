@@ -1,0 +1,104 @@
+#include "platform/render/FontAtlas.h"
+
+#include <stb_truetype.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace bw {
+
+namespace {
+
+constexpr const char* kFiles[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>& data) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  data.assign(std::istreambuf_iterator<char>(in), {});
+  return !data.empty();
+}
+
+}  // namespace
+
+bool FontAtlas::Load(const std::vector<std::string>& folders, std::string& error) {
+  std::vector<unsigned char> data[2];
+  bool found = false;
+  for (const std::string& folder : folders) {
+    if (ReadFile(folder + "/" + kFiles[0], data[0]) &&
+        ReadFile(folder + "/" + kFiles[1], data[1])) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    error = "no font: DejaVuSans.ttf and DejaVuSans-Bold.ttf are in none of the font folders";
+    return false;
+  }
+  pixels_.assign(size_t(kWidth) * kHeight, 0);
+  stbtt_pack_context pack;
+  if (!stbtt_PackBegin(&pack, pixels_.data(), kWidth, kHeight, 0, 1, nullptr)) {
+    error = "cannot start the font atlas";
+    return false;
+  }
+  for (int f = 0; f < 2; ++f) {
+    stbtt_packedchar chars[kCount];
+    stbtt_pack_range range{};
+    range.font_size = kBakedPixels;
+    range.first_unicode_codepoint_in_range = kFirst;
+    range.num_chars = kCount;
+    range.chardata_for_range = chars;
+    if (!stbtt_PackFontRanges(&pack, data[f].data(), 0, &range, 1)) {
+      stbtt_PackEnd(&pack);
+      error = std::string("cannot bake ") + kFiles[f] + " into the atlas";
+      return false;
+    }
+    for (uint32_t i = 0; i < kCount; ++i) {
+      const stbtt_packedchar& c = chars[i];
+      faces_[f].glyphs[i] = {c.x0, c.y0, c.x1, c.y1, c.xoff, c.yoff, c.xoff2, c.yoff2, c.xadvance};
+    }
+    stbtt_fontinfo info;
+    stbtt_InitFont(&info, data[f].data(), stbtt_GetFontOffsetForIndex(data[f].data(), 0));
+    int ascent, descent, gap;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    float s = stbtt_ScaleForPixelHeight(&info, kBakedPixels);
+    faces_[f].ascent = ascent * s;
+    faces_[f].descent = descent * s;
+  }
+  stbtt_PackEnd(&pack);
+  // The white corner for solid quads, bottom right: the packer fills from the top left and the
+  // two faces take well under half of the atlas.
+  for (int y = kHeight - 4; y < kHeight; ++y)
+    for (int x = kWidth - 4; x < kWidth; ++x) pixels_[size_t(y) * kWidth + x] = 255;
+  return true;
+}
+
+uint32_t FontAtlas::NextCodepoint(std::string_view s, size_t& i) {
+  auto b = static_cast<unsigned char>(s[i++]);
+  if (b < 0x80) return b;
+  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+  uint32_t cp = b & (0x3F >> extra);
+  for (int k = 0; k < extra && i < s.size(); ++k) cp = (cp << 6) | (s[i++] & 0x3F);
+  return extra == 0 ? '?' : cp;
+}
+
+const FontAtlas::Glyph& FontAtlas::GlyphOf(uint32_t cp, bool bold) const {
+  if (cp < kFirst || cp >= kFirst + kCount) cp = '?';
+  return faces_[bold ? 1 : 0].glyphs[cp - kFirst];
+}
+
+float FontAtlas::Measure(std::string_view text, float pixelHeight, bool bold) const {
+  float w = 0;
+  for (size_t i = 0; i < text.size();) w += GlyphOf(NextCodepoint(text, i), bold).xadvance;
+  return w * pixelHeight / kBakedPixels;
+}
+
+float FontAtlas::Ascent(float pixelHeight, bool bold) const {
+  return faces_[bold ? 1 : 0].ascent * pixelHeight / kBakedPixels;
+}
+
+float FontAtlas::Descent(float pixelHeight, bool bold) const {
+  return faces_[bold ? 1 : 0].descent * pixelHeight / kBakedPixels;
+}
+
+}  // namespace bw

@@ -1,0 +1,71 @@
+// The text atlas: DejaVu Sans regular and bold baked once into one single-channel bitmap with
+// stb_truetype, Latin-1 characters, plus a white corner that solid quads sample.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bw {
+
+struct GlyphQuad {
+  float x0, y0, x1, y1;  // screen pixels, y down
+  float u0, v0, u1, v1;
+};
+
+class FontAtlas {
+ public:
+  static constexpr int kWidth = 2048, kHeight = 1024;
+  static constexpr float kBakedPixels = 56;
+  static constexpr uint32_t kFirst = 32, kCount = 224;  // U+0020 to U+00FF
+
+  // Reads the fonts from the first folder that has them; false and a message when none does.
+  bool Load(const std::vector<std::string>& folders, std::string& error);
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // Where a solid quad samples full coverage.
+  float whiteU() const { return (kWidth - 2) / float(kWidth); }
+  float whiteV() const { return (kHeight - 2) / float(kHeight); }
+
+  // Width in pixels of UTF-8 text at a pixel height.
+  float Measure(std::string_view text, float pixelHeight, bool bold) const;
+  // Distance from the baseline up to the top of capitals, and down (negative) to descenders.
+  float Ascent(float pixelHeight, bool bold) const;
+  float Descent(float pixelHeight, bool bold) const;
+  // Calls out(quad) for each visible glyph of the text, its baseline starting at (x, baseline).
+  template <class F>
+  void Layout(std::string_view text, float x, float baseline, float pixelHeight, bool bold,
+              F&& out) const;
+
+ private:
+  struct Glyph {
+    uint16_t x0, y0, x1, y1;
+    float xoff, yoff, xoff2, yoff2, xadvance;
+  };
+  struct Face {
+    Glyph glyphs[kCount];
+    float ascent = 0, descent = 0;
+  };
+  static uint32_t NextCodepoint(std::string_view text, size_t& i);
+  const Glyph& GlyphOf(uint32_t codepoint, bool bold) const;
+
+  std::vector<uint8_t> pixels_;
+  Face faces_[2];
+};
+
+template <class F>
+void FontAtlas::Layout(std::string_view text, float x, float baseline, float pixelHeight, bool bold,
+                       F&& out) const {
+  float k = pixelHeight / kBakedPixels;
+  for (size_t i = 0; i < text.size();) {
+    const Glyph& g = GlyphOf(NextCodepoint(text, i), bold);
+    if (g.x1 > g.x0) {
+      out(GlyphQuad{x + g.xoff * k, baseline + g.yoff * k, x + g.xoff2 * k, baseline + g.yoff2 * k,
+                    g.x0 / float(kWidth), g.y0 / float(kHeight), g.x1 / float(kWidth),
+                    g.y1 / float(kHeight)});
+    }
+    x += g.xadvance * k;
+  }
+}
+
+}  // namespace bw

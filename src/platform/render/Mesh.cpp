@@ -1,0 +1,127 @@
+#include "platform/render/Mesh.h"
+
+#include <cmath>
+
+namespace bw {
+
+void Mesh::Clear() {
+  positions.clear();
+  normals.clear();
+  colors.clear();
+  indices.clear();
+  ++version;
+}
+
+void Mesh::AddTriangle(Vec3 a, Vec3 b, Vec3 c, Vec3 normal, Vec3 color) {
+  // Front faces are those whose edge cross product points along the normal (see Renderer).
+  if (Dot(Cross(b - a, c - a), normal) < 0) std::swap(b, c);
+  auto base = static_cast<uint32_t>(positions.size());
+  for (Vec3 p : {a, b, c}) {
+    positions.push_back(p);
+    normals.push_back(normal);
+    colors.push_back(color);
+  }
+  indices.insert(indices.end(), {base, base + 1, base + 2});
+}
+
+void Mesh::AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, Vec3 color) {
+  if (Dot(Cross(b - a, c - a), normal) < 0) std::swap(b, d);
+  auto base = static_cast<uint32_t>(positions.size());
+  for (Vec3 p : {a, b, c, d}) {
+    positions.push_back(p);
+    normals.push_back(normal);
+    colors.push_back(color);
+  }
+  indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void Mesh::Append(const Mesh& other, Vec3 offset) {
+  auto base = static_cast<uint32_t>(positions.size());
+  for (Vec3 p : other.positions) positions.push_back(p + offset);
+  normals.insert(normals.end(), other.normals.begin(), other.normals.end());
+  colors.insert(colors.end(), other.colors.begin(), other.colors.end());
+  for (uint32_t i : other.indices) indices.push_back(base + i);
+  ++version;
+}
+
+Mesh MakeBox(Vec3 size, Vec3 color) {
+  Mesh m;
+  Vec3 h = size * 0.5f;
+  struct Face {
+    Vec3 n, u, v;
+  };
+  static constexpr Face kFaces[] = {
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+  };
+  auto scale = [&](Vec3 v) { return Vec3{v.x * h.x, v.y * h.y, v.z * h.z}; };
+  for (const Face& f : kFaces) {
+    Vec3 c = scale(f.n), u = scale(f.u), v = scale(f.v);
+    m.AddQuad(c - u - v, c + u - v, c + u + v, c - u + v, f.n, color);
+  }
+  return m;
+}
+
+namespace {
+// A ring cylinder around `axis`, with caps; `side` and `up` span the cross-section.
+Mesh Cylinder(float radius, float halfLength, Vec3 axis, Vec3 side, Vec3 up, Vec3 color,
+              Vec3 capColor, int segments) {
+  Mesh m;
+  if (segments < 3) segments = 3;
+  Vec3 top = axis * halfLength, bottom = axis * -halfLength;
+  for (int i = 0; i < segments; ++i) {
+    float a0 = 2 * 3.14159265f * i / segments, a1 = 2 * 3.14159265f * (i + 1) / segments;
+    Vec3 r0 = (side * std::cos(a0) + up * std::sin(a0)) * radius;
+    Vec3 r1 = (side * std::cos(a1) + up * std::sin(a1)) * radius;
+    float am = (a0 + a1) * 0.5f;
+    Vec3 n = side * std::cos(am) + up * std::sin(am);
+    m.AddQuad(bottom + r0, bottom + r1, top + r1, top + r0, n, color);
+    m.AddTriangle(top, top + r0, top + r1, axis, capColor);
+    m.AddTriangle(bottom, bottom + r1, bottom + r0, -axis, capColor);
+  }
+  return m;
+}
+}  // namespace
+
+Mesh MakeCylinder(Vec3 size, Vec3 color, int segments) {
+  return Cylinder(size.x * 0.5f, size.y * 0.5f, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, color, color,
+                  segments);
+}
+
+Mesh MakeWheel(Vec3 size, Vec3 color, int segments) {
+  return Cylinder(size.y * 0.5f, size.x * 0.5f, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, color,
+                  color * 0.45f + Vec3{0.3f, 0.3f, 0.3f}, segments);
+}
+
+Mesh MakePlane(Vec3 size, Vec3 color) {
+  Mesh m;
+  float x = size.x * 0.5f, z = size.z * 0.5f;
+  m.AddQuad({-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z}, {0, 1, 0}, color);
+  return m;
+}
+
+Mesh MakeSphere(Vec3 size, Vec3 color, int segments) {
+  Mesh m;
+  if (segments < 4) segments = 4;
+  int rings = segments / 2;
+  float r = size.x * 0.5f;
+  auto point = [&](int ring, int seg) {
+    float th = 3.14159265f * ring / rings, ph = 2 * 3.14159265f * seg / segments;
+    return Vec3{std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)};
+  };
+  for (int i = 0; i < rings; ++i)
+    for (int j = 0; j < segments; ++j) {
+      Vec3 a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1), d = point(i, j + 1);
+      Vec3 n = (a + b + c + d).Normalized();
+      if (i == 0)
+        m.AddTriangle(a * r, b * r, c * r, n, color);
+      else if (i == rings - 1)
+        m.AddTriangle(a * r, b * r, d * r, n, color);
+      else
+        m.AddQuad(a * r, b * r, c * r, d * r, n, color);
+    }
+  return m;
+}
+
+}  // namespace bw

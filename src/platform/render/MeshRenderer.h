@@ -1,0 +1,37 @@
+// Draws a mesh at its object's transform. Scenes pick a generated shape by fields; code (the
+// track builder) hands in its own mesh with SetMesh.
+#pragma once
+
+#include <memory>
+
+#include "platform/render/Mesh.h"
+#include "platform/scene/ClassRegistry.h"
+
+namespace bw {
+
+enum class MeshShape { Box, Cylinder, Wheel, Plane, Sphere, None };
+template <>
+struct EnumNames<MeshShape> {
+  static constexpr std::pair<const char*, int> values[] = {
+      {"box", 0}, {"cylinder", 1}, {"wheel", 2}, {"plane", 3}, {"sphere", 4}, {"none", 5}};
+};
+
+class MeshRenderer final : public Component {
+ public:
+  static void Describe(ClassBuilder<MeshRenderer>& c);
+  MeshShape shape = MeshShape::Box;
+  Vec3 size{1, 1, 1};
+  Vec3 color{0.8f, 0.8f, 0.8f};
+  int32_t segments = 16;
+  // Opacity below 1 draws the mesh blended, after the opaque ones.
+  float alpha = 1;
+
+  // The mesh to draw: the one set by code, else the shape the fields describe (made on first use).
+  const std::shared_ptr<const Mesh>& mesh() const;
+  void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
+
+ private:
+  mutable std::shared_ptr<const Mesh> mesh_;
+};
+
+}  // namespace bw

@@ -1,0 +1,63 @@
+// Draws a scene: the 3D view from its main camera, then its widgets laid out for the screen.
+// Needs a current GL context (see Window). Game code never sees it; the app calls it at the end
+// of each frame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/ScenePass.h"
+#include "platform/render/UiPass.h"
+#include "platform/ui/UiLayout.h"
+
+namespace bw {
+
+class Scene;
+
+class Renderer {
+ public:
+  // Nullptr and a message when a shader or the font does not load. Fonts come from
+  // `contentDir`/fonts, else the shipped content's.
+  static std::unique_ptr<Renderer> Create(const std::string& contentDir, bool gles,
+                                          std::string& error);
+
+  // Into the bound framebuffer, of width x height pixels.
+  void Draw(const Scene& scene, int width, int height);
+  // The development overlay over the last frame drawn: its lines and a readout.
+  void DrawOverlay(const DebugDraw& lines, std::string_view readout, int width, int height);
+  // Of the last frame drawn.
+  const RenderStats& stats() const { return stats_; }
+  const UiLayout& layout() const { return layout_; }
+
+ private:
+  Renderer() = default;
+  ScenePass scenePass_;
+  UiPass uiPass_;
+  UiLayout layout_;
+  RenderStats stats_;
+};
+
+// A framebuffer in GPU memory, for screenshots at any size whatever the window's.
+class OffscreenTarget {
+ public:
+  static std::unique_ptr<OffscreenTarget> Create(int width, int height, std::string& error);
+  ~OffscreenTarget();
+  OffscreenTarget(const OffscreenTarget&) = delete;
+  OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+  void Bind() const;
+  static void BindScreen();
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Rows top first, three bytes a pixel.
+  void ReadRgb(std::vector<uint8_t>& out) const;
+  bool WritePng(const std::string& path, std::string& error) const;
+
+ private:
+  OffscreenTarget() = default;
+  unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace bw

@@ -1,0 +1,416 @@
+#include "platform/render/ScenePass.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+#include "platform/render/BlobShadow.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/scene/Scene.h"
+
+namespace bw {
+
+namespace {
+
+// Lighting per vertex is exact for the flat-shaded meshes (one normal per face) and keeps the
+// fragment work of software GL small; fog needs the distance per pixel, for big ground quads.
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec3 uCameraPosition;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec3 vLit;
+out vec3 vFromCamera;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vLit = aColor * (ambient + uLightColor * max(dot(n, uToLight), 0.0));
+  vFromCamera = world.xyz - uCameraPosition;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vLit;
+in vec3 vFromCamera;
+uniform float uAlpha;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+  float fog = clamp((length(vFromCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  fragColor = vec4(mix(vLit, uFogColor, fog), uAlpha);
+}
+)";
+
+const char* kFlatVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPosition;
+out vec4 vColor;
+out vec3 vFromCamera;
+void main() {
+  vColor = aColor;
+  vFromCamera = aPosition - uCameraPosition;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(
+in vec4 vColor;
+in vec3 vFromCamera;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+  float fog = clamp((length(vFromCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  fragColor = vec4(vColor.rgb, vColor.a * (1.0 - fog));
+}
+)";
+
+// One triangle over the whole screen; each pixel's view ray picks its sky colour.
+const char* kSkyVertex = R"(
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+out vec3 vRay;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vRay = uForward + p.x * uRight + p.y * uUp;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+  float h = normalize(vRay).y;
+  vec3 c = h > 0.0 ? mix(uHorizon, uTop, pow(h, 0.6)) : mix(uHorizon, uGround, min(-h * 6.0, 1.0));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+constexpr int kFlatFloats = 7;  // position, rgba
+constexpr int kShadowSegments = 16;
+
+Vec3 WorldScale(const Transform& t) {
+  Vec3 s{1, 1, 1};
+  for (const Transform* p = &t; p; p = p->parent()) {
+    Vec3 l = p->localScale();
+    s = {s.x * l.x, s.y * l.y, s.z * l.z};
+  }
+  return s;
+}
+
+void SetVec3(int location, Vec3 v) {
+  glUniform3f(location, v.x, v.y, v.z);
+}
+
+}  // namespace
+
+void CameraPose(const Camera* camera, Vec3& position, Quat& rotation) {
+  if (camera) {
+    position = camera->transform().position();
+    rotation = camera->transform().rotation();
+  } else {
+    position = {0, 3, -10};
+    rotation = Quat::FromEuler({10, 0, 0});
+  }
+}
+
+ScenePass::~ScenePass() {
+  for (auto& [mesh, g] : meshes_) Release(g);
+  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+  if (flatVao_) glDeleteVertexArrays(1, &flatVao_);
+  if (flatVbo_) glDeleteBuffers(1, &flatVbo_);
+}
+
+bool ScenePass::Init(bool gles, std::string& error) {
+  if (!lit_.Build(kLitVertex, kLitFragment, gles, error) ||
+      !flat_.Build(kFlatVertex, kFlatFragment, gles, error) ||
+      !sky_.Build(kSkyVertex, kSkyFragment, gles, error))
+    return false;
+  glGenVertexArrays(1, &skyVao_);
+  glGenVertexArrays(1, &flatVao_);
+  glGenBuffers(1, &flatVbo_);
+  glBindVertexArray(flatVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kFlatFloats * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kFlatFloats * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void ScenePass::Release(GpuMesh& g) {
+  if (g.vao) glDeleteVertexArrays(1, &g.vao);
+  if (g.vbo) glDeleteBuffers(1, &g.vbo);
+  if (g.ibo) glDeleteBuffers(1, &g.ibo);
+  g.vao = g.vbo = g.ibo = 0;
+}
+
+ScenePass::GpuMesh& ScenePass::Upload(const std::shared_ptr<const Mesh>& mesh) {
+  GpuMesh& g = meshes_[mesh.get()];
+  g.lastUsed = frame_;
+  if (g.vao && g.source.lock() == mesh && g.version == mesh->version) return g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  g.source = mesh;
+  g.version = mesh->version;
+  std::vector<float> data;
+  data.reserve(mesh->positions.size() * 9);
+  for (size_t i = 0; i < mesh->positions.size(); ++i) {
+    Vec3 p = mesh->positions[i];
+    Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3::Up();
+    Vec3 c = i < mesh->colors.size() ? mesh->colors[i] : Vec3{1, 1, 1};
+    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.x, c.y, c.z});
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float), data.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh->indices.size() * sizeof(uint32_t),
+               mesh->indices.data(), GL_STATIC_DRAW);
+  for (int a = 0; a < 3; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                          reinterpret_cast<void*>(a * 3 * sizeof(float)));
+  }
+  glBindVertexArray(0);
+  g.indexCount = static_cast<int>(mesh->indices.size());
+  return g;
+}
+
+void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& stats) {
+  ++frame_;
+  const Camera* cam = Camera::Main(scene);
+  static const Camera kDefault;
+  const Camera& lens = cam ? *cam : kDefault;
+  View v;
+  Quat rotation;
+  CameraPose(cam, v.position, rotation);
+  v.aspect = height > 0 ? float(width) / float(height) : 1.0f;
+  v.tanHalfFov = std::tan(lens.fieldOfView * kDegToRad * 0.5f);
+  v.right = rotation * Vec3::Right();
+  v.up = rotation * Vec3::Up();
+  v.forward = rotation * Vec3::Forward();
+  v.viewProj = Mat4::Perspective(lens.fieldOfView, v.aspect, lens.nearClip, lens.farClip) *
+               Mat4::View(v.position, rotation);
+  v.skyTop = lens.skyTopColor;
+  v.skyHorizon = lens.skyHorizonColor;
+  v.ground = lens.groundColor;
+  v.fogStart = lens.fogStart;
+  v.fogEnd = lens.fogEnd;
+
+  lastViewProj_ = v.viewProj;
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(v.skyHorizon.x, v.skyHorizon.y, v.skyHorizon.z, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The sky goes after the opaque meshes, at the far plane: the depth test skips every pixel
+  // they cover, which halves its cost on software GL.
+  DrawMeshes(scene, v, stats, false);
+  DrawSky(v);
+  DrawFlat(scene, v, stats);
+  DrawMeshes(scene, v, stats, true);
+
+  // Forget meshes nobody drew for a while (their scene has gone).
+  if (frame_ % 120 == 0) {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+      if (frame_ - it->second.lastUsed > 120 || it->second.source.expired()) {
+        Release(it->second);
+        it = meshes_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+void ScenePass::DrawSky(const View& v) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  sky_.Use();
+  SetVec3(sky_.Uniform("uRight"), v.right * (v.tanHalfFov * v.aspect));
+  SetVec3(sky_.Uniform("uUp"), v.up * v.tanHalfFov);
+  SetVec3(sky_.Uniform("uForward"), v.forward);
+  SetVec3(sky_.Uniform("uTop"), v.skyTop);
+  SetVec3(sky_.Uniform("uHorizon"), v.skyHorizon);
+  SetVec3(sky_.Uniform("uGround"), v.ground);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats, bool blended) {
+  const DirectionalLight* sun = scene.FindFirst<DirectionalLight>();
+  Vec3 toLight = sun ? -sun->transform().forward() : Vec3{-0.4f, 0.8f, -0.45f}.Normalized();
+  Vec3 lightColor = sun ? sun->color * sun->intensity : Vec3{1, 0.96f, 0.88f};
+  float ambient = sun ? sun->ambient : 0.4f;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(blended ? GL_FALSE : GL_TRUE);
+  // Front faces wind so that their edge cross product points out (see Mesh); with a y-up,
+  // left-handed world that shows clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  if (blended) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  lit_.Use();
+  glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, v.viewProj.m);
+  SetVec3(lit_.Uniform("uCameraPosition"), v.position);
+  SetVec3(lit_.Uniform("uToLight"), toLight);
+  SetVec3(lit_.Uniform("uLightColor"), lightColor);
+  SetVec3(lit_.Uniform("uAmbientSky"), (v.skyHorizon * 0.5f + Vec3{0.5f, 0.5f, 0.5f}) * ambient);
+  SetVec3(lit_.Uniform("uAmbientGround"), (v.ground * 0.5f + Vec3{0.3f, 0.3f, 0.3f}) * ambient);
+  SetVec3(lit_.Uniform("uFogColor"), v.skyHorizon);
+  glUniform2f(lit_.Uniform("uFog"), v.fogStart, v.fogEnd);
+  int model = lit_.Uniform("uModel"), normal = lit_.Uniform("uNormalMatrix"),
+      alpha = lit_.Uniform("uAlpha");
+  for (Component* c : scene.components()) {
+    auto* r = dynamic_cast<MeshRenderer*>(c);
+    if (!r || r->destroyed() || !r->activeInHierarchy()) continue;
+    if ((r->alpha < 1) != blended || r->alpha <= 0) continue;
+    const std::shared_ptr<const Mesh>& mesh = r->mesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    GpuMesh& g = Upload(mesh);
+    const Transform& t = r->transform();
+    Vec3 scale = WorldScale(t);
+    Quat rot = t.rotation();
+    Mat4 m = Mat4::FromPose(t.position(), rot, scale);
+    float n[9];
+    NormalMatrix(rot, scale, n);
+    glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
+    glUniformMatrix3fv(normal, 1, GL_FALSE, n);
+    glUniform1f(alpha, r->alpha);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += g.indexCount / 3;
+  }
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+}
+
+void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) {
+  std::vector<float>& out = flatScratch_;
+  out.clear();
+  auto vertex = [&out](Vec3 p, Vec3 c, float a) {
+    out.insert(out.end(), {p.x, p.y, p.z, c.x, c.y, c.z, a});
+  };
+  for (Component* c : scene.components()) {
+    if (c->destroyed() || !c->activeInHierarchy()) continue;
+    if (auto* s = dynamic_cast<BlobShadow*>(c)) {
+      const Transform& t = s->transform();
+      Vec3 f = t.forward();
+      f.y = 0;
+      f = f.SqrLength() > 1e-6f ? f.Normalized() : Vec3::Forward();
+      Vec3 side = Cross(Vec3::Up(), f);
+      Vec3 centre = t.position() + Vec3{0, 0.03f, 0};
+      for (int i = 0; i < kShadowSegments; ++i) {
+        float a0 = 6.2831853f * i / kShadowSegments, a1 = 6.2831853f * (i + 1) / kShadowSegments;
+        Vec3 p0 = centre + side * (std::cos(a0) * s->width * 0.5f) +
+                  f * (std::sin(a0) * s->length * 0.5f);
+        Vec3 p1 = centre + side * (std::cos(a1) * s->width * 0.5f) +
+                  f * (std::sin(a1) * s->length * 0.5f);
+        vertex(centre, {0, 0, 0}, s->opacity);
+        vertex(p0, {0, 0, 0}, 0);
+        vertex(p1, {0, 0, 0}, 0);
+      }
+    } else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) {
+      size_t n = tr->pointCount();
+      if (n < 2) continue;
+      Vec3 up = Vec3::Up();
+      float hw = tr->width * 0.5f;
+      Vec3 prevL, prevR;
+      for (size_t i = 0; i < n; ++i) {
+        Vec3 a = tr->point(i > 0 ? i - 1 : 0), b = tr->point(i + 1 < n ? i + 1 : n - 1);
+        Vec3 side = Cross(up, b - a).Normalized() * hw;
+        Vec3 p = tr->point(i);
+        Vec3 l = p - side, r = p + side;
+        if (i > 0) {
+          for (Vec3 q : {prevL, prevR, r, prevL, r, l}) vertex(q, tr->color, tr->alpha);
+        }
+        prevL = l;
+        prevR = r;
+      }
+    }
+  }
+  if (out.empty()) return;
+  size_t bytes = out.size() * sizeof(float);
+  glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+  if (bytes > flatCapacity_) {
+    flatCapacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, flatCapacity_, nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, out.data());
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -2);
+  flat_.Use();
+  glUniformMatrix4fv(flat_.Uniform("uViewProj"), 1, GL_FALSE, v.viewProj.m);
+  SetVec3(flat_.Uniform("uCameraPosition"), v.position);
+  glUniform2f(flat_.Uniform("uFog"), v.fogStart, v.fogEnd);
+  glBindVertexArray(flatVao_);
+  auto count = static_cast<GLsizei>(out.size() / kFlatFloats);
+  glDrawArrays(GL_TRIANGLES, 0, count);
+  ++stats.drawCalls;
+  stats.triangles += count / 3;
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void ScenePass::DrawLines(const std::vector<DebugDraw::Segment>& segments) {
+  if (segments.empty()) return;
+  std::vector<float>& out = flatScratch_;
+  out.clear();
+  for (const DebugDraw::Segment& s : segments)
+    for (Vec3 p : {s.a, s.b})
+      out.insert(out.end(), {p.x, p.y, p.z, s.color.x, s.color.y, s.color.z, 1});
+  size_t bytes = out.size() * sizeof(float);
+  glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+  if (bytes > flatCapacity_) {
+    flatCapacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, flatCapacity_, nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, out.data());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  flat_.Use();
+  glUniformMatrix4fv(flat_.Uniform("uViewProj"), 1, GL_FALSE, lastViewProj_.m);
+  glUniform2f(flat_.Uniform("uFog"), 1e9f, 2e9f);  // no fog on the overlay
+  glBindVertexArray(flatVao_);
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(out.size() / kFlatFloats));
+}
+
+}  // namespace bw

@@ -1,0 +1,69 @@
+#include "platform/ui/UiLayout.h"
+
+#include <algorithm>
+
+#include "platform/scene/Scene.h"
+#include "platform/ui/Widgets.h"
+
+namespace bw {
+
+float UiScaleFor(int width, int height) {
+  return std::min(static_cast<float>(width) / kDesignWidth,
+                  static_cast<float>(height) / kDesignHeight);
+}
+
+void UiLayout::Build(const Scene& scene, int width, int height) {
+  items_.clear();
+  width_ = width;
+  height_ = height;
+  scale_ = UiScaleFor(width, height);
+  UiRect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
+  for (SceneObject* o : scene.objects())
+    if (!o->destroyed() && !o->transform().parent()) Place(*o, screen);
+}
+
+namespace {
+// The part of a rectangle on the screen: a cover larger than the screen lends its children the
+// screen's edges.
+UiRect OnScreen(const UiRect& r, float width, float height) {
+  float x0 = std::max(r.x, 0.0f), y0 = std::max(r.y, 0.0f);
+  float x1 = std::min(r.x + r.width, width), y1 = std::min(r.y + r.height, height);
+  return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+}
+}  // namespace
+
+void UiLayout::Place(SceneObject& object, const UiRect& reference) {
+  if (object.destroyed() || !object.activeInHierarchy()) return;
+  UiRect childReference = reference;
+  if (const Widget* w = object.GetComponent<Widget>()) {
+    float s = scale_;
+    float width = w->width * s, height = w->height * s;
+    // In y-up terms from the reference's bottom edge, then flipped to the screen's y-down.
+    float left = reference.x + w->anchorX * reference.width + w->x * s - w->anchorX * width;
+    float bottomUp = w->anchorY * reference.height + w->y * s - w->anchorY * height;
+    float top = reference.y + reference.height - bottomUp - height;
+    UiRect rect{left, top, width, height};
+    bool target = false;
+    for (const auto& c : object.components())
+      if (!c->destroyed() && !dynamic_cast<const Widget*>(c.get()) &&
+          !dynamic_cast<const Label*>(c.get()))
+        target = true;
+    items_.push_back({&object, w, rect, target});
+    childReference = OnScreen(rect, float(width_), float(height_));
+  }
+  for (Transform* child : object.transform().children()) Place(child->object(), childReference);
+}
+
+SceneObject* UiLayout::HitTest(float px, float py) const {
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+    if (it->pointerTarget && it->rect.Contains(px, py)) return it->object;
+  return nullptr;
+}
+
+const UiItem* UiLayout::Find(const SceneObject& object) const {
+  for (const UiItem& item : items_)
+    if (item.object == &object) return &item;
+  return nullptr;
+}
+
+}  // namespace bw
