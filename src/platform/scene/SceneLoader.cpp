@@ -541,7 +541,9 @@ std::string LoadError::ToString() const {
     out += std::string(object.empty() ? "" : ",") + " component '" + component + "'";
   if (!field.empty())
     out += std::string(object.empty() && component.empty() ? "" : ",") + " field '" + field + "'";
-  out += ": " + message;
+  // A problem of the whole scene names no part: "file: message".
+  out += object.empty() && component.empty() && field.empty() ? " " : ": ";
+  out += message;
   return out;
 }
 
