@@ -73,8 +73,10 @@ void CheckFormat(const Scene& scene, const Problem& problem) {
 }  // namespace
 
 void CheckLevelPlayable(const Scene& scene, std::vector<LoadError>& errors) {
-  // Build index 0 is the menu, no level; scenes outside the build list are not levels either.
-  if (!scene.services().checkingContent || scene.buildIndex() < 1) return;
+  // Level n is the scene "Level<n>" at build index n; the menu and other scenes are no levels.
+  if (!scene.services().checkingContent || scene.buildIndex() < 1 ||
+      scene.name() != "Level" + std::to_string(scene.buildIndex()))
+    return;
   auto problem = [&](const std::string& what) {
     errors.push_back({"", "", "", "", "level '" + scene.name() + "' " + what});
   };

@@ -1,4 +1,4 @@
-// What `--validate` asks of a level (a scene of the build list after the menu) beyond its file
+// What `--validate` asks of a level (the scene "Level<n>" at build index n) beyond its file
 // loading: the eight garage cars, inactive, with their CarSelect; both pedals; one race format's
 // components; a waypoint path for every opponent; the win and lose panels.
 #pragma once
