@@ -143,11 +143,13 @@ void Autopilot::PlanPassing(Vec3 position, Vec3 forward, float& offset, float& s
     if (cost < bestCost) bestCost = cost, best = candidate;
   }
   offset = bestCost < 1e9f ? best : roomiest;
-  // A car right in front that it is not yet beside: do not run into its back.
+  // A car in its way that it is not yet beside: slow to its speed before reaching its back.
   for (size_t i = 0; i < count; ++i)
-    if (cars[i].ahead > 0 && cars[i].ahead < 14.0f && std::fabs(cars[i].across - mine) < 1.9f)
-      speedCap =
-          std::min(speedCap, std::max(0.0f, cars[i].speed - 1.0f + 0.3f * (cars[i].ahead - 6.0f)));
+    if (cars[i].ahead > 0 && std::fabs(cars[i].across - mine) < 2.0f) {
+      float theirs = std::max(0.0f, cars[i].speed - 1.0f);
+      float room = std::max(0.0f, cars[i].ahead - 7.0f);
+      speedCap = std::min(speedCap, std::sqrt(theirs * theirs + 2 * tuning_.braking * room));
+    }
 }
 
 void Autopilot::TrackNearest(Vec3 position) {

@@ -26,7 +26,7 @@ struct AutopilotTuning {
   float stuckAfter = 2.5f;        // seconds without 3 m of progress along the line
   float reverseFor = 3.0f;        // seconds of backing up at most, once stuck
   float passGap = 3.0f;           // metres between centres beside a car it passes
-  float lookForCars = 35.0f;      // metres ahead it watches for cars to pass
+  float lookForCars = 45.0f;      // metres ahead it watches for cars to pass
 };
 
 class Autopilot {

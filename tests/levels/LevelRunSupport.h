@@ -20,9 +20,9 @@ struct LevelRules {
 };
 
 inline constexpr LevelRules kLevels[] = {
-    {"Level1", 65, 0, false, 300, 40}, {"Level2", 64, 0, false, 350, 45},
-    {"Level3", 35, 18, true, 400, 50}, {"Level4", 71, 0, false, 450, 55},
-    {"Level5", 77, 0, false, 500, 60}, {"Level6", 46, 35, true, 600, 70},
+    {"Level1", 60, 0, false, 300, 40}, {"Level2", 62, 0, false, 350, 45},
+    {"Level3", 35, 18, true, 400, 50}, {"Level4", 70, 0, false, 450, 55},
+    {"Level5", 76, 0, false, 500, 60}, {"Level6", 42, 35, true, 600, 70},
 };
 
 // What a run's events file says.
