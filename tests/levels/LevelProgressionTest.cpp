@@ -52,6 +52,7 @@ TEST_P(GarageCarInLevel1, IsActivatedAndItsAutopilotFinishes) {
   ASSERT_EQ(run.exitStatus, 0) << run.output;
   EXPECT_EQ(run.Activated(kCars[position]).size(), 1u);
   EXPECT_EQ(run.Activated("WinPanel").size(), 1u) << kCars[position];
+  EXPECT_FALSE(run.Text("SpeedText").empty()) << "the head-up speed follows the chosen car";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCars, GarageCarInLevel1, ::testing::Range(0, 8));
