@@ -50,7 +50,7 @@ TEST(MenuStats, EachInformationPanelShowsItsCarsTuning) {
       if (text.empty()) text = LabelText(o, car.infoText);
     int topSpeed = 0, grip = 0;
     float zeroToSixty = 0;
-    ASSERT_EQ(std::sscanf(text.c_str(), "Top speed %d mph\n0-60 mph %f s\nGrip %d%%", &topSpeed,
+    ASSERT_EQ(std::sscanf(text.c_str(), "Top %d mph  0-60 %f s  Grip %d%%", &topSpeed,
                           &zeroToSixty, &grip),
               3)
         << car.templ << ": " << text;
