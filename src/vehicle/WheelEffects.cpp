@@ -45,7 +45,7 @@ Sequence WheelEffects::StartSkidTrail() {
   while (!trail_) co_await NextFrame{};
   Transform& t = trail_->transform();
   t.SetParent(&transform(), true);
-  t.SetLocalPosition({0, -wheel_->radius, 0});
+  t.SetLocalPosition({0, wheel_ ? -wheel_->radius : 0.0f, 0});
   trail_->SetActive(true);
 }
 

@@ -79,7 +79,8 @@ TEST(BisonUI, FindsTheFirstActiveBisonControllerWhenItsSceneStarts) {
 }
 
 TEST(BisonUI, UpgradeChangesNothingWithOrWithoutAPick) {
-  std::string path = ::testing::TempDir() + "bison_upgrade_events.jsonl";
+  std::string path =
+      ::testing::TempDir() + "bison_upgrade_events_" + std::to_string(getpid()) + ".jsonl";
   {
     GarageRun run({{"SaveCoins", 4000}});
     ScoreManager::Coins = 4000;

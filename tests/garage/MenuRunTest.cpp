@@ -25,7 +25,8 @@ class MenuRun : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::path(::testing::TempDir()) /
            ("menu_run_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));  // several builds may run the suite at once
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -42,7 +43,8 @@ class MenuRun : public ::testing::Test {
 
   // Runs the sqlite3 client on the save file and returns its output.
   std::string Sql(const std::string& sql) const {
-    std::string cmd = "sqlite3 " + Quote(Path("save.sqlite3")) + " " + Quote(sql) + " 2>&1";
+    std::string cmd =
+        "sqlite3 -cmd '.timeout 5000' " + Quote(Path("save.sqlite3")) + " " + Quote(sql) + " 2>&1";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
       char buf[256];
@@ -61,7 +63,14 @@ class MenuRun : public ::testing::Test {
   std::optional<int> Stored(const std::string& key) const {
     std::string out = Sql("SELECT value FROM progress WHERE key='" + key + "';");
     if (out.empty()) return std::nullopt;
-    return std::stoi(out);
+    size_t used = 0;
+    int value = 0;
+    try {
+      value = std::stoi(out, &used);
+    } catch (const std::exception&) {
+      ADD_FAILURE() << "sqlite3 said: " << out;
+    }
+    return value;
   }
 
   void WriteScript(const std::string& json) const { std::ofstream(Path("input.json")) << json; }

@@ -303,5 +303,26 @@ TEST_F(BareCarTest, TractionControlStepsTheTorque) {
   car.OverrideGroundForTest(nullptr);
 }
 
+TEST_F(BareCarTest, DownforcePressesTheCarOntoItsWheelsInProportionToSpeed) {
+  // The suspension carries the car's weight plus the downforce, m_Downforce × speed.
+  auto load = [&](float downforce, float speed) {
+    CarController& car = Load({{"m_Downforce", downforce}});
+    double sum = 0;
+    for (int step = 0; step < 150; ++step) {
+      Vec3 v = body_->velocity();
+      body_->SetVelocity({0, v.y, speed});
+      car.Move(0, 0, 0, 0);
+      game_->scene().PhysicsStep();
+      if (step >= 100)
+        for (WheelCollider* w : wheels_) sum += w->groundHit().force;
+    }
+    return sum / 50;
+  };
+  const double weight = load(0, 20);
+  EXPECT_NEAR(load(500, 0) - weight, 0, 0.01 * weight);
+  EXPECT_NEAR(load(500, 20) - weight, 500 * 20, 0.05 * 500 * 20);
+  EXPECT_NEAR(load(500, 10) - weight, 500 * 10, 0.05 * 500 * 10);
+}
+
 }  // namespace
 }  // namespace bw

@@ -14,6 +14,7 @@
 #include "platform/app/WindowRun.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
+#include "world/Autopilot.h"
 
 namespace bw {
 
@@ -134,7 +135,11 @@ int RunGame(const Options& o, const char* argv0) {
     return RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot);
   int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
   if (!o.headless) return RunWindowed(game, contentDir, display, frames);
-  auto input = [&script](Game& g) { script.Apply(g); };
+  Autopilot autopilot;
+  auto input = [&script, &autopilot, &o](Game& g) {
+    script.Apply(g);
+    if (o.autopilot) autopilot.Apply(g);
+  };
   for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
   game.events().Flush();
   return game.healthy() ? kExitOk : kExitSceneErrors;

@@ -5,6 +5,7 @@
 #include "platform/audio/SoundDevice.h"
 #include "platform/audio/SoundListener.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
@@ -25,6 +26,16 @@ SoundListener* AudioSystem::listener() const {
   return nullptr;
 }
 
+const Transform* AudioSystem::Ear() {
+  if (const SoundListener* l = listener()) return &l->transform();
+  if (earFrame_ != scene_.frame() || (ear_ && !ear_->activeInHierarchy())) {
+    const Camera* camera = Camera::Main(scene_);
+    ear_.Reset(camera ? &camera->object() : nullptr);
+    earFrame_ = scene_.frame();
+  }
+  return ear_ ? &ear_->transform() : nullptr;
+}
+
 void AudioSystem::Add(SoundSource& source) {
   sources_.push_back(&source);
 }
@@ -43,7 +54,7 @@ void AudioSystem::AfterFrame() {
   const double seconds = scene_.time().frameDelta;
   Vec3 position, velocity;
   Vec3 forward = Vec3::Forward(), up = Vec3::Up();
-  if (const Transform* ear = SoundListener::Ear(scene_)) {
+  if (const Transform* ear = Ear()) {
     position = ear->position();
     forward = ear->forward();
     up = ear->up();

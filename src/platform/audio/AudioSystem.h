@@ -2,14 +2,17 @@
 // source's voice up to date (position, roll-off distances, volume, pitch with its Doppler shift).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/scene/Ref.h"
 #include "platform/scene/SceneSystem.h"
 
 namespace bw {
 
 class Scene;
+class SceneObject;
 class Transform;
 class SoundDevice;
 class SoundListener;
@@ -23,6 +26,9 @@ class AudioSystem final : public SceneSystem {
   SoundDevice* device() const { return device_; }
   // The first active listener, or nullptr.
   SoundListener* listener() const;
+  // Where the scene is heard from: the first active listener, else the main camera; nullptr when
+  // it has neither. The search for the camera runs at most once a frame.
+  const Transform* Ear();
 
   void Add(SoundSource& source);
   void Remove(SoundSource& source);
@@ -36,6 +42,8 @@ class AudioSystem final : public SceneSystem {
   SoundDevice* device_;
   std::vector<SoundSource*> sources_;
   std::vector<SoundListener*> listeners_;
+  Ref<SceneObject> ear_;  // the main camera's object found this frame
+  int64_t earFrame_ = -1;
   const Transform* heardFrom_ = nullptr;  // where the last frame was heard from
   Vec3 listenerLast_;
 };

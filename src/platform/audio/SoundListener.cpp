@@ -13,8 +13,8 @@ SoundListener* SoundListener::Main(const Scene& scene) {
 }
 
 const Transform* SoundListener::Ear(const Scene& scene) {
-  const SoundListener* l = Main(scene);
-  return l ? &l->transform() : nullptr;
+  AudioSystem* system = scene.System<AudioSystem>();
+  return system ? system->Ear() : nullptr;
 }
 
 void SoundListener::OnCreate() {

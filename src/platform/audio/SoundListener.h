@@ -1,5 +1,5 @@
-// Marks the object the player hears from (the main camera's object). The first active listener
-// of a scene, in the scene's order, is the one that counts.
+// Marks the object the player hears from. The first active listener of a scene, in the scene's
+// order, is the one that counts; a scene without one hears from its main camera.
 #pragma once
 
 #include "platform/scene/ClassRegistry.h"
@@ -15,7 +15,7 @@ class SoundListener final : public Component {
 
   // The scene's listener, or nullptr when it has none.
   static SoundListener* Main(const Scene& scene);
-  // Where the scene is heard from (the listener's transform), or nullptr.
+  // Where the scene is heard from: the listener's object, else the main camera's; or nullptr.
   static const Transform* Ear(const Scene& scene);
 
   void OnCreate() override;

@@ -5,6 +5,7 @@
 #include "platform/audio/SoundListener.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/audio/SpectrumProbe.h"
+#include "platform/render/Camera.h"
 
 namespace bw {
 namespace {
@@ -187,6 +188,28 @@ TEST(SoundSource, DestroyedOrDisabledSourcesFallSilent) {
   stage.rig.Frame();  // the frame the change happens in may still carry the tail of a mix block
   EXPECT_EQ(test::Rms(test::LeftChannel(stage.rig.Run(5))), 0.0);
   EXPECT_FALSE(b.isPlaying());
+}
+
+// A scene without a listener hears from its main camera; a listener, where there is one, wins.
+TEST(SoundListener, TheEarIsTheListenerElseTheMainCamera) {
+  AudioRig rig(kContent, /*sounding=*/false);
+  Scene& scene = *rig.scene;
+  EXPECT_EQ(SoundListener::Ear(scene), nullptr);
+  SceneObject& spare = scene.CreateObject("SpareCamera");
+  spare.AddComponent<Camera>().main = false;
+  SceneObject& main = scene.CreateObject("MainCamera");
+  main.AddComponent<Camera>();
+  rig.Frame();
+  EXPECT_EQ(SoundListener::Ear(scene), &main.transform());
+  main.SetActive(false);
+  EXPECT_EQ(SoundListener::Ear(scene), &spare.transform());
+  SceneObject& ear = scene.CreateObject("Ear");
+  ear.AddComponent<SoundListener>();
+  EXPECT_EQ(SoundListener::Ear(scene), &ear.transform());
+  scene.Destroy(ear);
+  scene.Destroy(spare);
+  rig.Frame();
+  EXPECT_EQ(SoundListener::Ear(scene), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+// The autopilot (`--autopilot`): drives the player's car along the level's racing line the way a
+// player would, only through the "Forward" and "Backward" pedals and the "Horizontal" axis. It runs
+// at the frame's input step, reads the active player car's pose and speed, steers towards a point
+// ahead on the line, brakes before bends it cannot take at its speed, and backs up when stuck.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Ref.h"
+
+namespace bw {
+
+class Game;
+class RigidBody;
+class Scene;
+class SceneObject;
+
+struct AutopilotTuning {
+  float lateralGrip = 7.5f;       // m/s², the sideways acceleration it trusts in a bend
+  float braking = 5.0f;           // m/s², the slowing it plans on before a bend
+  float lookAheadMin = 7.0f;      // m to the steering target at standstill
+  float lookAheadPerMps = 0.45f;  // and further per m/s of speed
+  float fullLockAngle = 25.0f;    // degrees off the target that give full steering
+  float stuckAfter = 1.5f;        // seconds under 1 m/s with the accelerator down
+  float reverseFor = 1.2f;        // seconds of backing up once stuck
+};
+
+class Autopilot {
+ public:
+  explicit Autopilot(AutopilotTuning tuning = {}) : tuning_(tuning) {}
+
+  // Step 2 of each frame.
+  void Apply(Game& game);
+
+  // What it asked for in the last frame: -1 brake or reverse, 0 coast, 1 accelerate.
+  int pedal() const { return pedal_; }
+  float steering() const { return steering_; }
+
+ private:
+  enum class Mode { Drive, Reverse };
+  bool Acquire(Scene& scene);
+  void SetPedal(Game& game, int pedal);
+  // The point `distance` metres along the line from the car's nearest point.
+  Vec3 PointAhead(float distance) const;
+  float SafeSpeed(float speed) const;
+  void TrackNearest(Vec3 position);
+
+  AutopilotTuning tuning_;
+  Ref<SceneObject> car_;
+  RigidBody* body_ = nullptr;
+  Ref<SceneObject> line_;
+  std::vector<Vec3> points_;        // the racing line, a closed loop
+  std::vector<float> distances_;    // along the loop to each point
+  std::vector<float> cornerSpeed_;  // m/s the bend at each point allows
+  float length_ = 0;
+  size_t nearest_ = 0;
+  float along_ = 0;  // the car's distance along the loop
+  int64_t framesWithCar_ = 0;
+  Mode mode_ = Mode::Drive;
+  float stuckTime_ = 0;
+  float reverseTime_ = 0;
+  int pedal_ = 0;
+  float steering_ = 0;
+};
+
+}  // namespace bw

@@ -1,0 +1,63 @@
+#include "world/ChaseCamera.h"
+
+#include <cmath>
+
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/Scene.h"
+
+namespace bw {
+
+void ChaseCamera::Describe(ClassBuilder<ChaseCamera>& c) {
+  c.Field("distance", &ChaseCamera::distance)
+      .Field("height", &ChaseCamera::height)
+      .Field("lookHeight", &ChaseCamera::lookHeight)
+      .Field("follow", &ChaseCamera::follow);
+}
+BW_REGISTER_COMPONENT(ChaseCamera);
+
+namespace {
+
+// The active car the player drives: a body on an object tagged "Player".
+SceneObject* FindActiveCar(const Scene& scene) {
+  for (Component* c : scene.components())
+    if (auto* body = dynamic_cast<RigidBody*>(c);
+        body && !c->destroyed() && c->activeInHierarchy() && body->object().tag() == "Player")
+      return &body->object();
+  return nullptr;
+}
+
+// The rotation whose forward is `dir` (level-ish, y up).
+Quat LookRotation(Vec3 dir) {
+  float yaw = std::atan2(dir.x, dir.z) * kRadToDeg;
+  float flat = std::sqrt(dir.x * dir.x + dir.z * dir.z);
+  float pitch = -std::atan2(dir.y, flat) * kRadToDeg;
+  return Quat::FromEuler({pitch, yaw, 0});
+}
+
+}  // namespace
+
+void ChaseCamera::OnFrame() {
+  if (!target_ || !target_->activeInHierarchy()) {
+    target_ = FindActiveCar(scene());
+    placed_ = false;
+    if (!target_) return;
+  }
+  Transform& car = target_->transform();
+  Vec3 back = car.forward();
+  back.y = 0;
+  float len = back.Length();
+  back = len > 1e-4f ? back * (1.0f / len) : Vec3{0, 0, 1};
+  Vec3 wanted = car.position() - back * distance + Vec3{0, height, 0};
+  Vec3 at = transform().position();
+  if (!placed_) {
+    at = wanted;
+    placed_ = true;
+  } else {
+    float t = 1.0f - std::exp(-follow * scene().time().deltaTime());
+    at = at + (wanted - at) * t;
+  }
+  Vec3 look = car.position() + Vec3{0, lookHeight, 0} - at;
+  transform().SetPositionAndRotation(at, LookRotation(look));
+}
+
+}  // namespace bw
