@@ -184,7 +184,7 @@ void CarControllerT<Self, D>::CalculateRevs() {
 }
 
 template <class Self, int D>
-void CarControllerT<Self, D>::ReadGround(size_t wheel, WheelHit& hit) const {
+void CarControllerT<Self, D>::ReadGround(size_t wheel, GroundContact& hit) const {
   if (groundOverride_) {
     hit = groundOverride_[wheel];
     return;
@@ -195,7 +195,7 @@ void CarControllerT<Self, D>::ReadGround(size_t wheel, WheelHit& hit) const {
 template <class Self, int D>
 void CarControllerT<Self, D>::SteerHelper() {
   for (size_t i = 0; i < 4; ++i) {
-    WheelHit hit;
+    GroundContact hit;
     ReadGround(i, hit);
     if (hit.normal == Vec3::Zero()) return;  // a wheel in the air: no assist this step
   }
@@ -218,7 +218,7 @@ void CarControllerT<Self, D>::AddDownForce() {
 template <class Self, int D>
 void CarControllerT<Self, D>::CheckForWheelSpin() {
   for (size_t i = 0; i < 4; ++i) {
-    WheelHit hit;
+    GroundContact hit;
     ReadGround(i, hit);
     WheelEffects& fx = *m_WheelEffects[i];
     const bool slips =
@@ -252,7 +252,7 @@ void CarControllerT<Self, D>::TractionControl() {
   for (const Sampled& s : kSampled) {
     if (s.type != m_CarDriveType) continue;
     for (size_t i = s.first; i < s.first + s.count; ++i) {
-      WheelHit hit;
+      GroundContact hit;
       ReadGround(i, hit);
       AdjustTorque(hit.forwardSlip);
     }

@@ -1,6 +1,7 @@
 #include "world/Autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "ai/CarAI.h"
@@ -8,6 +9,7 @@
 #include "platform/app/Game.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Scene.h"
+#include "world/TrackBuilder.h"
 
 namespace bw {
 
@@ -53,6 +55,16 @@ bool Autopilot::Acquire(Scene& scene) {
     line_ = nullptr;
   }
   if (line_) return true;
+  others_.clear();
+  for (Component* c : scene.components())
+    if (auto* ai = dynamic_cast<CarAI*>(c))
+      if (auto* body = ai->object().GetComponent<RigidBody>()) others_.emplace_back(body);
+  halfWidth_ = 4.0f;
+  if (auto* track = scene.FindFirst<TrackBuilder>(true); track && track->shape()) {
+    float narrowest = 1e9f;
+    for (const TrackSample& s : track->shape()->samples()) narrowest = std::min(narrowest, s.width);
+    halfWidth_ = std::max(0.0f, 0.5f * narrowest - 1.4f);
+  }
   Path* path = FindLine(scene);
   if (!path) return false;
   line_ = &path->object();
@@ -88,8 +100,56 @@ bool Autopilot::Acquire(Scene& scene) {
     float d = (Flat(points_[i] - p)).SqrLength();
     if (d < best) best = d, nearest_ = i;
   }
-  along_ = distances_[nearest_];
+  along_ = progressMark_ = distances_[nearest_];
+  offset_ = 0;
   return true;
+}
+
+Vec3 Autopilot::RightAt(float distance) const {
+  Vec3 dir = Flat(PointAhead(distance + 2) - PointAhead(distance - 2));
+  float len = dir.Length();
+  if (len < 1e-4f) return {1, 0, 0};
+  return Vec3{dir.z, 0, -dir.x} * (1.0f / len);
+}
+
+void Autopilot::PlanPassing(Vec3 position, Vec3 forward, float& offset, float& speedCap) const {
+  offset = 0;
+  speedCap = kTopSpeed;
+  Vec3 right = RightAt(along_);
+  Vec3 base = PointAhead(0);
+  float mine = Dot(Flat(position - base), right);
+  // The cars ahead, as where they are across the road.
+  struct Ahead {
+    float across, ahead, speed;
+  };
+  std::array<Ahead, 16> cars;
+  size_t count = 0;
+  for (const Ref<RigidBody>& other : others_) {
+    if (!other || !other->activeInHierarchy() || count == cars.size()) continue;
+    Vec3 at = other->transform().position();
+    float ahead = Dot(Flat(at - position), Flat(forward));
+    if (ahead < -3.0f || ahead > tuning_.lookForCars) continue;
+    cars[count++] = {Dot(Flat(at - base), right), ahead, Dot(other->velocity(), Flat(forward))};
+  }
+  // The place across the road clear of them all that is nearest the current one, leaning to the
+  // line; when none is clear, the one with the most room.
+  float best = 0, bestCost = 1e9f, roomiest = 0, mostRoom = -1;
+  for (float candidate = -halfWidth_; candidate <= halfWidth_ + 1e-3f; candidate += 0.5f) {
+    float room = 1e9f;
+    for (size_t i = 0; i < count; ++i) room = std::min(room, std::fabs(cars[i].across - candidate));
+    if (room > mostRoom) mostRoom = room, roomiest = candidate;
+    if (room < tuning_.passGap) continue;
+    float cost = 0.3f * std::fabs(candidate - offset_) + std::fabs(candidate);
+    if (cost < bestCost) bestCost = cost, best = candidate;
+  }
+  offset = bestCost < 1e9f ? best : roomiest;
+  // A car in its way that it is not yet beside: slow to its speed before reaching its back.
+  for (size_t i = 0; i < count; ++i)
+    if (cars[i].ahead > 0 && std::fabs(cars[i].across - mine) < 2.0f) {
+      float theirs = std::max(0.0f, cars[i].speed - 1.0f);
+      float room = std::max(0.0f, cars[i].ahead - 7.0f);
+      speedCap = std::min(speedCap, std::sqrt(theirs * theirs + 2 * tuning_.braking * room));
+    }
 }
 
 void Autopilot::TrackNearest(Vec3 position) {
@@ -160,30 +220,46 @@ void Autopilot::Apply(Game& game) {
   float speed = Dot(body_->velocity(), forward);  // m/s, negative when rolling back
   TrackNearest(position);
 
-  Vec3 target = PointAhead(tuning_.lookAheadMin + tuning_.lookAheadPerMps * std::max(speed, 0.0f));
+  float wantedOffset = 0, speedCap = kTopSpeed;
+  PlanPassing(position, forward, wantedOffset, speedCap);
+  float shift = 6.0f * dt;  // metres per second across the road
+  offset_ += Clamp(wantedOffset - offset_, -shift, shift);
+
+  float reach = tuning_.lookAheadMin + tuning_.lookAheadPerMps * std::max(speed, 0.0f);
+  Vec3 target = PointAhead(reach) + RightAt(along_ + reach) * offset_;
   Vec3 local = t.InverseTransformDirection(target - position);
   float angle = std::atan2(local.x, local.z) * kRadToDeg;  // + to the right
   float steer = Clamp(angle / tuning_.fullLockAngle, -1.0f, 1.0f);
+
+  // Progress along the line, across the lap's end.
+  float progress = along_ - progressMark_;
+  if (progress < -0.5f * length_) progress += length_;
+  if (progress > 3.0f || progress < -0.5f * length_) progressMark_ = along_, stuckTime_ = 0;
 
   int pedal = 1;
   if (mode_ == Mode::Reverse) {
     reverseTime_ -= dt;
     pedal = -1;
-    steer = -steer;  // backing out turns the nose towards the line
-    if (reverseTime_ <= 0) mode_ = Mode::Drive, stuckTime_ = 0;
+    steer = angle > 0 ? -1.0f : 1.0f;  // backing out swings the nose towards the line
+    if (reverseTime_ <= 0 || std::fabs(angle) < 35.0f) {
+      mode_ = Mode::Drive;
+      stuckTime_ = 0;
+      progressMark_ = along_;
+    }
   } else {
-    float safe = SafeSpeed(std::max(speed, 0.0f));
+    float safe = std::min(SafeSpeed(std::max(speed, 0.0f)), speedCap);
     if (speed > safe + 1.5f)
       pedal = -1;
     else if (speed > safe - 0.5f)
       pedal = 0;
-    // Pointing well away from the line at low speed, or pressing on without moving: back up.
-    bool stalled = speed < 1.0f && dt > 0;
-    stuckTime_ = stalled ? stuckTime_ + dt : 0;
-    if (stuckTime_ > tuning_.stuckAfter) {
+    stuckTime_ += dt;
+    // Facing away from the line at walking pace, or no progress for a while: back up.
+    bool turnedAround = std::fabs(angle) > 100.0f && speed < 3.0f;
+    if (stuckTime_ > tuning_.stuckAfter || turnedAround) {
       mode_ = Mode::Reverse;
       reverseTime_ = tuning_.reverseFor;
       pedal = -1;
+      steer = angle > 0 ? -1.0f : 1.0f;
     }
   }
   SetPedal(game, pedal);

@@ -23,8 +23,10 @@ struct AutopilotTuning {
   float lookAheadMin = 7.0f;      // m to the steering target at standstill
   float lookAheadPerMps = 0.45f;  // and further per m/s of speed
   float fullLockAngle = 25.0f;    // degrees off the target that give full steering
-  float stuckAfter = 1.5f;        // seconds under 1 m/s with the accelerator down
-  float reverseFor = 1.2f;        // seconds of backing up once stuck
+  float stuckAfter = 2.5f;        // seconds without 3 m of progress along the line
+  float reverseFor = 3.0f;        // seconds of backing up at most, once stuck
+  float passGap = 3.0f;           // metres between centres beside a car it passes
+  float lookForCars = 45.0f;      // metres ahead it watches for cars to pass
 };
 
 class Autopilot {
@@ -46,20 +48,29 @@ class Autopilot {
   Vec3 PointAhead(float distance) const;
   float SafeSpeed(float speed) const;
   void TrackNearest(Vec3 position);
+  // The line's unit right vector at a distance along it.
+  Vec3 RightAt(float distance) const;
+  // Where to drive across the road (metres right of the line) to pass the cars ahead, and the
+  // speed not to run into one it cannot pass.
+  void PlanPassing(Vec3 position, Vec3 forward, float& offset, float& speedCap) const;
 
   AutopilotTuning tuning_;
   Ref<SceneObject> car_;
   RigidBody* body_ = nullptr;
   Ref<SceneObject> line_;
-  std::vector<Vec3> points_;        // the racing line, a closed loop
-  std::vector<float> distances_;    // along the loop to each point
-  std::vector<float> cornerSpeed_;  // m/s the bend at each point allows
+  std::vector<Ref<RigidBody>> others_;  // the opponents' bodies
+  float halfWidth_ = 4.0f;              // of the road, less a margin, where the offset may go
+  std::vector<Vec3> points_;            // the racing line, a closed loop
+  std::vector<float> distances_;        // along the loop to each point
+  std::vector<float> cornerSpeed_;      // m/s the bend at each point allows
   float length_ = 0;
   size_t nearest_ = 0;
   float along_ = 0;  // the car's distance along the loop
   int64_t framesWithCar_ = 0;
   Mode mode_ = Mode::Drive;
   float stuckTime_ = 0;
+  float progressMark_ = 0;  // `along_` when the stuck timer last restarted
+  float offset_ = 0;        // metres right of the line it drives at
   float reverseTime_ = 0;
   int pedal_ = 0;
   float steering_ = 0;

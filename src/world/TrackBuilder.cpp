@@ -36,7 +36,10 @@ void FieldCodec<TrackStyle>::Read(const Json& j, TrackStyle& v, FieldReader& r) 
                                         {"barrierGap", &TrackStyle::barrierGap},
                                         {"barrierHeight", &TrackStyle::barrierHeight},
                                         {"barrierThickness", &TrackStyle::barrierThickness},
-                                        {"groundMargin", &TrackStyle::groundMargin}};
+                                        {"groundMargin", &TrackStyle::groundMargin},
+                                        {"sceneryEvery", &TrackStyle::sceneryEvery},
+                                        {"sceneryOffset", &TrackStyle::sceneryOffset},
+                                        {"sceneryHeight", &TrackStyle::sceneryHeight}};
   struct Colour {
     const char* key;
     Vec3 TrackStyle::*member;
@@ -92,6 +95,40 @@ SceneObject& Part(Scene& scene, Transform& parent, const char* name, const char*
   return o;
 }
 
+// Blocks and trees off the road on both sides, each a box collider (its look comes with the
+// track's drawing), tagged "Terrain":
+// opponents' sensors look past them. A piece that would stand near another stretch of the road
+// (inside a tight bend, where the loop passes close) is left out.
+void AddScenery(Scene& scene, Transform& parent, const TrackShape& shape, const TrackStyle& st) {
+  if (st.sceneryEvery <= 0) return;
+  SceneObject& group = scene.CreateObject("Scenery", &parent);
+  group.SetTag("Terrain");
+  const auto& samples = shape.samples();
+  int count = static_cast<int>(shape.length() / st.sceneryEvery);
+  for (int i = 0; i < count; ++i) {
+    float side = i % 2 ? 1.0f : -1.0f;
+    // A fixed pattern of sizes and set-backs, so the same track always looks the same.
+    float vary = static_cast<float>((i * 7919) % 13) / 12.0f;
+    TrackSample at = shape.At(st.sceneryEvery * (i + 0.5f * vary));
+    float width = 2.0f + 2.0f * vary, height = st.sceneryHeight * (0.5f + 0.5f * vary);
+    float out = at.width / 2 + st.kerbWidth + st.barrierGap + st.barrierThickness +
+                st.sceneryOffset + 3.0f * vary;
+    Vec3 position = at.position + at.right * (side * out);
+    bool clear = true;
+    for (const TrackSample& s : samples)
+      if ((s.position - position).Length() <
+          s.width / 2 + st.kerbWidth + st.barrierGap + st.barrierThickness + width)
+        clear = false;
+    if (!clear) continue;
+    SceneObject& piece = scene.CreateObject("Tree" + std::to_string(i), &group.transform());
+    piece.SetTag("Terrain");
+    piece.transform().SetPosition(position);
+    auto& box = piece.AddComponent<BoxCollider>();
+    box.size = {width, height, width};
+    box.center = {0, height / 2, 0};
+  }
+}
+
 }  // namespace
 
 void TrackBuilder::Build() {
@@ -106,6 +143,7 @@ void TrackBuilder::Build() {
   Part(s, transform(), "Kerbs", "Terrain", std::move(meshes.kerbs));
   Part(s, transform(), "Ground", "Terrain", std::move(meshes.ground));
   Part(s, transform(), "Barriers", "Untagged", std::move(meshes.barriers));
+  AddScenery(s, transform(), *shape, style);
   for (const TrackLane& lane : lanes) {
     SceneObject& path = s.CreateObject(lane.name, &transform());
     path.AddComponent<Path>();

@@ -16,6 +16,9 @@ struct TrackStyle {
   float barrierHeight = 1.0f;
   float barrierThickness = 0.6f;
   float groundMargin = 80.0f;
+  float sceneryEvery = 0.0f;   // metres between scenery pieces along the road; 0: none
+  float sceneryOffset = 8.0f;  // metres beyond the barriers
+  float sceneryHeight = 6.0f;  // of the tallest piece
   Vec3 roadColor{0.22f, 0.22f, 0.24f};
   Vec3 kerbColorA{0.85f, 0.1f, 0.1f};
   Vec3 kerbColorB{0.95f, 0.95f, 0.95f};

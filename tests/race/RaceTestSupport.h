@@ -16,6 +16,7 @@
 #include "platform/app/Game.h"
 #include "platform/physics/Collider.h"
 #include "race/ScoreManager.h"
+#include "support/TestGame.h"
 
 namespace bw::racetest {
 
@@ -23,19 +24,9 @@ inline std::string RaceContent() {
   return std::string(BEASTWAY_TEST_DATA) + "/race/content";
 }
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::Lines;
+using test::ReadFile;
+using test::TempDir;
 
 // Lines of `text` that contain every one of `parts`.
 inline std::vector<std::string> LinesWith(const std::string& text,
@@ -48,22 +39,6 @@ inline std::vector<std::string> LinesWith(const std::string& text,
   }
   return out;
 }
-
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/beastway-race-XXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // A collider for a test car: a plain box.
 inline Collider& AddCarCollider(SceneObject& car) {

@@ -50,7 +50,7 @@ TEST(WheelSlip, OneSkidSoundMovesBetweenWheelsWhileEachSlippingWheelDrawsATrail)
   g.Frames(1);
   auto& car = g.Get<CarController>("TestCar");
   Effects e = EffectsOf(g, "TestCar");
-  std::array<WheelHit, 4> hits{};
+  std::array<GroundContact, 4> hits{};
   for (auto& h : hits) h.normal = Vec3::Up();
   car.OverrideGroundForTest(hits.data());
   auto step = [&](std::array<float, 4> forward, std::array<float, 4> sideways) {
@@ -89,7 +89,7 @@ TEST(WheelSlip, AtASlipLimitOfZeroEveryWheelSlips) {
   g.Frames(1);
   auto& car = g.Get<CarController>("TestCar");
   Effects e = EffectsOf(g, "TestCar");
-  std::array<WheelHit, 4> hits{};
+  std::array<GroundContact, 4> hits{};
   car.OverrideGroundForTest(hits.data());
   car.Move(0, 0, 0, 0);
   EXPECT_EQ(e.Skidding(), "SSSS");

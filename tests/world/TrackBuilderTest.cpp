@@ -111,3 +111,32 @@ TEST(TrackBuilder, RejectsTracksItCannotBuild) {
 
 }  // namespace
 }  // namespace bw
+
+namespace bw {
+namespace {
+
+TEST(TrackBuilder, SceneryStandsBeyondTheBarriersTaggedForOpponentsToIgnore) {
+  auto b = Load(R"({"objects": [{"name": "Track", "components": [{"class": "TrackBuilder",
+    "points": [[0,0,0], [0,0,200], [200,0,200], [200,0,0]], "widths": [12],
+    "style": {"sceneryEvery": 20}}]}]})");
+  ASSERT_TRUE(b->errors.empty()) << b->errors[0].ToString();
+  SceneObject* scenery = b->scene->Find("Scenery");
+  ASSERT_NE(scenery, nullptr);
+  const auto& pieces = scenery->transform().children();
+  ASSERT_GT(pieces.size(), 20u);
+  const TrackShape& shape = *b->scene->FindFirst<TrackBuilder>()->shape();
+  TrackStyle style;
+  for (Transform* piece : pieces) {
+    EXPECT_EQ(piece->object().tag(), "Terrain");
+    auto* box = piece->object().GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    float nearest = 1e9f;
+    for (const TrackSample& s : shape.samples())
+      nearest = std::min(nearest, (s.position - piece->position()).Length());
+    EXPECT_GT(nearest - box->size.x / 2,
+              6 + style.kerbWidth + style.barrierGap + style.barrierThickness);
+  }
+}
+
+}  // namespace
+}  // namespace bw

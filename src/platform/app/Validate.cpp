@@ -41,9 +41,12 @@ int ValidateContent(const std::string& contentDir, std::ostream& out) {
   Time time;
   Services services;
   services.time = &time;
+  services.checkingContent = true;
   auto scenes = JsonFiles(fs::path(contentDir) / "scenes");
   for (const fs::path& file : scenes) {
-    Scene scene(file.stem().string(), -1, services);
+    // Scenes of the build list get their index, so checks know the menu from the levels.
+    const int index = list.count() > 0 ? list.IndexOf(file.stem().string()) : -1;
+    Scene scene(file.stem().string(), index, services);
     for (auto& e : loader.LoadFile(scene, file.string())) report(e.ToString());
   }
   auto templates = JsonFiles(fs::path(contentDir) / "templates");

@@ -96,7 +96,7 @@ void WheelCollider::OnEnable() {
 void WheelCollider::OnDisable() {
   if (rt_->world) rt_->world->Remove(*this);
   rt_->grounded = false;
-  rt_->hit = WheelHit{};
+  rt_->hit = GroundContact{};
 }
 
 void WheelCollider::SetMotorTorque(float t) {
@@ -116,7 +116,7 @@ float WheelCollider::rpm() const {
   return rt_->omega * 60.0f / kTwoPi;
 }
 
-bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+bool WheelCollider::GetGroundHit(GroundContact& hit) const {
   hit = rt_->hit;
   return rt_->grounded;
 }
@@ -180,7 +180,7 @@ void WheelCollider::Cast(btRigidBody& body, float) {
   r.grounded = grounded;
   r.ground = nullptr;
   if (!grounded) {
-    r.hit = WheelHit{};
+    r.hit = GroundContact{};
     r.length = travel;
     r.rawLength = travel;
     return;

@@ -93,6 +93,8 @@ void Collect(SceneObject& root, const std::string& name, std::vector<SceneObject
 
 struct Pending {
   LoadError where;  // message empty
+  const Component* owner;
+  const FieldInfo* field;  // a later value for the same field replaces this one
   std::string path;
   std::vector<SceneObject*> scopes;
   std::function<std::optional<std::string>(SceneObject&)> assign;
@@ -123,8 +125,9 @@ class Build {
  private:
   class Reader : public FieldReader {
    public:
-    Reader(Build& b, LoadError where, const std::vector<SceneObject*>& scopes)
-        : b_(b), where_(std::move(where)), scopes_(scopes) {}
+    Reader(Build& b, LoadError where, const Component* owner, const FieldInfo* field,
+           const std::vector<SceneObject*>& scopes)
+        : b_(b), where_(std::move(where)), owner_(owner), field_(field), scopes_(scopes) {}
     void Error(std::string message) override {
       LoadError e = where_;
       e.message = std::move(message);
@@ -132,12 +135,14 @@ class Build {
     }
     void ResolveLater(std::string path,
                       std::function<std::optional<std::string>(SceneObject&)> assign) override {
-      b_.pending_.push_back({where_, std::move(path), scopes_, std::move(assign)});
+      b_.pending_.push_back({where_, owner_, field_, std::move(path), scopes_, std::move(assign)});
     }
 
    private:
     Build& b_;
     LoadError where_;
+    const Component* owner_;
+    const FieldInfo* field_;
     const std::vector<SceneObject*>& scopes_;
   };
 
@@ -230,7 +235,10 @@ void Build::ApplyCommon(SceneObject& o, const Json& j, const std::string& file) 
 
 void Build::SetField(Component& c, const FieldInfo& f, const Json& value,
                      const std::vector<SceneObject*>& scopes, const std::string& file) {
-  Reader reader(*this, {file, c.object().Path(), c.classInfo()->name, f.name, ""}, scopes);
+  // An override replaces what the template gave, references still waiting to resolve included
+  // (they may point into a list the new value replaces).
+  std::erase_if(pending_, [&](const Pending& p) { return p.owner == &c && p.field == &f; });
+  Reader reader(*this, {file, c.object().Path(), c.classInfo()->name, f.name, ""}, &c, &f, scopes);
   f.read(c, value, reader);
 }
 
@@ -533,7 +541,9 @@ std::string LoadError::ToString() const {
     out += std::string(object.empty() ? "" : ",") + " component '" + component + "'";
   if (!field.empty())
     out += std::string(object.empty() && component.empty() ? "" : ",") + " field '" + field + "'";
-  out += ": " + message;
+  // A problem of the whole scene names no part: "file: message".
+  out += object.empty() && component.empty() && field.empty() ? " " : ": ";
+  out += message;
   return out;
 }
 

@@ -57,6 +57,9 @@ struct Services {
   ActiveObserver* activeObserver = nullptr;
   SoundDevice* sound = nullptr;  // the app's sound output; nullptr: sources keep state only
   RunningPlatform platform = RunningPlatform::Other;
+  // Set while `--validate` checks content: scene checks of what a shipped scene must hold (a
+  // playable level) run then, not on every load of a test's partial scene.
+  bool checkingContent = false;
 };
 
 }  // namespace bw

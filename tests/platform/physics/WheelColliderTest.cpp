@@ -44,7 +44,7 @@ TEST_F(WheelTest, StandingCarSagsByItsWeightOverTheSpring) {
   const CarSpec spec;
   float sag = spec.travel - car.wheels[0]->suspensionLength();
   EXPECT_NEAR(sag, spec.mass / 4 * PhysicsWorld::kGravity / spec.spring, 0.005f);
-  WheelHit hit;
+  GroundContact hit;
   ASSERT_TRUE(car.wheels[2]->GetGroundHit(hit));
   EXPECT_LT(AngleBetween(hit.normal, Vec3::Up()), 0.2f);
   EXPECT_NEAR(hit.force, spec.mass / 4 * PhysicsWorld::kGravity, 50);
@@ -188,7 +188,7 @@ TEST_F(WheelTest, LiftedWheelsReportNoContactAndLandAgainWithinAStep) {
   car.object->transform().SetPosition(car.object->transform().position() + Vec3{0, 2, 0});
   Step();
   for (auto* w : car.wheels) {
-    WheelHit hit;
+    GroundContact hit;
     EXPECT_FALSE(w->GetGroundHit(hit));
     EXPECT_TRUE(hit.normal == Vec3::Zero());
     EXPECT_EQ(hit.forwardSlip, 0);

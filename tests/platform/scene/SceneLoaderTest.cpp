@@ -137,6 +137,11 @@ TEST(SceneLoader, TemplatesPlaceWithOverridesAndLocalReferences) {
   EXPECT_EQ(h1->target->GetComponent<Label>()->text(), "big");
   EXPECT_EQ(s.Find("Watcher")->GetComponent<Holder>()->target.get(), h2->target.get());
   EXPECT_NE(s.Find("Extra"), nullptr);
+
+  // An override that clears a reference the template set keeps it clear.
+  auto cleared = Load(R"({"objects":[{"template":"Gadget","set":{"Holder.target":null}}]})");
+  ASSERT_TRUE(cleared->errors.empty()) << cleared->Messages();
+  EXPECT_FALSE(cleared->scene->Find("Gadget")->GetComponent<Holder>()->target);
   EXPECT_NEAR(one->transform().position().x, 1, 1e-6);
 }
 

@@ -58,10 +58,11 @@ CarGame::CarGame(std::vector<std::pair<std::string, Json>> scenes) {
   dir_ = (fs::temp_directory_path() /
           ("beastway-cars-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
              .string();
+  fs::remove_all(dir_);  // a folder left by an earlier process that had the same id
   fs::create_directories(fs::path(dir_) / "scenes");
   for (const char* folder : {"templates", "sounds"})
-    fs::copy(fs::path(ShippedContent()) / folder, fs::path(dir_) / folder,
-             fs::copy_options::recursive);
+    fs::create_directory_symlink(fs::absolute(fs::path(ShippedContent()) / folder),
+                                 fs::path(dir_) / folder);
   std::vector<std::string> names;
   for (auto& [name, json] : scenes) {
     names.push_back(name);

@@ -1,0 +1,61 @@
+// Playing through the shipped game headless: the next-level button unlocks and loads the next
+// level, a run from the menu wins all six levels in order, and every garage car can drive Level1.
+#include <gtest/gtest.h>
+
+#include "levels/LevelRunSupport.h"
+
+namespace bw::test {
+namespace {
+
+std::string Script(const char* name) {
+  return std::string(BEASTWAY_TEST_DATA) + "/levels/" + name;
+}
+
+TEST(LevelProgression, WinningLevel1AndPressingNextLoadsLevel2AndUnlocksIt) {
+  TempDir dir;
+  RunEvents run =
+      RunGame(dir, "--scene Level1 --autopilot --seconds 50 --input " + Script("next_level.json"));
+  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_EQ(run.Scenes(), (std::vector<std::string>{"Level1", "Level2"}));
+  EXPECT_EQ(run.Stored("levelAt"), 2);
+  EXPECT_EQ(run.Stored("SaveCoins"), kLevels[0].winCoins);
+}
+
+TEST(LevelProgression, AFullRunFromTheMenuWinsEveryLevelInOrder) {
+  TempDir dir;
+  RunEvents run = RunGame(dir, "--autopilot --seconds 400 --input " + Script("full_run.json"));
+  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  std::vector<std::string> expected{"Menu"};
+  int coins = 0;
+  for (const LevelRules& level : kLevels) {
+    expected.push_back(level.scene);
+    coins += level.winCoins;
+  }
+  EXPECT_EQ(run.Scenes(), expected);
+  EXPECT_EQ(run.Activated("WinPanel").size(), 6u);
+  EXPECT_TRUE(run.Activated("LosePanel").empty());
+  EXPECT_EQ(run.AdShows(), 6);
+  EXPECT_EQ(run.Stored("levelAt"), 6);
+  EXPECT_EQ(run.Stored("SaveCoins"), coins);
+  EXPECT_GE(coins, 2500);  // the Moose's price: one win of each level buys it
+}
+
+class GarageCarInLevel1 : public ::testing::TestWithParam<int> {};
+
+TEST_P(GarageCarInLevel1, IsActivatedAndItsAutopilotFinishes) {
+  static const char* const kCars[] = {"Bison",  "Moose", "Heron", "Gecko",
+                                      "Badger", "Tapir", "Ibex",  "DarkStoat"};
+  const int position = GetParam();
+  TempDir dir;
+  RunEvents run =
+      RunGame(dir, "--scene Level1 --autopilot --seconds 60 --car " + std::to_string(position));
+  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_EQ(run.Activated(kCars[position]).size(), 1u);
+  EXPECT_EQ(run.Activated("WinPanel").size(), 1u) << kCars[position];
+  EXPECT_FALSE(run.Text("SpeedText").empty()) << "the head-up speed follows the chosen car";
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCars, GarageCarInLevel1, ::testing::Range(0, 8));
+
+}  // namespace
+}  // namespace bw::test

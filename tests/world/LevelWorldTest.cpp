@@ -1,0 +1,94 @@
+// The world pieces of a shipped level, in process: the pause panel stops and restarts time, the
+// chase camera follows the chosen car, and the autopilot drives only through the pedals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "garage/CarSelector.h"
+#include "platform/physics/RigidBody.h"
+#include "support/TestGame.h"
+#include "world/Autopilot.h"
+
+namespace bw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<Game> Level1() {
+  CarSelector::CarSelectorNumber = 0;
+  auto game =
+      MakeGame((fs::path(BEASTWAY_TEST_DATA).parent_path().parent_path() / "content").string());
+  game->time().timeScale = 1;
+  EXPECT_TRUE(game->StartScene(1));
+  return game;
+}
+
+void Frames(Game& game, int n, const std::function<void(Game&)>& input = {}) {
+  for (int i = 0; i < n; ++i) game.RunFrame(input);
+}
+
+TEST(LevelWorld, PauseStopsTimeResumeRunsItAndRestartStartsTheLevelAtNormalSpeed) {
+  auto game = Level1();
+  Frames(*game, 5);
+  SceneObject* panel = game->scene()->Find("PausePanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->activeSelf());
+  game->ClickWidget("PauseButton");
+  EXPECT_EQ(game->time().timeScale, 0.0f);
+  EXPECT_TRUE(panel->activeSelf());
+  Frames(*game, 300);  // the countdown does not move while paused
+  EXPECT_FALSE(game->scene()->Find("CountDownText")->activeSelf());
+  game->ClickWidget("ResumeButton");
+  EXPECT_EQ(game->time().timeScale, 1.0f);
+  EXPECT_FALSE(panel->activeSelf());
+
+  game->ClickWidget("PauseButton");
+  Frames(*game, 1);
+  game->ClickWidget("PauseRestartButton");
+  Frames(*game, 1);
+  EXPECT_EQ(game->scene()->name(), "Level1");
+  EXPECT_EQ(game->time().timeScale, 1.0f);
+  EXPECT_FALSE(game->scene()->Find("PausePanel")->activeSelf());
+
+  game->ClickWidget("PauseButton");
+  Frames(*game, 1);
+  game->ClickWidget("PauseMenuButton");
+  Frames(*game, 1);
+  EXPECT_EQ(game->scene()->name(), "Menu");
+  EXPECT_EQ(game->time().timeScale, 1.0f);
+}
+
+TEST(LevelWorld, TheChaseCameraSitsBehindAndAboveTheChosenCar) {
+  auto game = Level1();
+  Autopilot pilot;
+  Frames(*game, 600, [&pilot](Game& g) { pilot.Apply(g); });
+  Transform& car = game->scene()->Find("Bison")->transform();
+  Transform& camera = game->scene()->Find("MainCamera")->transform();
+  Vec3 back = camera.position() - car.position();
+  EXPECT_LT(Dot(back, car.forward()), -3.0f);  // behind
+  EXPECT_GT(back.y, 1.5f);                     // above
+  EXPECT_LT(back.Length(), 15.0f);             // close, at speed too
+  Vec3 look = car.position() - camera.position();
+  EXPECT_GT(Dot(camera.forward(), look * (1.0f / look.Length())), 0.9f);  // looking at it
+}
+
+TEST(LevelWorld, TheAutopilotDrivesThroughThePedalsOnly) {
+  // With the pedals gone from the screen, its presses reach nothing: the car stays put, steering
+  // or not.
+  auto game = Level1();
+  game->scene()->Find("DriveControls")->SetActive(false);
+  Autopilot pilot;
+  Frames(*game, 400, [&pilot](Game& g) { pilot.Apply(g); });
+  auto* body = game->scene()->Find("Bison")->GetComponent<RigidBody>();
+  EXPECT_LT(body->velocity().Length(), 0.5f);
+  EXPECT_EQ(pilot.pedal(), 1);  // it did ask for the accelerator
+  game.reset();  // the pedals are class-wide: one level at a time
+
+  auto driven = Level1();
+  Autopilot pilot2;
+  Frames(*driven, 400, [&pilot2](Game& g) { pilot2.Apply(g); });
+  EXPECT_GT(driven->scene()->Find("Bison")->GetComponent<RigidBody>()->velocity().Length(), 8.0f);
+}
+
+}  // namespace
+}  // namespace bw::test
