@@ -8,6 +8,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
+
+#include "platform/app/Game.h"
+#include "platform/app/SceneList.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/Widgets.h"
 
 namespace bw {
 namespace {
@@ -27,10 +33,11 @@ struct Png {
 const std::string kContent = std::string(BEASTWAY_TEST_DATA) + "/render/content";
 
 // Runs the binary; returns its exit status and loads the picture it wrote.
-int Screenshot(const std::string& scene, const std::string& size, Png& png, int frames = 3) {
+int Screenshot(const std::string& scene, const std::string& size, Png& png, int frames = 3,
+               const std::string& content = kContent) {
   fs::path file = fs::temp_directory_path() / ("beastway_shot_" + scene + "_" + size + "_" +
                                                std::to_string(::getpid()) + ".png");
-  std::string command = "SDL_VIDEODRIVER=offscreen BEASTWAY_CONTENT='" + kContent + "' '" +
+  std::string command = "SDL_VIDEODRIVER=offscreen BEASTWAY_CONTENT='" + content + "' '" +
                         BEASTWAY_BINARY + "' --screenshot '" + file.string() + "' --frames " +
                         std::to_string(frames) + " --scene " + scene + " --size " + size;
   int status = std::system(command.c_str());
@@ -79,6 +86,39 @@ TEST(Screenshot, DrawsTheSceneAndPutsAnchoredWidgetsInPlace) {
     for (int y = int(boxTop); y < int(boxBottom); ++y)
       for (int x = int(boxLeft); x < int(boxRight); ++x) dark += png.At(x, y) < 0x202020u;
     EXPECT_GT(dark, 200 * s * s) << "no text in the speed box";
+  }
+}
+
+// The shipped menu: its buttons show their colour where the layout puts them, on both screens.
+TEST(Screenshot, TheMenusButtonsAreWhereTheirAnchorsPutThem) {
+  const std::string content = BEASTWAY_SOURCE_CONTENT_DIR;
+  SceneList list;
+  std::string error;
+  ASSERT_TRUE(list.Load(content, error)) << error;
+  Game game(content, list, ProgressStore::InMemory());
+  ASSERT_TRUE(game.StartScene(list.IndexOf("Menu")));
+  for (auto [size, width, height] :
+       {std::tuple{"1280x720", 1280, 720}, {"2400x1080", 2400, 1080}}) {
+    SCOPED_TRACE(size);
+    Png png;
+    ASSERT_EQ(Screenshot("Menu", size, png, 3, content), 0);
+    ASSERT_TRUE(png.data);
+    UiLayout layout;
+    layout.Build(*game.scene(), width, height);
+    for (const char* name : {"NextCar", "PrevCar", "LevelsButton"}) {
+      SCOPED_TRACE(name);
+      const SceneObject* o = game.scene()->Find(name);
+      ASSERT_TRUE(o && layout.Find(*o));
+      const UiRect& r = layout.Find(*o)->rect;
+      Vec3 c = o->GetComponent<Image>()->color;
+      auto expected = [](float v) { return int(v * 255 + 0.5f); };
+      for (auto [x, y] : {std::pair{r.x + 3, r.y + 3}, {r.x + r.width - 4, r.y + r.height - 4}}) {
+        unsigned got = png.At(int(x), int(y));
+        EXPECT_NEAR(int(got >> 16), expected(c.x), 2);
+        EXPECT_NEAR(int((got >> 8) & 255), expected(c.y), 2);
+        EXPECT_NEAR(int(got & 255), expected(c.z), 2);
+      }
+    }
   }
 }
 
