@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/app/Game.h"
 #include "platform/app/SceneList.h"
@@ -89,34 +92,84 @@ TEST(Screenshot, DrawsTheSceneAndPutsAnchoredWidgetsInPlace) {
   }
 }
 
-// The shipped menu: its buttons show their colour where the layout puts them, on both screens.
-TEST(Screenshot, TheMenusButtonsAreWhereTheirAnchorsPutThem) {
+// Luminance of the mean of a 5x5 patch centred on (x, y).
+float PatchLuminance(const Png& png, int x, int y) {
+  float sum = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      unsigned c =
+          png.At(std::clamp(x + dx, 0, png.width - 1), std::clamp(y + dy, 0, png.height - 1));
+      sum += 0.3f * (c >> 16) + 0.59f * ((c >> 8) & 255) + 0.11f * (c & 255);
+    }
+  return sum / 25;
+}
+
+// The shipped menu and levels on a 16:9 and a 20:9 screen: not blank, each image widget that
+// matters (buttons, pedals) shows its edge where the layout puts it, and each label shows its text
+// in its colour inside its rectangle.
+TEST(Screenshot, ShippedScenesShowTheirWidgetsWhereTheirAnchorsPutThem) {
+  struct Scene {
+    const char* name;
+    std::vector<const char*> images, labels;
+  };
+  const std::vector<const char*> pedals = {"Forward", "Backward", "SteerLeft", "SteerRight"};
+  std::vector<Scene> scenes = {{"Menu", {"NextCar", "PrevCar", "LevelsButton"}, {"NextCarText"}}};
+  for (const char* level : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6"})
+    scenes.push_back({level, pedals, {"SpeedText"}});
   const std::string content = BEASTWAY_SOURCE_CONTENT_DIR;
   SceneList list;
   std::string error;
   ASSERT_TRUE(list.Load(content, error)) << error;
-  Game game(content, list, ProgressStore::InMemory());
-  ASSERT_TRUE(game.StartScene(list.IndexOf("Menu")));
-  for (auto [size, width, height] :
-       {std::tuple{"1280x720", 1280, 720}, {"2400x1080", 2400, 1080}}) {
-    SCOPED_TRACE(size);
-    Png png;
-    ASSERT_EQ(Screenshot("Menu", size, png, 3, content), 0);
-    ASSERT_TRUE(png.data);
-    UiLayout layout;
-    layout.Build(*game.scene(), width, height);
-    for (const char* name : {"NextCar", "PrevCar", "LevelsButton"}) {
-      SCOPED_TRACE(name);
-      const SceneObject* o = game.scene()->Find(name);
-      ASSERT_TRUE(o && layout.Find(*o));
-      const UiRect& r = layout.Find(*o)->rect;
-      Vec3 c = o->GetComponent<Image>()->color;
-      auto expected = [](float v) { return int(v * 255 + 0.5f); };
-      for (auto [x, y] : {std::pair{r.x + 3, r.y + 3}, {r.x + r.width - 4, r.y + r.height - 4}}) {
-        unsigned got = png.At(int(x), int(y));
-        EXPECT_NEAR(int(got >> 16), expected(c.x), 2);
-        EXPECT_NEAR(int((got >> 8) & 255), expected(c.y), 2);
-        EXPECT_NEAR(int(got & 255), expected(c.z), 2);
+  for (const Scene& sc : scenes) {
+    SCOPED_TRACE(sc.name);
+    Game game(content, list, ProgressStore::InMemory());
+    ASSERT_TRUE(game.StartScene(list.IndexOf(sc.name)));
+    for (int f = 0; f < 3; ++f) game.RunFrame();
+    for (auto [size, width, height] :
+         {std::tuple{"1280x720", 1280, 720}, {"2400x1080", 2400, 1080}}) {
+      SCOPED_TRACE(size);
+      Png png;
+      ASSERT_EQ(Screenshot(sc.name, size, png, 3, content), 0);
+      ASSERT_TRUE(png.data);
+      std::set<unsigned> colours;
+      for (int y = 0; y < png.height; y += 8)
+        for (int x = 0; x < png.width; x += 8) colours.insert(png.At(x, y));
+      EXPECT_GT(colours.size(), 20u) << "a blank or nearly blank picture";
+      UiLayout layout;
+      layout.Build(*game.scene(), width, height);
+      auto rectOf = [&](const char* name) -> const UiRect* {
+        const SceneObject* o = game.scene()->Find(name);
+        const UiItem* item = o ? layout.Find(*o) : nullptr;
+        EXPECT_TRUE(item) << name << " is not on the screen";
+        return item ? &item->rect : nullptr;
+      };
+      for (const char* name : sc.images) {
+        SCOPED_TRACE(name);
+        const UiRect* r = rectOf(name);
+        if (!r) continue;
+        // Across the lower left and upper right corners the picture changes.
+        int x0 = int(r->x), y0 = int(r->y), x1 = int(r->x + r->width), y1 = int(r->y + r->height);
+        EXPECT_GT(
+            std::fabs(PatchLuminance(png, x0 + 4, y1 - 4) - PatchLuminance(png, x0 - 4, y1 + 4)),
+            8);
+        EXPECT_GT(
+            std::fabs(PatchLuminance(png, x1 - 4, y0 + 4) - PatchLuminance(png, x1 + 4, y0 - 4)),
+            8);
+      }
+      for (const char* name : sc.labels) {
+        SCOPED_TRACE(name);
+        const UiRect* r = rectOf(name);
+        if (!r) continue;
+        Vec3 c = game.scene()->Find(name)->GetComponent<Label>()->color;
+        int ink = 0;
+        for (int y = int(r->y); y < int(r->y + r->height); ++y)
+          for (int x = int(r->x); x < int(r->x + r->width); ++x) {
+            unsigned p = png.At(x, y);
+            ink += std::abs(int(p >> 16) - int(c.x * 255)) < 40 &&
+                   std::abs(int((p >> 8) & 255) - int(c.y * 255)) < 40 &&
+                   std::abs(int(p & 255) - int(c.z * 255)) < 40;
+          }
+        EXPECT_GT(ink, 20) << "no text in the label's colour";
       }
     }
   }
