@@ -34,7 +34,8 @@ void DrawDevOverlays(const Scene& scene, DebugDraw& lines) {
 }  // namespace
 
 int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                  int64_t frames, const std::string& file) {
+                  int64_t frames, const std::string& file,
+                  const std::function<void(Game&)>& input) {
   ChooseVideoDriver();
   std::string error;
   WindowOptions wo;
@@ -55,7 +56,7 @@ int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOption
     target->Bind();
     renderer->Draw(*g.scene(), target->width(), target->height());
   });
-  for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame();
+  for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
   if (frames == 0) renderer->Draw(*game.scene(), target->width(), target->height());
   game.SetRenderStep({});
   game.events().Flush();

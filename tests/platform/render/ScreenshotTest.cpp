@@ -37,12 +37,13 @@ const std::string kContent = std::string(BEASTWAY_TEST_DATA) + "/render/content"
 
 // Runs the binary; returns its exit status and loads the picture it wrote.
 int Screenshot(const std::string& scene, const std::string& size, Png& png, int frames = 3,
-               const std::string& content = kContent) {
+               const std::string& content = kContent, const std::string& extra = "") {
   fs::path file = fs::temp_directory_path() / ("beastway_shot_" + scene + "_" + size + "_" +
                                                std::to_string(::getpid()) + ".png");
   std::string command = "SDL_VIDEODRIVER=offscreen BEASTWAY_CONTENT='" + content + "' '" +
                         BEASTWAY_BINARY + "' --screenshot '" + file.string() + "' --frames " +
-                        std::to_string(frames) + " --scene " + scene + " --size " + size;
+                        std::to_string(frames) + " --scene " + scene + " --size " + size + " " +
+                        extra;
   int status = std::system(command.c_str());
   int comp = 0;
   png.data.reset(stbi_load(file.c_str(), &png.width, &png.height, &comp, 3));
@@ -173,6 +174,24 @@ TEST(Screenshot, ShippedScenesShowTheirWidgetsWhereTheirAnchorsPutThem) {
       }
     }
   }
+}
+
+// Button looks: a held button darkens its image, one that takes no touches fades it.
+TEST(Screenshot, HeldAndDisabledButtonsLookSo) {
+  Png png;
+  ASSERT_EQ(
+      Screenshot("Pointers", "1280x720", png, 2, kContent,
+                 "--input '" + std::string(BEASTWAY_TEST_DATA) + "/render/press_forward.json'"),
+      0);
+  ASSERT_TRUE(png.data);
+  // Forward (0.2, 0.8, 0.2) at the lower right, held: 0.7 of its colour.
+  EXPECT_EQ(png.At(1280 - 30, 720 - 30), 0x248F24u);
+  // SteerLeft (0.2, 0.2, 0.8) at the lower left, untouched: its own colour.
+  EXPECT_EQ(png.At(30, 720 - 30), 0x3333CCu);
+  // Locked (0.5 grey) in the middle, not interactable: darker and half transparent over the sky.
+  unsigned locked = png.At(640 - 90, 360);
+  EXPECT_LT(int(locked >> 16), 0x70);
+  EXPECT_NE(locked, png.At(640 - 110, 360));
 }
 
 TEST(Screenshot, RefusesABadSizeAndAnUnknownScene) {
