@@ -139,17 +139,20 @@ void BM_DrawShippedScene(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawShippedScene)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The frame loop's own work for the same scene: hooks, sequences, the store; drawing left out.
+// The frame loop's own work, drawing left out: the synthetic scene above (Arg 0) and the shipped
+// busiest level (Arg 1), whose cars and opponents drive.
 void BM_FrameWithoutDrawing(benchmark::State& state) {
   std::string content = BEASTWAY_SOURCE_CONTENT_DIR, error;
   SceneList list;
   if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
   Game game(content, list, ProgressStore::InMemory());
-  if (!game.StartScene(0)) return state.SkipWithError("scene 0 does not start");
-  BuildScene(*game.scene(), 36);
+  int index = state.range(0) == 0 ? 0 : list.count() - 1;
+  if (!game.StartScene(index)) return state.SkipWithError("the scene does not start");
+  if (state.range(0) == 0) BuildScene(*game.scene(), 36);
+  state.SetLabel(state.range(0) == 0 ? "36 cars, no physics" : list.NameAt(index));
   for (auto _ : state) game.RunFrame();
 }
-BENCHMARK(BM_FrameWithoutDrawing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithoutDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace bw
