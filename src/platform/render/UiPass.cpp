@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "platform/render/ScenePass.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Widgets.h"
@@ -102,26 +104,55 @@ void UiPass::Draw(const UiLayout& layout, RenderStats& stats) {
       Vec3 c = img->color * look.shade;
       if (img->alpha > 0) Solid(item.rect, {c.x, c.y, c.z, img->alpha * look.fade});
     }
-    if (const Label* label = o.GetComponent<Label>(); label && !label->text().empty()) {
-      float px = label->fontSize * s;
-      float width = font_.Measure(label->text(), px, label->bold);
-      const UiRect& r = item.rect;
-      float x = label->alignment == TextAlign::Left    ? r.x
-                : label->alignment == TextAlign::Right ? r.x + r.width - width
-                                                       : r.x + (r.width - width) * 0.5f;
-      float ascent = font_.Ascent(px, label->bold), descent = font_.Descent(px, label->bold);
-      float baseline = r.y + r.height * 0.5f + (ascent + descent) * 0.5f;
-      Vec3 c = label->color;
-      Rgba rgba{c.x, c.y, c.z, look.fade};
-      font_.Layout(label->text(), x, baseline, px, label->bold, [&](const GlyphQuad& q) {
-        Quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, rgba);
-      });
-    }
+    if (const Label* label = o.GetComponent<Label>(); label && !label->text().empty())
+      DrawLabel(*label, item.rect, label->fontSize * s, look.fade);
   }
   Submit(layout.width(), layout.height());
   if (!vertices_.empty()) {
     ++stats.drawCalls;
     stats.triangles += vertices_.size() / kFloats / 3;
+  }
+}
+
+size_t UiPass::WrapLines(std::string_view text, float px, bool bold, float width,
+                         std::array<std::string_view, kMaxLines>& lines) const {
+  size_t count = 0;
+  while (!text.empty() && count < kMaxLines) {
+    // The longest run of whole words that fits; a word longer than the width gets a line alone.
+    size_t end = text.size();
+    if (count + 1 < kMaxLines && font_.Measure(text, px, bold) > width) {
+      size_t fit = 0;
+      for (size_t space = text.find(' '); space != std::string_view::npos;
+           space = text.find(' ', space + 1)) {
+        if (font_.Measure(text.substr(0, space), px, bold) > width) break;
+        fit = space;
+      }
+      if (fit == 0) fit = std::min(text.find(' '), text.size());
+      end = fit;
+    }
+    lines[count++] = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return count;
+}
+
+void UiPass::DrawLabel(const Label& label, const UiRect& r, float px, float alpha) {
+  std::array<std::string_view, kMaxLines> lines;
+  size_t count = WrapLines(label.text(), px, label.bold, r.width, lines);
+  float ascent = font_.Ascent(px, label.bold), descent = font_.Descent(px, label.bold);
+  float lineHeight = px * 1.2f;
+  // The block of lines is centred on the rectangle; each line's baseline follows.
+  float baseline =
+      r.y + r.height * 0.5f + (ascent + descent) * 0.5f - lineHeight * (count - 1) * 0.5f;
+  Rgba rgba{label.color.x, label.color.y, label.color.z, alpha};
+  for (size_t i = 0; i < count; ++i, baseline += lineHeight) {
+    float width = font_.Measure(lines[i], px, label.bold);
+    float x = label.alignment == TextAlign::Left    ? r.x
+              : label.alignment == TextAlign::Right ? r.x + r.width - width
+                                                    : r.x + (r.width - width) * 0.5f;
+    font_.Layout(lines[i], x, baseline, px, label.bold, [&](const GlyphQuad& q) {
+      Quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, rgba);
+    });
   }
 }
 

@@ -2,6 +2,7 @@
 // labels as text from the font atlas. One vertex buffer and one draw call per frame.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace bw {
 
 struct RenderStats;
+class Label;
 
 class UiPass {
  public:
@@ -29,6 +31,11 @@ class UiPass {
   };
   void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Rgba c);
   void Solid(const UiRect& r, Rgba c);
+  // A label's text, broken at spaces into lines that fit its rectangle, the block centred on it.
+  void DrawLabel(const Label& label, const UiRect& r, float px, float alpha);
+  static constexpr size_t kMaxLines = 8;
+  size_t WrapLines(std::string_view text, float px, bool bold, float width,
+                   std::array<std::string_view, kMaxLines>& lines) const;
   void Submit(int width, int height);
 
   FontAtlas font_;
