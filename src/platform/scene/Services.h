@@ -57,7 +57,7 @@ struct Services {
   AdService* ads = nullptr;
   ActiveObserver* activeObserver = nullptr;
   DebugDraw* debugDraw = nullptr;  // the development overlay's lines; off unless a window shows it
-  SoundDevice* sound = nullptr;  // the app's sound output; nullptr: sources keep state only
+  SoundDevice* sound = nullptr;    // the app's sound output; nullptr: sources keep state only
   RunningPlatform platform = RunningPlatform::Other;
   // Set while `--validate` checks content: scene checks of what a shipped scene must hold (a
   // playable level) run then, not on every load of a test's partial scene.
