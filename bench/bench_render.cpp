@@ -1,6 +1,7 @@
 // Drawing speed under the machine's GL (software GL on servers: run with LP_NUM_THREADS=2 to see a
 // two-core phone's budget): frames a second at 1280x720 for a scene of about 10,000 triangles with
-// shadows, trails and a HUD, drawn offscreen; and the CPU time of a frame without drawing.
+// shadows, trails and a HUD, and for the shipped menu and busiest level, drawn offscreen; and the
+// CPU time of a frame without drawing.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -113,6 +114,30 @@ void BM_DrawFrame(benchmark::State& state) {
   state.counters["drawCalls"] = gl.renderer->stats().drawCalls;
 }
 BENCHMARK(BM_DrawFrame)->Arg(0)->Arg(36)->Arg(72)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The shipped scenes as they stand: the menu (build index 0) and the busiest level (the last),
+// after a second of play so their start-up has settled.
+void BM_DrawShippedScene(benchmark::State& state) {
+  Gl& gl = SharedGl();
+  if (!gl.ok(state)) return;
+  std::string content = BEASTWAY_SOURCE_CONTENT_DIR, error;
+  SceneList list;
+  if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
+  Game game(content, list, ProgressStore::InMemory());
+  int index = state.range(0) < 0 ? list.count() - 1 : static_cast<int>(state.range(0));
+  if (!game.StartScene(index)) return state.SkipWithError("the scene does not start");
+  for (int f = 0; f < 60; ++f) game.RunFrame();
+  state.SetLabel(list.NameAt(index));
+  gl.target->Bind();
+  for (auto _ : state) {
+    gl.renderer->Draw(*game.scene(), kWidth, kHeight);
+    glFinish();
+  }
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["triangles"] = double(gl.renderer->stats().triangles);
+}
+BENCHMARK(BM_DrawShippedScene)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The frame loop's own work for the same scene: hooks, sequences, the store; drawing left out.
 void BM_FrameWithoutDrawing(benchmark::State& state) {

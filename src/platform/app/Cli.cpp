@@ -131,15 +131,16 @@ int RunGame(const Options& o, const char* argv0) {
   game.time().frame = 0;
   game.events().SetFrame(1, game.time().frameDelta);
   if (!game.StartScene(first)) return kExitSceneErrors;
-  if (!o.screenshot.empty())
-    return RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot);
-  int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
-  if (!o.headless) return RunWindowed(game, contentDir, display, frames);
   Autopilot autopilot;
   auto input = [&script, &autopilot, &o](Game& g) {
     script.Apply(g);
     if (o.autopilot) autopilot.Apply(g);
   };
+  // A screenshot plays its frames as a headless run does: the script and the autopilot drive.
+  if (!o.screenshot.empty())
+    return RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input);
+  int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
+  if (!o.headless) return RunWindowed(game, contentDir, display, frames);
   for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
   game.events().Flush();
   return game.healthy() ? kExitOk : kExitSceneErrors;

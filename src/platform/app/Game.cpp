@@ -22,7 +22,6 @@ Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressSto
   services_.input = &input_;
   services_.random = &random_;
   services_.scenes = this;
-  services_.debugDraw = &debugDraw_;
   services_.ads = &ads_;
   SetSound(SoundDevice::Silent(contentDir_));
   store_->SetEvents(&events_);

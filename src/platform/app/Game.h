@@ -18,7 +18,6 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
-#include "platform/render/DebugDraw.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/ProgressStore.h"
@@ -56,7 +55,6 @@ class Game final : public SceneControl {
   LocalAdService& ads() { return ads_; }
   Random& random() { return random_; }
   Services& services() { return services_; }
-  DebugDraw& debugDraw() { return debugDraw_; }
   const SceneList& sceneList() const { return scenes_; }
   SceneLoader& loader() { return loader_; }
   // The sound output: silent unless the app sets another before the first scene. A loopback
@@ -82,7 +80,6 @@ class Game final : public SceneControl {
   EventLog events_;
   LocalAdService ads_{events_};
   Random random_;
-  DebugDraw debugDraw_;
   Services services_;
   std::unique_ptr<SoundDevice> sound_;
   std::unique_ptr<Scene> scene_;

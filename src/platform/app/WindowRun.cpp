@@ -8,7 +8,9 @@
 #include "platform/app/Cli.h"
 #include "platform/app/Game.h"
 #include "platform/app/WindowInput.h"
+#include "platform/core/DebugDraw.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -18,16 +20,22 @@ namespace {
 
 constexpr double kMaxFrameDelta = 0.1;  // a stall (a dragged window) is not one giant step
 
-// Every active component adds what it shows in the development view.
+// Every active component adds what it shows in the development view (colliders, wheels and their
+// contact, opponents' paths and sensors), then the physics world its ray casts of the frame.
 void DrawDevOverlays(const Scene& scene, DebugDraw& lines) {
+  lines.Clear();
   for (Component* c : scene.components())
     if (!c->destroyed() && c->activeInHierarchy()) c->DrawDevOverlay(lines);
+  if (const PhysicsWorld* physics = scene.System<PhysicsWorld>())
+    for (const DebugDraw::Line& l : physics->rayLines().lines())
+      lines.DrawLine(l.from, l.to, l.color);
 }
 
 }  // namespace
 
 int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                  int64_t frames, const std::string& file) {
+                  int64_t frames, const std::string& file,
+                  const std::function<void(Game&)>& input) {
   ChooseVideoDriver();
   std::string error;
   WindowOptions wo;
@@ -48,7 +56,7 @@ int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOption
     target->Bind();
     renderer->Draw(*g.scene(), target->width(), target->height());
   });
-  for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame();
+  for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
   if (frames == 0) renderer->Draw(*game.scene(), target->width(), target->height());
   game.SetRenderStep({});
   game.events().Flush();
@@ -77,16 +85,17 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
   WindowInput input;
   bool fullscreen = display.fullscreen;
   Uint64 frameStart = 0;
+  DebugDraw lines;
   double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   game.SetRenderStep([&](Game& g) {
     int w, h;
     window->DrawableSize(w, h);
     double gameMs = (SDL_GetPerformanceCounter() - frameStart) * 1000 / frequency;
-    DebugDraw& lines = g.debugDraw();
-    if (lines.enabled()) DrawDevOverlays(*g.scene(), lines);
+    bool overlay = input.devOverlay();
+    if (overlay) DrawDevOverlays(*g.scene(), lines);
     OffscreenTarget::BindScreen();
     renderer->Draw(*g.scene(), w, h);
-    if (lines.enabled()) {
+    if (overlay) {
       char readout[160];
       std::snprintf(readout, sizeof readout,
                     "frame %.1f ms   game %.2f ms   %zu triangles   %d draw calls",
@@ -94,8 +103,6 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
                     renderer->stats().drawCalls);
       renderer->DrawOverlay(lines, readout, w, h);
     }
-    lines.Clear();
-    lines.SetEnabled(input.devOverlay());
     window->Present();
   });
   auto pump = [&](Game& g) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace bw {
@@ -16,8 +17,10 @@ struct DisplayOptions {
 };
 
 // Exit status 0, or 4 with a message when there is no GL context or the file cannot be written.
+// `input` runs at step 2 of each frame, as in a headless run (the input script).
 int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                  int64_t frames, const std::string& file);
+                  int64_t frames, const std::string& file,
+                  const std::function<void(Game&)>& input = {});
 // Until the window is closed, or `frames` frames when that is not negative.
 int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
                 int64_t frames = -1);

@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/render/MeshShapes.h"
+
 namespace bw {
 
 void MeshRenderer::Describe(ClassBuilder<MeshRenderer>& c) {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/render/Mesh.h"
+#include "platform/core/Mesh.h"
 #include "platform/scene/ClassRegistry.h"
 
 namespace bw {
@@ -27,6 +27,8 @@ class MeshRenderer final : public Component {
   float alpha = 1;
 
   // The mesh to draw: the one set by code, else the shape the fields describe (made on first use).
+  // Without colours it takes `color`; without normals, smooth ones are made when first drawn.
+  // A mesh is not changed once set: set a new one instead.
   const std::shared_ptr<const Mesh>& mesh() const;
   void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
 

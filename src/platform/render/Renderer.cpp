@@ -30,7 +30,7 @@ void Renderer::Draw(const Scene& scene, int width, int height) {
 void Renderer::DrawOverlay(const DebugDraw& lines, std::string_view readout, int width,
                            int height) {
   DriverAllocations shaderVariants;
-  scenePass_.DrawLines(lines.segments());
+  scenePass_.DrawLines(lines);
   uiPass_.DrawReadout(readout, width, height);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/MeshShapes.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/scene/Scene.h"
 
@@ -28,13 +29,14 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform vec3 uTint;
 out vec3 vLit;
 out vec3 vFromCamera;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vec3 n = normalize(uNormalMatrix * aNormal);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vLit = aColor * (ambient + uLightColor * max(dot(n, uToLight), 0.0));
+  vLit = aColor * uTint * (ambient + uLightColor * max(dot(n, uToLight), 0.0));
   vFromCamera = world.xyz - uCameraPosition;
   gl_Position = uViewProj * world;
 }
@@ -168,20 +170,28 @@ void ScenePass::Release(GpuMesh& g) {
 ScenePass::GpuMesh& ScenePass::Upload(const std::shared_ptr<const Mesh>& mesh) {
   GpuMesh& g = meshes_[mesh.get()];
   g.lastUsed = frame_;
-  if (g.vao && g.source.lock() == mesh && g.version == mesh->version) return g;
+  if (g.vao && g.source.lock() == mesh) return g;
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
   }
   g.source = mesh;
-  g.version = mesh->version;
+  g.colored = mesh->colors.size() == mesh->vertices.size();
+  Mesh smooth;
+  const std::vector<Vec3>* normals = &mesh->normals;
+  if (mesh->normals.size() != mesh->vertices.size()) {
+    smooth.vertices = mesh->vertices;
+    smooth.indices = mesh->indices;
+    ComputeNormals(smooth);
+    normals = &smooth.normals;
+  }
   std::vector<float> data;
-  data.reserve(mesh->positions.size() * 9);
-  for (size_t i = 0; i < mesh->positions.size(); ++i) {
-    Vec3 p = mesh->positions[i];
-    Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3::Up();
-    Vec3 c = i < mesh->colors.size() ? mesh->colors[i] : Vec3{1, 1, 1};
+  data.reserve(mesh->vertices.size() * 9);
+  for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+    Vec3 p = mesh->vertices[i];
+    Vec3 n = (*normals)[i];
+    Vec3 c = g.colored ? mesh->colors[i] : Vec3{1, 1, 1};
     data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.x, c.y, c.z});
   }
   glBindVertexArray(g.vao);
@@ -292,7 +302,7 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
   SetVec3(lit_.Uniform("uFogColor"), v.skyHorizon);
   glUniform2f(lit_.Uniform("uFog"), v.fogStart, v.fogEnd);
   int model = lit_.Uniform("uModel"), normal = lit_.Uniform("uNormalMatrix"),
-      alpha = lit_.Uniform("uAlpha");
+      alpha = lit_.Uniform("uAlpha"), tint = lit_.Uniform("uTint");
   for (Component* c : scene.components()) {
     auto* r = dynamic_cast<MeshRenderer*>(c);
     if (!r || r->destroyed() || !r->activeInHierarchy()) continue;
@@ -309,6 +319,7 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
     glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
     glUniformMatrix3fv(normal, 1, GL_FALSE, n);
     glUniform1f(alpha, r->alpha);
+    SetVec3(tint, g.colored ? Vec3{1, 1, 1} : r->color);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
@@ -390,13 +401,24 @@ void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) 
   glDisable(GL_BLEND);
 }
 
-void ScenePass::DrawLines(const std::vector<DebugDraw::Segment>& segments) {
-  if (segments.empty()) return;
+void ScenePass::DrawLines(const DebugDraw& lines) {
   std::vector<float>& out = flatScratch_;
   out.clear();
-  for (const DebugDraw::Segment& s : segments)
-    for (Vec3 p : {s.a, s.b})
-      out.insert(out.end(), {p.x, p.y, p.z, s.color.x, s.color.y, s.color.z, 1});
+  auto segment = [&out](Vec3 a, Vec3 b, Vec3 c) {
+    for (Vec3 p : {a, b}) out.insert(out.end(), {p.x, p.y, p.z, c.x, c.y, c.z, 1});
+  };
+  for (const DebugDraw::Line& l : lines.lines()) segment(l.from, l.to, l.color);
+  constexpr int kCircle = 16;
+  const Vec3 planes[3][2] = {
+      {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}}};
+  for (const DebugDraw::WireSphere& w : lines.spheres())
+    for (const auto& pl : planes)
+      for (int i = 0; i < kCircle; ++i) {
+        float a0 = 6.2831853f * i / kCircle, a1 = 6.2831853f * (i + 1) / kCircle;
+        segment(w.centre + (pl[0] * std::cos(a0) + pl[1] * std::sin(a0)) * w.radius,
+                w.centre + (pl[0] * std::cos(a1) + pl[1] * std::sin(a1)) * w.radius, w.color);
+      }
+  if (out.empty()) return;
   size_t bytes = out.size() * sizeof(float);
   glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
   if (bytes > flatCapacity_) {

@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/DebugDraw.h"
+#include "platform/core/DebugDraw.h"
+#include "platform/core/Mesh.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/Mat4.h"
-#include "platform/render/Mesh.h"
 
 namespace bw {
 
@@ -28,14 +28,14 @@ class ScenePass {
   bool Init(bool gles, std::string& error);
   void Draw(const Scene& scene, int width, int height, RenderStats& stats);
   // The overlay's lines, seen through everything, from the last view drawn.
-  void DrawLines(const std::vector<DebugDraw::Segment>& segments);
+  void DrawLines(const DebugDraw& lines);
 
  private:
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
-    unsigned version = 0;
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
+    bool colored = false;  // the mesh has its own colours; else the renderer's colour tints it
     int64_t lastUsed = 0;
   };
   struct View {

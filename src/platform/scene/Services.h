@@ -7,7 +7,6 @@
 namespace bw {
 
 class AdService;
-class DebugDraw;
 class SceneObject;
 class EventLog;
 class Input;
@@ -56,8 +55,7 @@ struct Services {
   SceneControl* scenes = nullptr;
   AdService* ads = nullptr;
   ActiveObserver* activeObserver = nullptr;
-  DebugDraw* debugDraw = nullptr;  // the development overlay's lines; off unless a window shows it
-  SoundDevice* sound = nullptr;    // the app's sound output; nullptr: sources keep state only
+  SoundDevice* sound = nullptr;  // the app's sound output; nullptr: sources keep state only
   RunningPlatform platform = RunningPlatform::Other;
   // Set while `--validate` checks content: scene checks of what a shipped scene must hold (a
   // playable level) run then, not on every load of a test's partial scene.

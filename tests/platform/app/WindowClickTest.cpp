@@ -1,9 +1,10 @@
 // A real window on a virtual X server: a mouse click at a widget's place on the screen reaches
-// that widget, and a window resized to a wider shape keeps the widget under the same anchor.
-// Skipped where Xvfb or xdotool is not installed.
+// that widget, and a click on the garage's next button pages the garage. Skipped where Xvfb or
+// xdotool is not installed.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "garage/CarSelector.h"
 #include "platform/app/Game.h"
 #include "platform/app/SceneList.h"
 #include "platform/app/WindowInput.h"
@@ -27,11 +29,13 @@ bool OnPath(const char* tool) {
 
 class WindowClickTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  // One X server for the suite: the video layer keeps its connection for the life of the process.
+  static void SetUpTestSuite() {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) return;
     display_ = ":" + std::to_string(200 + ::getpid() % 700);
     server_ = ::fork();
     if (server_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive the tests, even if they crash
       ::execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
                static_cast<char*>(nullptr));
       ::_exit(127);
@@ -39,31 +43,44 @@ class WindowClickTest : public ::testing::Test {
     std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
     for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(std::filesystem::exists(socket)) << "Xvfb did not start";
     ::setenv("DISPLAY", display_.c_str(), 1);
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+  }
+  static void TearDownTestSuite() {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (server_ > 0) {
+      ::kill(server_, SIGTERM);
+      ::waitpid(server_, nullptr, 0);
+      server_ = -1;
+    }
+  }
+  void SetUp() override {
+    if (server_ <= 0) GTEST_SKIP() << "needs Xvfb and xdotool";
     std::string error;
     WindowOptions o;
     o.vsync = false;
     window_ = Window::Open(o, error);
     ASSERT_TRUE(window_) << error;
-    std::string content = std::string(BEASTWAY_TEST_DATA) + "/render/content";
-    SceneList list;
-    ASSERT_TRUE(list.Load(content, error)) << error;
-    game_ = std::make_unique<Game>(content, list, ProgressStore::InMemory());
-    ASSERT_TRUE(game_->StartScene(list.IndexOf("Pointers")));
     input_ = std::make_unique<WindowInput>();
-    Settle();
   }
   void TearDown() override {
     input_.reset();
     game_.reset();
     window_.reset();
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (server_ > 0) {
-      ::kill(server_, SIGTERM);
-      ::waitpid(server_, nullptr, 0);
-    }
+  }
+  void Start(const std::string& content, const char* scene) {
+    std::string error;
+    SceneList list;
+    ASSERT_TRUE(list.Load(content, error)) << error;
+    game_ = std::make_unique<Game>(content, list, ProgressStore::InMemory());
+    ASSERT_TRUE(game_->StartScene(list.IndexOf(scene)));
+    Settle();
+  }
+  void Click(const char* widget) {
+    int x, y;
+    CentreOf(widget, x, y);
+    Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    Settle();
   }
   void Frame() {
     game_->RunFrame([this](Game& g) {
@@ -100,14 +117,15 @@ class WindowClickTest : public ::testing::Test {
     y = wy + int(r.y + r.height / 2);
   }
 
-  std::string display_;
-  pid_t server_ = -1;
+  static inline std::string display_;
+  static inline pid_t server_ = -1;
   std::unique_ptr<Window> window_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<WindowInput> input_;
 };
 
 TEST_F(WindowClickTest, AClickAtTheWidgetReachesItAndLiftsIt) {
+  Start(std::string(BEASTWAY_TEST_DATA) + "/render/content", "Pointers");
   int x, y;
   CentreOf("Forward", x, y);
   Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
@@ -117,6 +135,15 @@ TEST_F(WindowClickTest, AClickAtTheWidgetReachesItAndLiftsIt) {
   Xdotool("mouseup 1");
   Settle();
   EXPECT_FALSE(Pressed("Forward"));
+}
+
+TEST_F(WindowClickTest, AClickOnTheNextButtonPagesTheGarage) {
+  Start(BEASTWAY_SOURCE_CONTENT_DIR, "Menu");
+  int before = CarSelector::CarSelectorNumber;
+  Click("NextCar");
+  EXPECT_EQ(CarSelector::CarSelectorNumber, before + 1);
+  Click("PrevCar");
+  EXPECT_EQ(CarSelector::CarSelectorNumber, before);
 }
 
 }  // namespace

@@ -3,11 +3,20 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/app/Game.h"
+#include "platform/app/SceneList.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/Widgets.h"
 
 namespace bw {
 namespace {
@@ -27,12 +36,14 @@ struct Png {
 const std::string kContent = std::string(BEASTWAY_TEST_DATA) + "/render/content";
 
 // Runs the binary; returns its exit status and loads the picture it wrote.
-int Screenshot(const std::string& scene, const std::string& size, Png& png, int frames = 3) {
+int Screenshot(const std::string& scene, const std::string& size, Png& png, int frames = 3,
+               const std::string& content = kContent, const std::string& extra = "") {
   fs::path file = fs::temp_directory_path() / ("beastway_shot_" + scene + "_" + size + "_" +
                                                std::to_string(::getpid()) + ".png");
-  std::string command = "SDL_VIDEODRIVER=offscreen BEASTWAY_CONTENT='" + kContent + "' '" +
+  std::string command = "SDL_VIDEODRIVER=offscreen BEASTWAY_CONTENT='" + content + "' '" +
                         BEASTWAY_BINARY + "' --screenshot '" + file.string() + "' --frames " +
-                        std::to_string(frames) + " --scene " + scene + " --size " + size;
+                        std::to_string(frames) + " --scene " + scene + " --size " + size + " " +
+                        extra;
   int status = std::system(command.c_str());
   int comp = 0;
   png.data.reset(stbi_load(file.c_str(), &png.width, &png.height, &comp, 3));
@@ -80,6 +91,107 @@ TEST(Screenshot, DrawsTheSceneAndPutsAnchoredWidgetsInPlace) {
       for (int x = int(boxLeft); x < int(boxRight); ++x) dark += png.At(x, y) < 0x202020u;
     EXPECT_GT(dark, 200 * s * s) << "no text in the speed box";
   }
+}
+
+// Luminance of the mean of a 5x5 patch centred on (x, y).
+float PatchLuminance(const Png& png, int x, int y) {
+  float sum = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      unsigned c =
+          png.At(std::clamp(x + dx, 0, png.width - 1), std::clamp(y + dy, 0, png.height - 1));
+      sum += 0.3f * (c >> 16) + 0.59f * ((c >> 8) & 255) + 0.11f * (c & 255);
+    }
+  return sum / 25;
+}
+
+// The shipped menu and levels on a 16:9 and a 20:9 screen: not blank, each image widget that
+// matters (buttons, pedals) shows its edge where the layout puts it, and each label shows its text
+// in its colour inside its rectangle.
+TEST(Screenshot, ShippedScenesShowTheirWidgetsWhereTheirAnchorsPutThem) {
+  struct Scene {
+    const char* name;
+    std::vector<const char*> images, labels;
+  };
+  const std::vector<const char*> pedals = {"Forward", "Backward", "SteerLeft", "SteerRight"};
+  std::vector<Scene> scenes = {{"Menu", {"NextCar", "PrevCar", "LevelsButton"}, {"NextCarText"}}};
+  for (const char* level : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6"})
+    scenes.push_back({level, pedals, {"SpeedText"}});
+  const std::string content = BEASTWAY_SOURCE_CONTENT_DIR;
+  SceneList list;
+  std::string error;
+  ASSERT_TRUE(list.Load(content, error)) << error;
+  for (const Scene& sc : scenes) {
+    SCOPED_TRACE(sc.name);
+    Game game(content, list, ProgressStore::InMemory());
+    ASSERT_TRUE(game.StartScene(list.IndexOf(sc.name)));
+    for (int f = 0; f < 3; ++f) game.RunFrame();
+    for (auto [size, width, height] :
+         {std::tuple{"1280x720", 1280, 720}, {"2400x1080", 2400, 1080}}) {
+      SCOPED_TRACE(size);
+      Png png;
+      ASSERT_EQ(Screenshot(sc.name, size, png, 3, content), 0);
+      ASSERT_TRUE(png.data);
+      std::set<unsigned> colours;
+      for (int y = 0; y < png.height; y += 8)
+        for (int x = 0; x < png.width; x += 8) colours.insert(png.At(x, y));
+      EXPECT_GT(colours.size(), 20u) << "a blank or nearly blank picture";
+      UiLayout layout;
+      layout.Build(*game.scene(), width, height);
+      auto rectOf = [&](const char* name) -> const UiRect* {
+        const SceneObject* o = game.scene()->Find(name);
+        const UiItem* item = o ? layout.Find(*o) : nullptr;
+        EXPECT_TRUE(item) << name << " is not on the screen";
+        return item ? &item->rect : nullptr;
+      };
+      for (const char* name : sc.images) {
+        SCOPED_TRACE(name);
+        const UiRect* r = rectOf(name);
+        if (!r) continue;
+        // Across the lower left and upper right corners the picture changes.
+        int x0 = int(r->x), y0 = int(r->y), x1 = int(r->x + r->width), y1 = int(r->y + r->height);
+        EXPECT_GT(
+            std::fabs(PatchLuminance(png, x0 + 4, y1 - 4) - PatchLuminance(png, x0 - 4, y1 + 4)),
+            8);
+        EXPECT_GT(
+            std::fabs(PatchLuminance(png, x1 - 4, y0 + 4) - PatchLuminance(png, x1 + 4, y0 - 4)),
+            8);
+      }
+      for (const char* name : sc.labels) {
+        SCOPED_TRACE(name);
+        const UiRect* r = rectOf(name);
+        if (!r) continue;
+        Vec3 c = game.scene()->Find(name)->GetComponent<Label>()->color;
+        int ink = 0;
+        for (int y = int(r->y); y < int(r->y + r->height); ++y)
+          for (int x = int(r->x); x < int(r->x + r->width); ++x) {
+            unsigned p = png.At(x, y);
+            ink += std::abs(int(p >> 16) - int(c.x * 255)) < 40 &&
+                   std::abs(int((p >> 8) & 255) - int(c.y * 255)) < 40 &&
+                   std::abs(int(p & 255) - int(c.z * 255)) < 40;
+          }
+        EXPECT_GT(ink, 20) << "no text in the label's colour";
+      }
+    }
+  }
+}
+
+// Button looks: a held button darkens its image, one that takes no touches fades it.
+TEST(Screenshot, HeldAndDisabledButtonsLookSo) {
+  Png png;
+  ASSERT_EQ(
+      Screenshot("Pointers", "1280x720", png, 2, kContent,
+                 "--input '" + std::string(BEASTWAY_TEST_DATA) + "/render/press_forward.json'"),
+      0);
+  ASSERT_TRUE(png.data);
+  // Forward (0.2, 0.8, 0.2) at the lower right, held: 0.7 of its colour.
+  EXPECT_EQ(png.At(1280 - 30, 720 - 30), 0x248F24u);
+  // SteerLeft (0.2, 0.2, 0.8) at the lower left, untouched: its own colour.
+  EXPECT_EQ(png.At(30, 720 - 30), 0x3333CCu);
+  // Locked (0.5 grey) in the middle, not interactable: darker and half transparent over the sky.
+  unsigned locked = png.At(640 - 90, 360);
+  EXPECT_LT(int(locked >> 16), 0x70);
+  EXPECT_NE(locked, png.At(640 - 110, 360));
 }
 
 TEST(Screenshot, RefusesABadSizeAndAnUnknownScene) {

@@ -249,7 +249,7 @@ TEST(ProgressStore, KeepsValuesWhileTheDiskIsFull) {
   if (child == 0) {
     if (!freopen(log.c_str(), "w", stderr)) _exit(kOpen);
     setvbuf(stderr, nullptr, _IONBF, 0);  // _exit flushes nothing
-    signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    signal(SIGXFSZ, SIG_IGN);             // a write past the limit then fails with EFBIG
     std::string error;
     auto store = ProgressStore::Open(path, error);
     if (!store) _exit(kOpen);

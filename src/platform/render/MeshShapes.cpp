@@ -1,47 +1,43 @@
-#include "platform/render/Mesh.h"
+#include "platform/render/MeshShapes.h"
 
 #include <cmath>
 
 namespace bw {
 
-void Mesh::Clear() {
-  positions.clear();
-  normals.clear();
-  colors.clear();
-  indices.clear();
-  ++version;
-}
-
-void Mesh::AddTriangle(Vec3 a, Vec3 b, Vec3 c, Vec3 normal, Vec3 color) {
+void AddFlatTriangle(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 normal, Vec3 color) {
   // Front faces are those whose edge cross product points along the normal (see Renderer).
   if (Dot(Cross(b - a, c - a), normal) < 0) std::swap(b, c);
-  auto base = static_cast<uint32_t>(positions.size());
+  auto base = static_cast<uint32_t>(m.vertices.size());
   for (Vec3 p : {a, b, c}) {
-    positions.push_back(p);
-    normals.push_back(normal);
-    colors.push_back(color);
+    m.vertices.push_back(p);
+    m.normals.push_back(normal);
+    m.colors.push_back(color);
   }
-  indices.insert(indices.end(), {base, base + 1, base + 2});
+  m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
 }
 
-void Mesh::AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, Vec3 color) {
+void AddFlatQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, Vec3 color) {
   if (Dot(Cross(b - a, c - a), normal) < 0) std::swap(b, d);
-  auto base = static_cast<uint32_t>(positions.size());
+  auto base = static_cast<uint32_t>(m.vertices.size());
   for (Vec3 p : {a, b, c, d}) {
-    positions.push_back(p);
-    normals.push_back(normal);
-    colors.push_back(color);
+    m.vertices.push_back(p);
+    m.normals.push_back(normal);
+    m.colors.push_back(color);
   }
-  indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-void Mesh::Append(const Mesh& other, Vec3 offset) {
-  auto base = static_cast<uint32_t>(positions.size());
-  for (Vec3 p : other.positions) positions.push_back(p + offset);
-  normals.insert(normals.end(), other.normals.begin(), other.normals.end());
-  colors.insert(colors.end(), other.colors.begin(), other.colors.end());
-  for (uint32_t i : other.indices) indices.push_back(base + i);
-  ++version;
+void ComputeNormals(Mesh& m) {
+  m.normals.assign(m.vertices.size(), Vec3{});
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+    if (a >= m.vertices.size() || b >= m.vertices.size() || c >= m.vertices.size()) continue;
+    Vec3 n = Cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
+    m.normals[a] += n;
+    m.normals[b] += n;
+    m.normals[c] += n;
+  }
+  for (Vec3& n : m.normals) n = n.SqrLength() > 0 ? n.Normalized() : Vec3::Up();
 }
 
 Mesh MakeBox(Vec3 size, Vec3 color) {
@@ -58,7 +54,7 @@ Mesh MakeBox(Vec3 size, Vec3 color) {
   auto scale = [&](Vec3 v) { return Vec3{v.x * h.x, v.y * h.y, v.z * h.z}; };
   for (const Face& f : kFaces) {
     Vec3 c = scale(f.n), u = scale(f.u), v = scale(f.v);
-    m.AddQuad(c - u - v, c + u - v, c + u + v, c - u + v, f.n, color);
+    AddFlatQuad(m, c - u - v, c + u - v, c + u + v, c - u + v, f.n, color);
   }
   return m;
 }
@@ -76,9 +72,9 @@ Mesh Cylinder(float radius, float halfLength, Vec3 axis, Vec3 side, Vec3 up, Vec
     Vec3 r1 = (side * std::cos(a1) + up * std::sin(a1)) * radius;
     float am = (a0 + a1) * 0.5f;
     Vec3 n = side * std::cos(am) + up * std::sin(am);
-    m.AddQuad(bottom + r0, bottom + r1, top + r1, top + r0, n, color);
-    m.AddTriangle(top, top + r0, top + r1, axis, capColor);
-    m.AddTriangle(bottom, bottom + r1, bottom + r0, -axis, capColor);
+    AddFlatQuad(m, bottom + r0, bottom + r1, top + r1, top + r0, n, color);
+    AddFlatTriangle(m, top, top + r0, top + r1, axis, capColor);
+    AddFlatTriangle(m, bottom, bottom + r1, bottom + r0, -axis, capColor);
   }
   return m;
 }
@@ -97,7 +93,7 @@ Mesh MakeWheel(Vec3 size, Vec3 color, int segments) {
 Mesh MakePlane(Vec3 size, Vec3 color) {
   Mesh m;
   float x = size.x * 0.5f, z = size.z * 0.5f;
-  m.AddQuad({-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z}, {0, 1, 0}, color);
+  AddFlatQuad(m, {-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z}, {0, 1, 0}, color);
   return m;
 }
 
@@ -115,11 +111,11 @@ Mesh MakeSphere(Vec3 size, Vec3 color, int segments) {
       Vec3 a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1), d = point(i, j + 1);
       Vec3 n = (a + b + c + d).Normalized();
       if (i == 0)
-        m.AddTriangle(a * r, b * r, c * r, n, color);
+        AddFlatTriangle(m, a * r, b * r, c * r, n, color);
       else if (i == rings - 1)
-        m.AddTriangle(a * r, b * r, d * r, n, color);
+        AddFlatTriangle(m, a * r, b * r, d * r, n, color);
       else
-        m.AddQuad(a * r, b * r, c * r, d * r, n, color);
+        AddFlatQuad(m, a * r, b * r, c * r, d * r, n, color);
     }
   return m;
 }
