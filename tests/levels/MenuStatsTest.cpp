@@ -50,8 +50,8 @@ TEST(MenuStats, EachInformationPanelShowsItsCarsTuning) {
       if (text.empty()) text = LabelText(o, car.infoText);
     int topSpeed = 0, grip = 0;
     float zeroToSixty = 0;
-    ASSERT_EQ(std::sscanf(text.c_str(), "Top %d mph  0-60 %f s  Grip %d%%", &topSpeed,
-                          &zeroToSixty, &grip),
+    ASSERT_EQ(std::sscanf(text.c_str(), "Top %d mph  0-60 %f s  Grip %d%%", &topSpeed, &zeroToSixty,
+                          &grip),
               3)
         << car.templ << ": " << text;
     EXPECT_EQ(topSpeed, controller["m_Topspeed"].get<int>()) << car.templ;

@@ -82,7 +82,7 @@ TEST(LevelWorld, TheAutopilotDrivesThroughThePedalsOnly) {
   auto* body = game->scene()->Find("Bison")->GetComponent<RigidBody>();
   EXPECT_LT(body->velocity().Length(), 0.5f);
   EXPECT_EQ(pilot.pedal(), 1);  // it did ask for the accelerator
-  game.reset();  // the pedals are class-wide: one level at a time
+  game.reset();                 // the pedals are class-wide: one level at a time
 
   auto driven = Level1();
   Autopilot pilot2;
