@@ -4,6 +4,7 @@
 
 #include "ai/Path.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
@@ -91,7 +92,9 @@ namespace {
 SceneObject& Part(Scene& scene, Transform& parent, const char* name, const char* tag, Mesh mesh) {
   SceneObject& o = scene.CreateObject(name, &parent);
   o.SetTag(tag);
+  auto drawn = std::make_shared<const Mesh>(mesh);
   o.AddComponent<MeshCollider>().SetMesh(std::move(mesh));
+  o.AddComponent<MeshRenderer>().SetMesh(std::move(drawn));
   return o;
 }
 

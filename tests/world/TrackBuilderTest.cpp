@@ -3,6 +3,7 @@
 #include "ai/Path.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneLoader.h"
 #include "world/TrackBuilder.h"
 
@@ -51,6 +52,9 @@ TEST(TrackBuilder, BuildsGroundRoadAndLanesOthersCanNameAndPlacesObjects) {
     SceneObject* o = s.Find(part);
     ASSERT_NE(o, nullptr) << part;
     EXPECT_NE(o->GetComponent<MeshCollider>(), nullptr) << part;
+    ASSERT_NE(o->GetComponent<MeshRenderer>(), nullptr) << part;
+    EXPECT_EQ(o->GetComponent<MeshRenderer>()->mesh()->triangleCount(),
+              o->GetComponent<MeshCollider>()->mesh.triangleCount());
   }
   EXPECT_EQ(s.Find("Road")->tag(), "Terrain");
   EXPECT_EQ(s.Find("Barriers")->tag(), "Untagged");  // opponents steer away from walls
