@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchGame.h"
 #include "platform/app/Game.h"
 
 BW_COUNT_ALLOCATIONS
@@ -9,14 +10,9 @@ BW_COUNT_ALLOCATIONS
 namespace bw {
 namespace {
 
-std::string TestContent() {
-  return std::string(BEASTWAY_SOURCE_CONTENT_DIR) + "/../tests/data/ai/content";
-}
-
 void BM_OpponentsPhysicsStep(benchmark::State& state) {
-  SceneList list({"Oval"});
-  Game game(TestContent(), list, ProgressStore::InMemory());
-  game.StartScene(0);
+  auto started = bench::StartGame(bench::ContentDir("ai"), "Oval");
+  Game& game = *started;
   // Keep as many of the three opponents as asked for.
   const char* names[] = {"Viper", "Rhino", "Fox"};
   for (int i = static_cast<int>(state.range(0)); i < 3; ++i)

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchGame.h"
 #include "garage/CarSelector.h"
 #include "platform/app/Game.h"
 #include "race/ScoreManager.h"
@@ -13,11 +14,7 @@ namespace bw {
 namespace {
 
 std::unique_ptr<Game> MenuGame() {
-  SceneList list;
-  std::string error;
-  if (!list.Load(BEASTWAY_SOURCE_CONTENT_DIR, error)) throw std::runtime_error(error);
-  auto game = std::make_unique<Game>(BEASTWAY_SOURCE_CONTENT_DIR, list, ProgressStore::InMemory());
-  game->StartScene(0);
+  auto game = bench::StartGame(bench::ContentDir(), "Menu");
   ScoreManager::Coins = 10000;
   game->RunFrame();
   return game;

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchGame.h"
 #include "platform/app/Game.h"
 
 BW_COUNT_ALLOCATIONS
@@ -13,15 +14,7 @@ namespace {
 const char* const kScenes[] = {"LapRace", "CheckPointRace", "TimedRace"};
 
 std::unique_ptr<Game> StartRace(const char* name) {
-  const std::string content =
-      std::string(BEASTWAY_SOURCE_CONTENT_DIR) + "/../tests/data/race/content";
-  SceneList list;
-  std::string error;
-  if (!list.Load(content, error)) return nullptr;
-  auto game = std::make_unique<Game>(content, list, ProgressStore::InMemory());
-  game->time().frameDelta = 1.0 / 60.0;
-  if (!game->StartScene(list.IndexOf(name))) return nullptr;
-  return game;
+  return bench::StartGame(bench::ContentDir("race"), name);
 }
 
 void BM_RunningRaceFrame(benchmark::State& state) {

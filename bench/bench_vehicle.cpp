@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchGame.h"
 #include "controls/CarUserControl.h"
 #include "garage/CarSelector.h"
 #include "platform/app/Game.h"
@@ -17,15 +18,8 @@ constexpr const char* kCars[] = {"Bison",  "Moose", "Heron", "Gecko",
 
 // The flat test ground with the Heron enabled, or all eight cars when `all`, accelerating.
 std::unique_ptr<Game> StartFlat(bool all) {
-  const std::string content =
-      std::string(BEASTWAY_SOURCE_CONTENT_DIR) + "/../tests/data/vehicle/content";
-  SceneList list;
-  std::string error;
-  if (!list.Load(content, error)) return nullptr;
-  auto game = std::make_unique<Game>(content, list, ProgressStore::InMemory());
-  game->time().frameDelta = 1.0 / 60.0;
   CarSelector::CarSelectorNumber = all ? 99 : 2;  // 99: the activation leaves the cars alone
-  if (!game->StartScene(0)) return nullptr;
+  auto game = bench::StartGame(bench::ContentDir("vehicle"), "Flat");
   if (all)
     for (const char* car : kCars) game->scene()->Find(car)->SetActive(true);
   game->RunFrame();
