@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "controls/CarUserControl.h"
 #include "garage/CarSelector.h"
 #include "platform/app/Game.h"
 #include "platform/app/SceneList.h"
@@ -135,6 +136,21 @@ TEST_F(WindowClickTest, AClickAtTheWidgetReachesItAndLiftsIt) {
   Xdotool("mouseup 1");
   Settle();
   EXPECT_FALSE(Pressed("Forward"));
+}
+
+TEST_F(WindowClickTest, HoldingTheRealAcceleratorDrivesTheChosenCar) {
+  CarSelector::CarSelectorNumber = 0;  // the Bison
+  Start(BEASTWAY_SOURCE_CONTENT_DIR, "Level1");
+  auto* bison = game_->scene()->Find("Bison")->GetComponent<BisonCarUserController>();
+  ASSERT_NE(bison, nullptr);
+  int x, y;
+  CentreOf("Forward", x, y);
+  Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
+  Settle();
+  EXPECT_EQ(bison->pedalState(), 1);  // the pedal reached the car through its dispatch number
+  Xdotool("mouseup 1");
+  Settle();
+  EXPECT_EQ(bison->pedalState(), 0);
 }
 
 TEST_F(WindowClickTest, AClickOnTheNextButtonPagesTheGarage) {

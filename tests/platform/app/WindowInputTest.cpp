@@ -123,5 +123,48 @@ TEST_F(WindowInputTest, KeysPressThePedalsAndLosingFocusLetsEverythingGo) {
   EXPECT_FALSE(Pressed("SteerLeft"));
 }
 
+TEST_F(WindowInputTest, AGameControllerDrivesThroughThePedalsAndAxesAndF3TogglesTheOverlay) {
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+  auto axis = [&](Uint8 which, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = which;
+    e.caxis.value = value;
+    push(e);
+  };
+  auto button = [&](Uint8 which, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = which;
+    push(e);
+  };
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);  // the right trigger holds the accelerator
+  axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);        // the stick steers full left
+  button(SDL_CONTROLLER_BUTTON_A, true);          // A is the handbrake
+  Frame();
+  EXPECT_TRUE(Pressed("Forward"));
+  EXPECT_FLOAT_EQ(game_->input().Axis("Horizontal"), -1);
+  EXPECT_FLOAT_EQ(game_->input().Axis("Jump"), 1);
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+  axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  button(SDL_CONTROLLER_BUTTON_A, false);
+  Frame();
+  EXPECT_FALSE(Pressed("Forward"));
+  EXPECT_FLOAT_EQ(game_->input().Axis("Horizontal"), 0);
+  EXPECT_FLOAT_EQ(game_->input().Axis("Jump"), 0);
+
+  EXPECT_FALSE(input_->devOverlay());
+  for (bool expected : {true, false}) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_F3;
+    push(key);
+    key.type = SDL_KEYUP;
+    push(key);
+    Frame();
+    EXPECT_EQ(input_->devOverlay(), expected);
+  }
+}
+
 }  // namespace
 }  // namespace bw
