@@ -13,13 +13,8 @@ namespace {
 
 const char* const kScenes[] = {"LapRace", "CheckPointRace", "TimedRace"};
 
-std::unique_ptr<Game> StartRace(const char* name) {
-  return bench::StartGame(bench::ContentDir("race"), name);
-}
-
 void BM_RunningRaceFrame(benchmark::State& state) {
-  auto game = StartRace(kScenes[state.range(0)]);
-  if (!game) return state.SkipWithError("the race test scenes did not load");
+  auto game = bench::StartGame(bench::ContentDir("race"), kScenes[state.range(0)]);
   for (int f = 0; f < 250; ++f) game->RunFrame();  // past the countdown: the clock runs
   long long allocs = 0;
   int frames = 0;
@@ -30,7 +25,7 @@ void BM_RunningRaceFrame(benchmark::State& state) {
     // Start again well inside the race's open time, so every measured frame is one of running.
     if (++frames == 120) {  // the timed race ends in frame 394
       state.PauseTiming();
-      game = StartRace(kScenes[state.range(0)]);
+      game = bench::StartGame(bench::ContentDir("race"), kScenes[state.range(0)]);
       for (int f = 0; f < 250; ++f) game->RunFrame();
       frames = 0;
       state.ResumeTiming();

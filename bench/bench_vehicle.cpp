@@ -38,7 +38,6 @@ void Report(benchmark::State& state, long long allocs) {
 
 void BM_CarMoveWithoutWheelPhysics(benchmark::State& state) {
   auto game = StartFlat(false);
-  if (!game) return state.SkipWithError("the flat test ground did not load");
   auto* car = game->scene()->Find("Heron")->GetComponent<HeronCarController>();
   long long allocs = 0;
   for (auto _ : state) {
@@ -54,7 +53,6 @@ BENCHMARK(BM_CarMoveWithoutWheelPhysics);
 void BM_PhysicsStepOfDrivenCars(benchmark::State& state) {
   const bool all = state.range(0) == 8;
   auto game = StartFlat(all);
-  if (!game) return state.SkipWithError("the flat test ground did not load");
   long long allocs = 0;
   int steps = 0;
   for (auto _ : state) {
@@ -76,7 +74,6 @@ BENCHMARK(BM_PhysicsStepOfDrivenCars)->Arg(1)->Arg(8)->ArgNames({"cars"});
 // write, the pedals, the physics.
 void BM_DrivingFrame(benchmark::State& state) {
   auto game = StartFlat(false);
-  if (!game) return state.SkipWithError("the flat test ground did not load");
   long long allocs = 0;
   int frames = 0;
   for (auto _ : state) {

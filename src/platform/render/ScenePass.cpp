@@ -329,6 +329,17 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
   glDepthMask(GL_TRUE);
 }
 
+void ScenePass::UploadFlat() {
+  // The buffer grows to twice what a frame needed, so steady frames only overwrite it.
+  size_t bytes = flatScratch_.size() * sizeof(float);
+  glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+  if (bytes > flatCapacity_) {
+    flatCapacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, flatCapacity_, nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, flatScratch_.data());
+}
+
 void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) {
   std::vector<float>& out = flatScratch_;
   out.clear();
@@ -374,13 +385,7 @@ void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) 
     }
   }
   if (out.empty()) return;
-  size_t bytes = out.size() * sizeof(float);
-  glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
-  if (bytes > flatCapacity_) {
-    flatCapacity_ = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, flatCapacity_, nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, out.data());
+  UploadFlat();
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
@@ -419,13 +424,7 @@ void ScenePass::DrawLines(const DebugDraw& lines) {
                 w.centre + (pl[0] * std::cos(a1) + pl[1] * std::sin(a1)) * w.radius, w.color);
       }
   if (out.empty()) return;
-  size_t bytes = out.size() * sizeof(float);
-  glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
-  if (bytes > flatCapacity_) {
-    flatCapacity_ = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, flatCapacity_, nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, out.data());
+  UploadFlat();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   flat_.Use();

@@ -50,6 +50,8 @@ class ScenePass {
   void DrawSky(const View& v);
   void DrawMeshes(const Scene& scene, const View& v, RenderStats& stats, bool blended);
   void DrawFlat(const Scene& scene, const View& v, RenderStats& stats);
+  // Sends flatScratch_ to the flat vertex buffer.
+  void UploadFlat();
 
   GlProgram lit_, flat_, sky_;
   unsigned skyVao_ = 0, flatVao_ = 0, flatVbo_ = 0;
