@@ -46,12 +46,12 @@ struct Track {
     services.random = &random;
     services.sound = device.get();
     scene = std::make_unique<Scene>("Bench", 0, services);
-    scene->CreateObject("Camera").AddComponent<SoundListener>().transform().SetPosition(camera);
+    scene->CreateObject("Camera").Add<SoundListener>().transform().SetPosition(camera);
     for (int i = 0; i < cars; ++i) {
       SceneObject& car = scene->CreateObject("Car");
       car.transform().SetPosition({float(i) * 4, 0, 10});
-      engines.push_back(&car.AddComponent<BenchEngine>());
-      BenchCarAudio& a = car.AddComponent<BenchCarAudio>();
+      engines.push_back(&car.Add<BenchEngine>());
+      BenchCarAudio& a = car.Add<BenchCarAudio>();
       a.lowAccelClip = "engine_sport_low_accel";
       a.lowDecelClip = "engine_sport_low_decel";
       a.highAccelClip = "engine_sport_high_accel";

@@ -64,21 +64,21 @@ Mesh Track() {
 class Race {
  public:
   explicit Race(int cars) : scene_("Bench", 0, MakeServices()) {
-    scene_.CreateObject("Track").AddComponent<MeshCollider>().SetMesh(Track());
+    scene_.CreateObject("Track").Add<MeshShape>().SetMesh(Track());
     for (int i = 0; i < cars; ++i) {
       SceneObject& car = scene_.CreateObject("Car");
       car.transform().SetPosition({(i % 4) * 40.0f - 60, 0.8f, (i / 4) * 40.0f - 20});
-      auto& box = car.AddComponent<BoxCollider>();
+      auto& box = car.Add<BoxShape>();
       box.size = {1.6f, 0.4f, 3.4f};
       box.center = {0, 0.3f, 0};
-      auto& body = car.AddComponent<RigidBody>();
+      auto& body = car.Add<RigidBody>();
       body.mass = 1000;
       const Vec3 mounts[4] = {
           {-0.8f, 0, 1.3f}, {0.8f, 0, 1.3f}, {-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}};
       for (int w = 0; w < 4; ++w) {
         SceneObject& o = scene_.CreateObject("Wheel", &car.transform());
         o.transform().SetLocalPosition(mounts[w]);
-        auto& wheel = o.AddComponent<WheelCollider>();
+        auto& wheel = o.Add<WheelCollider>();
         wheel.radius = 0.33f;
         wheel.spring = 22000;
         wheel.damper = 2350;

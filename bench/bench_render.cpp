@@ -9,9 +9,9 @@
 #include "platform/app/SceneList.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/render/MeshView.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/TrailRenderer.h"
+#include "platform/render/TrailRibbon.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
@@ -25,30 +25,30 @@ constexpr int kWidth = 1280, kHeight = 720;
 // behind, with a HUD of a few labels and buttons.
 void BuildScene(Scene& scene, int cars) {
   SceneObject& cam = scene.CreateObject("Camera");
-  cam.AddComponent<Camera>();
+  cam.Add<Camera>();
   cam.transform().SetPosition({0, 12, -30});
   cam.transform().SetRotation(Quat::FromEuler({20, 0, 0}));
-  scene.CreateObject("Sun").AddComponent<DirectionalLight>();
+  scene.CreateObject("Sun").Add<DirectionalLight>();
   scene.CreateObject("Sun").transform().SetRotation(Quat::FromEuler({50, 30, 0}));
-  MeshRenderer& ground = scene.CreateObject("Ground").AddComponent<MeshRenderer>();
-  ground.shape = MeshShape::Plane;
+  MeshView& ground = scene.CreateObject("Ground").Add<MeshView>();
+  ground.shape = MeshPrimitive::Plane;
   ground.size = {400, 1, 400};
   for (int i = 0; i < cars; ++i) {
     SceneObject& car = scene.CreateObject("Car");
     car.transform().SetPosition({(i % 6 - 2.5f) * 6, 0.6f, (i / 6) * 9.0f});
-    MeshRenderer& body = scene.CreateObject("Body", &car.transform()).AddComponent<MeshRenderer>();
+    MeshView& body = scene.CreateObject("Body", &car.transform()).Add<MeshView>();
     body.size = {1.8f, 0.7f, 4};
     body.color = {0.8f, 0.2f, 0.1f};
     for (int w = 0; w < 4; ++w) {
       SceneObject& wheel = scene.CreateObject("Wheel", &car.transform());
       wheel.transform().SetLocalPosition({w % 2 ? 0.95f : -0.95f, -0.25f, w < 2 ? 1.3f : -1.3f});
-      MeshRenderer& m = wheel.AddComponent<MeshRenderer>();
-      m.shape = MeshShape::Wheel;
+      MeshView& m = wheel.Add<MeshView>();
+      m.shape = MeshPrimitive::Wheel;
       m.size = {0.3f, 0.7f, 0.7f};
       m.segments = 16;
     }
-    scene.CreateObject("Shadow", &car.transform()).AddComponent<BlobShadow>();
-    TrailRenderer& trail = scene.CreateObject("Trail").AddComponent<TrailRenderer>();
+    scene.CreateObject("Shadow", &car.transform()).Add<BlobShadow>();
+    TrailRibbon& trail = scene.CreateObject("Trail").Add<TrailRibbon>();
     for (int p = 0; p < 40; ++p)
       trail.AddPoint(car.transform().position() +
                      Vec3{std::sin(p * 0.2f), -0.58f, -3.0f - p * 0.3f});
@@ -56,17 +56,17 @@ void BuildScene(Scene& scene, int cars) {
   const char* texts[] = {" 123", "Lap 1/3", "01:23.4", "Checkpoint 2"};
   for (int i = 0; i < 4; ++i) {
     SceneObject& o = scene.CreateObject("Text");
-    Widget& w = o.AddComponent<Widget>();
+    Widget& w = o.Add<Widget>();
     w.anchorX = i % 2;
     w.anchorY = 1;
     w.y = -40.0f - 60 * (i / 2);
-    o.AddComponent<Label>().SetText(texts[i]);
+    o.Add<Label>().SetText(texts[i]);
     SceneObject& b = scene.CreateObject("Pedal");
-    Widget& bw = b.AddComponent<Widget>();
+    Widget& bw = b.Add<Widget>();
     bw.anchorX = i / 3.0f;
     bw.anchorY = 0;
-    b.AddComponent<Image>();
-    b.AddComponent<Button>();
+    b.Add<Image>();
+    b.Add<Button>();
   }
 }
 

@@ -38,7 +38,7 @@ void Report(benchmark::State& state, long long allocs) {
 
 void BM_CarMoveWithoutWheelPhysics(benchmark::State& state) {
   auto game = StartFlat(false);
-  auto* car = game->scene()->Find("Heron")->GetComponent<HeronCarController>();
+  auto* car = game->scene()->Find("Heron")->Find<HeronCarController>();
   long long allocs = 0;
   for (auto _ : state) {
     const long long before = bench::allocations;

@@ -32,7 +32,7 @@ void CarAI::Describe(ClassBuilder<CarAI>& c) {
       .Field("FrontSideSensorPosition", &CarAI::FrontSideSensorPosition)
       .Field("FrontSensorAngle", &CarAI::FrontSensorAngle)
       .Validate([](const CarAI& ai, CheckReport& r) {
-        if (!ai.object().GetComponent<RigidBody>())
+        if (!ai.object().Find<RigidBody>())
           r.Error("", "an opponent car needs a RigidBody on its own object");
         SceneObject* p = ai.path.get();
         if (p && p->transform().children().empty())
@@ -43,7 +43,7 @@ void CarAI::Describe(ClassBuilder<CarAI>& c) {
 BW_REGISTER_COMPONENT(CarAI);
 
 void CarAI::OnSceneStart() {
-  body_ = object().GetComponent<RigidBody>();
+  body_ = object().Find<RigidBody>();
   body_->SetCenterOfMass(centreOfMass);
   Path::CollectNodes(path->transform(), nodes);
   currectNode = 0;
@@ -120,7 +120,7 @@ void CarAI::Sensors() {
 
 void CarAI::ApplySteer() {
   if (avoiding || nodes.empty()) return;
-  Vec3 local = transform().InverseTransformPoint(nodes[currectNode]->position());
+  Vec3 local = transform().WorldToLocal(nodes[currectNode]->position());
   float len = local.Length();
   float steer = len > 0 ? local.x / len * maxSteerAngle : 0;
   WheelFL->SetSteerAngle(steer);

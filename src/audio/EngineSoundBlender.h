@@ -84,7 +84,7 @@ class EngineSoundBlender : public Component {
 
  private:
   SoundSource* SetUpEngineAudioSource(const std::string& clip) {
-    SoundSource& source = object().template AddComponent<SoundSource>();
+    SoundSource& source = object().template Add<SoundSource>();
     source.clip = clip;
     source.volume = 0;
     source.loop = true;
@@ -99,7 +99,7 @@ class EngineSoundBlender : public Component {
   }
 
   void StartSound() {
-    m_Car.Reset(object().template GetComponent<Controller>());
+    m_Car.Reset(object().template Find<Controller>());
     m_HighAccel.Reset(SetUpEngineAudioSource(highAccelClip));
     if (engineSoundStyle == EngineAudioOptions::FourChannel) {
       m_LowAccel.Reset(SetUpEngineAudioSource(lowAccelClip));
@@ -111,8 +111,7 @@ class EngineSoundBlender : public Component {
 
   // Every source on the car object goes, not only the blender's own.
   void StopSound() {
-    while (SoundSource* source = object().template GetComponent<SoundSource>())
-      scene().Destroy(*source);
+    while (SoundSource* source = object().template Find<SoundSource>()) scene().Destroy(*source);
     m_StartedSound = false;
   }
 

@@ -55,8 +55,7 @@ void CarSelect::OnFrame() {
   scene().services().store->SetInt(kStoreKey, CarSelectNumber);
 
   for (const Dispatch& d : kDispatch)
-    if (SceneObject* car = (this->*d.car).get(); car && car->activeInHierarchy())
-      CarSelectNumber = d.number;
+    if (SceneObject* car = (this->*d.car).get(); car && car->IsActive()) CarSelectNumber = d.number;
 
   const int32_t g = CarSelector::CarSelectorNumber;
   if (g < 0 || g >= static_cast<int32_t>(std::size(kByGaragePosition))) return;

@@ -21,7 +21,7 @@ void CarUserControlT<Self, C, L, N>::Describe(ClassBuilder<Self>& c) {
   if constexpr (L != SpeedLabel::None) c.Field(SpeedLabelFieldName(L), &B::speedText).Required();
   if constexpr (N) c.Field("TimeToCount", &B::TimeToCount).Field("timerCount", &B::timerCount);
   c.Validate([](const Self& input, CheckReport& report) {
-    if (!input.object().template GetComponent<C>())
+    if (!input.object().template Find<C>())
       report.Error("", "an input component drives the car controller on its own object: '" +
                            input.object().Path() + "' has no " +
                            ClassRegistry::Get().Find(typeid(C))->name);
@@ -30,7 +30,7 @@ void CarUserControlT<Self, C, L, N>::Describe(ClassBuilder<Self>& c) {
 
 template <class Self, class C, SpeedLabel L, bool N>
 void CarUserControlT<Self, C, L, N>::OnCreate() {
-  car_.Reset(object().template GetComponent<C>());
+  car_.Reset(object().template Find<C>());
 }
 
 template <class Self, class C, SpeedLabel L, bool N>
@@ -38,8 +38,8 @@ void CarUserControlT<Self, C, L, N>::OnSceneStart() {
   const Scene& s = scene();
   SceneObject* back = s.Find("Backward");
   SceneObject* fwd = s.Find("Forward");
-  backButton_.Reset(back ? back->GetComponent<BackButton>() : nullptr);
-  forwardButton_.Reset(fwd ? fwd->GetComponent<ForwardButton>() : nullptr);
+  backButton_.Reset(back ? back->Find<BackButton>() : nullptr);
+  forwardButton_.Reset(fwd ? fwd->Find<ForwardButton>() : nullptr);
   if (BackButton* b = BackButton::instance.get()) b->SetPlayer(object());
   if (ForwardButton* f = ForwardButton::instance.get()) f->SetPlayer(object());
 }

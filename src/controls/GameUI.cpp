@@ -10,7 +10,7 @@ void GameUI::Describe(ClassBuilder<GameUI>& c) {
   c.Field("CurrentSpeedText", &GameUI::CurrentSpeedText)
       .Required()
       .Validate([](const GameUI& ui, CheckReport& report) {
-        if (!ui.object().GetComponent<BisonCarController>())
+        if (!ui.object().Find<BisonCarController>())
           report.Error("", "GameUI shows the speed of the BisonCarController on its own object; '" +
                                ui.object().Path() + "' has none");
       });
@@ -18,7 +18,7 @@ void GameUI::Describe(ClassBuilder<GameUI>& c) {
 BW_REGISTER_COMPONENT(GameUI);
 
 void GameUI::OnSceneStart() {
-  theCarController.Reset(object().GetComponent<BisonCarController>());
+  theCarController.Reset(object().Find<BisonCarController>());
 }
 
 void GameUI::OnFrame() {

@@ -10,7 +10,7 @@ namespace {
 using FindInput = DriveInput* (*)(SceneObject&);
 template <class T>
 DriveInput* Find(SceneObject& o) {
-  return o.GetComponent<T>();
+  return o.Find<T>();
 }
 // The input class of each dispatch number. The Hawk's class has none.
 constexpr FindInput kDispatchTable[] = {

@@ -23,7 +23,7 @@ void SteerButton::OnPointerUp() {
   Feed(0);
 }
 
-void SteerButton::OnDisable() {
+void SteerButton::OnDeactivated() {
   Feed(0);
 }
 

@@ -14,7 +14,7 @@ class SteerButton final : public Component {
 
   void OnPointerDown() override;
   void OnPointerUp() override;
-  void OnDisable() override;
+  void OnDeactivated() override;
 
  private:
   void Feed(float v);

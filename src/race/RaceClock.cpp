@@ -18,7 +18,7 @@ std::string ClockTenths(float tenths) {
 
 void SetBoxText(const Ref<SceneObject>& box, std::string_view text) {
   if (!box) return;
-  if (Label* label = box->GetComponent<Label>()) label->SetText(text);
+  if (Label* label = box->Find<Label>()) label->SetText(text);
 }
 
 BW_REGISTER_COMPONENT(TimeController);

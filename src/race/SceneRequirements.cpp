@@ -11,7 +11,7 @@ void ReportMissingInScene(const std::type_info& type, std::string_view field, Ch
 }
 
 void RequireLabelOn(const Ref<SceneObject>& object, std::string_view field, CheckReport& report) {
-  if (object && !object->GetComponent<Label>())
+  if (object && !object->Find<Label>())
     report.Error(field, "object '" + object->Path() + "' has no Label: point it at a text label");
 }
 

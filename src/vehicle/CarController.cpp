@@ -50,7 +50,7 @@ void CarControllerT<Self, D>::Describe(ClassBuilder<Self>& c) {
       .Field("m_SlipLimit", &B::m_SlipLimit)
       .Field("m_BrakeTorque", &B::m_BrakeTorque)
       .Validate([](const Self& car, CheckReport& report) {
-        if (!car.object().template GetComponent<RigidBody>())
+        if (!car.object().template Find<RigidBody>())
           report.Error("",
                        "a car controller drives the rigid body on its own object: add a "
                        "RigidBody to '" +
@@ -63,15 +63,15 @@ RigidBody* CarControllerT<Self, D>::WheelBody() const {
   // The physics attaches a wheel at its first step; before that it is the body above it.
   WheelCollider* w = m_WheelColliders[0].get();
   if (!w) return nullptr;
-  if (RigidBody* body = w->attachedRigidBody()) return body;
-  return w->object().template GetComponentInParent<RigidBody>();
+  if (RigidBody* body = w->Body()) return body;
+  return w->object().template FindInParents<RigidBody>();
 }
 
 template <class Self, int D>
 void CarControllerT<Self, D>::OnSceneStart() {
   if (RigidBody* body = WheelBody()) body->SetCenterOfMass(m_CentreOfMassOffset);
   m_MaxHandbrakeTorque = kMaxFloat;
-  m_Rigidbody.Reset(object().template GetComponent<RigidBody>());
+  m_Rigidbody.Reset(object().template Find<RigidBody>());
   m_CurrentTorque = m_FullTorqueOverAllWheels - m_TractionControl * m_FullTorqueOverAllWheels;
 }
 
@@ -85,7 +85,7 @@ void CarControllerT<Self, D>::Move(float steering, float accel, float footbrake,
   for (size_t i = 0; i < 4; ++i) {
     Vec3 position;
     Quat rotation;
-    m_WheelColliders[i]->GetWorldPose(position, rotation);
+    m_WheelColliders[i]->Pose(position, rotation);
     Transform& mesh = m_WheelMeshes[i]->transform();
     mesh.SetPosition(position);
     mesh.SetRotation(rotation);
@@ -184,18 +184,18 @@ void CarControllerT<Self, D>::CalculateRevs() {
 }
 
 template <class Self, int D>
-void CarControllerT<Self, D>::ReadGround(size_t wheel, GroundContact& hit) const {
+void CarControllerT<Self, D>::ReadGround(size_t wheel, WheelContact& hit) const {
   if (groundOverride_) {
     hit = groundOverride_[wheel];
     return;
   }
-  m_WheelColliders[wheel]->GetGroundHit(hit);
+  m_WheelColliders[wheel]->GroundContact(hit);
 }
 
 template <class Self, int D>
 void CarControllerT<Self, D>::SteerHelper() {
   for (size_t i = 0; i < 4; ++i) {
-    GroundContact hit;
+    WheelContact hit;
     ReadGround(i, hit);
     if (hit.normal == Vec3::Zero()) return;  // a wheel in the air: no assist this step
   }
@@ -218,7 +218,7 @@ void CarControllerT<Self, D>::AddDownForce() {
 template <class Self, int D>
 void CarControllerT<Self, D>::CheckForWheelSpin() {
   for (size_t i = 0; i < 4; ++i) {
-    GroundContact hit;
+    WheelContact hit;
     ReadGround(i, hit);
     WheelEffects& fx = *m_WheelEffects[i];
     const bool slips =
@@ -252,7 +252,7 @@ void CarControllerT<Self, D>::TractionControl() {
   for (const Sampled& s : kSampled) {
     if (s.type != m_CarDriveType) continue;
     for (size_t i = s.first; i < s.first + s.count; ++i) {
-      GroundContact hit;
+      WheelContact hit;
       ReadGround(i, hit);
       AdjustTorque(hit.forwardSlip);
     }

@@ -19,7 +19,7 @@ namespace bw {
 class RigidBody;
 class WheelCollider;
 class WheelEffects;
-struct GroundContact;
+struct WheelContact;
 
 template <class Self, int DefaultTopspeed = 200>
 class CarControllerT : public Component {
@@ -52,7 +52,7 @@ class CarControllerT : public Component {
 
   // Tests that need exact slips and contacts give the four wheels' ground here (nullptr: the
   // physics wheels answer). The array must outlive its use.
-  void OverrideGroundForTest(const GroundContact* fourHits) { groundOverride_ = fourHits; }
+  void OverrideGroundForTest(const WheelContact* fourHits) { groundOverride_ = fourHits; }
 
   void OnSceneStart() override;
 
@@ -90,7 +90,7 @@ class CarControllerT : public Component {
   bool AnySkidSoundPlaying() const;
   float SpeedRatio() const;
   RigidBody* WheelBody() const;
-  void ReadGround(size_t wheel, GroundContact& hit) const;
+  void ReadGround(size_t wheel, WheelContact& hit) const;
 
   float m_SteerAngle = 0;
   int32_t m_GearNum = 0;
@@ -101,7 +101,7 @@ class CarControllerT : public Component {
   float m_Revs = 0;
   float m_AccelInput = 0;
   float m_BrakeInput = 0;
-  const GroundContact* groundOverride_ = nullptr;
+  const WheelContact* groundOverride_ = nullptr;
 };
 
 // clang-format off

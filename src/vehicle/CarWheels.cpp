@@ -11,7 +11,7 @@ void CarWheels::Describe(ClassBuilder<CarWheels>& c) {
 BW_REGISTER_COMPONENT(CarWheels);
 
 void CarWheels::OnFrame() {
-  targetWheels->GetWorldPose(wheelPosition, wheelRotation);
+  targetWheels->Pose(wheelPosition, wheelRotation);
   transform().SetPosition(wheelPosition);
   transform().SetRotation(wheelRotation);
 }

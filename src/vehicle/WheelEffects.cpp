@@ -10,7 +10,7 @@ void WheelEffects::Describe(ClassBuilder<WheelEffects>& c) {
   c.Field("SkidTrail", &WheelEffects::SkidTrail)
       .Required()
       .Validate([](const WheelEffects& fx, CheckReport& report) {
-        if (!fx.object().GetComponent<WheelCollider>())
+        if (!fx.object().Find<WheelCollider>())
           report.Error("", "wheel effects sit beside their wheel: add a WheelCollider to '" +
                                fx.object().Path() + "'");
       });
@@ -18,8 +18,8 @@ void WheelEffects::Describe(ClassBuilder<WheelEffects>& c) {
 BW_REGISTER_COMPONENT(WheelEffects);
 
 void WheelEffects::OnSceneStart() {
-  wheel_.Reset(object().GetComponent<WheelCollider>());
-  skidSound_.Reset(object().GetComponent<SoundSource>());
+  wheel_.Reset(object().Find<WheelCollider>());
+  skidSound_.Reset(object().Find<SoundSource>());
   playingAudio_ = false;
   DetachedParent();
 }
@@ -41,7 +41,7 @@ void WheelEffects::EmitTyreSmoke() {
 
 Sequence WheelEffects::StartSkidTrail() {
   skidding_ = true;
-  trail_.Reset(&scene().Instantiate(*SkidTrail));
+  trail_.Reset(&scene().Clone(*SkidTrail));
   while (!trail_) co_await NextFrame{};
   Transform& t = trail_->transform();
   t.SetParent(&transform(), true);

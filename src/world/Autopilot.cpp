@@ -25,15 +25,15 @@ constexpr float kTopSpeed = 200.0f;   // m/s: no bend limit
 RigidBody* FindPlayerCar(Scene& scene) {
   for (Component* c : scene.components()) {
     auto* body = dynamic_cast<RigidBody*>(c);
-    if (!body || c->destroyed() || !c->activeInHierarchy()) continue;
-    if (body->object().tag() == "Player" && !body->object().GetComponent<CarAI>()) return body;
+    if (!body || c->destroyed() || !c->IsActive()) continue;
+    if (body->object().tag() == "Player" && !body->object().Find<CarAI>()) return body;
   }
   return nullptr;
 }
 
 Path* FindLine(Scene& scene) {
   if (SceneObject* named = scene.Find(kLineName))
-    if (auto* path = named->GetComponent<Path>()) return path;
+    if (auto* path = named->Find<Path>()) return path;
   return scene.FindFirst<Path>(/*includeInactive=*/true);
 }
 
@@ -58,7 +58,7 @@ bool Autopilot::Acquire(Scene& scene) {
   others_.clear();
   for (Component* c : scene.components())
     if (auto* ai = dynamic_cast<CarAI*>(c))
-      if (auto* body = ai->object().GetComponent<RigidBody>()) others_.emplace_back(body);
+      if (auto* body = ai->object().Find<RigidBody>()) others_.emplace_back(body);
   halfWidth_ = 4.0f;
   if (auto* track = scene.FindFirst<TrackBuilder>(true); track && track->shape()) {
     float narrowest = 1e9f;
@@ -125,7 +125,7 @@ void Autopilot::PlanPassing(Vec3 position, Vec3 forward, float& offset, float& s
   std::array<Ahead, 16> cars;
   size_t count = 0;
   for (const Ref<RigidBody>& other : others_) {
-    if (!other || !other->activeInHierarchy() || count == cars.size()) continue;
+    if (!other || !other->IsActive() || count == cars.size()) continue;
     Vec3 at = other->transform().position();
     float ahead = Dot(Flat(at - position), Flat(forward));
     if (ahead < -3.0f || ahead > tuning_.lookForCars) continue;
@@ -227,7 +227,7 @@ void Autopilot::Apply(Game& game) {
 
   float reach = tuning_.lookAheadMin + tuning_.lookAheadPerMps * std::max(speed, 0.0f);
   Vec3 target = PointAhead(reach) + RightAt(along_ + reach) * offset_;
-  Vec3 local = t.InverseTransformDirection(target - position);
+  Vec3 local = t.WorldToLocalDirection(target - position);
   float angle = std::atan2(local.x, local.z) * kRadToDeg;  // + to the right
   float steer = Clamp(angle / tuning_.fullLockAngle, -1.0f, 1.0f);
 

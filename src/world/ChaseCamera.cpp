@@ -21,7 +21,7 @@ namespace {
 SceneObject* FindActiveCar(const Scene& scene) {
   for (Component* c : scene.components())
     if (auto* body = dynamic_cast<RigidBody*>(c);
-        body && !c->destroyed() && c->activeInHierarchy() && body->object().tag() == "Player")
+        body && !c->destroyed() && c->IsActive() && body->object().tag() == "Player")
       return &body->object();
   return nullptr;
 }
@@ -37,7 +37,7 @@ Quat LookRotation(Vec3 dir) {
 }  // namespace
 
 void ChaseCamera::OnFrame() {
-  if (!target_ || !target_->activeInHierarchy()) {
+  if (!target_ || !target_->IsActive()) {
     target_ = FindActiveCar(scene());
     placed_ = false;
     if (!target_) return;

@@ -24,7 +24,7 @@ bool Has(const Scene& scene) {
 template <class T>
 bool ObjectHas(const Scene& scene, const char* name) {
   SceneObject* o = scene.Find(name);
-  return o && o->GetComponent<T>();
+  return o && o->Find<T>();
 }
 
 template <class Problem>
@@ -37,7 +37,7 @@ void CheckCars(const Scene& scene, const Problem& problem) {
                                     &select->ibexCar,  &select->darkStoat};
   for (const Ref<SceneObject>* car : cars) {
     if (!*car) return problem(std::string("its CarSelect lacks one of the eight garage cars"));
-    if ((*car)->activeSelf())
+    if ((*car)->IsActiveSelf())
       problem("the garage car '" + (*car)->name() +
               "' starts active; all eight start inactive and CarSelect enables the chosen one");
   }

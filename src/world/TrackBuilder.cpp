@@ -4,7 +4,7 @@
 
 #include "ai/Path.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/render/MeshView.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
@@ -93,8 +93,8 @@ SceneObject& Part(Scene& scene, Transform& parent, const char* name, const char*
   SceneObject& o = scene.CreateObject(name, &parent);
   o.SetTag(tag);
   auto drawn = std::make_shared<const Mesh>(mesh);
-  o.AddComponent<MeshCollider>().SetMesh(std::move(mesh));
-  o.AddComponent<MeshRenderer>().SetMesh(std::move(drawn));
+  o.Add<MeshShape>().SetMesh(std::move(mesh));
+  o.Add<MeshView>().SetMesh(std::move(drawn));
   return o;
 }
 
@@ -126,7 +126,7 @@ void AddScenery(Scene& scene, Transform& parent, const TrackShape& shape, const 
     SceneObject& piece = scene.CreateObject("Tree" + std::to_string(i), &group.transform());
     piece.SetTag("Terrain");
     piece.transform().SetPosition(position);
-    auto& box = piece.AddComponent<BoxCollider>();
+    auto& box = piece.Add<BoxShape>();
     box.size = {width, height, width};
     box.center = {0, height / 2, 0};
   }
@@ -149,7 +149,7 @@ void TrackBuilder::Build() {
   AddScenery(s, transform(), *shape, style);
   for (const TrackLane& lane : lanes) {
     SceneObject& path = s.CreateObject(lane.name, &transform());
-    path.AddComponent<Path>();
+    path.Add<Path>();
     int count = std::max(3, static_cast<int>(std::round(shape->length() / lane.spacing)));
     for (int i = 0; i < count; ++i) {
       Vec3 p;

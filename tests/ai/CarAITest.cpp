@@ -16,12 +16,12 @@ class CarAITest : public test::PhysicsTest {
     Ground();
     car_ = Car();
     SceneObject& path = scene_.CreateObject("Path");
-    path.AddComponent<Path>();
+    path.Add<Path>();
     for (size_t i = 0; i < waypoints.size(); ++i)
       scene_.CreateObject("Node" + std::to_string(i), &path.transform())
           .transform()
           .SetPosition(waypoints[i]);
-    CarAI& ai = car_.object->AddComponent<CarAI>();
+    CarAI& ai = car_.object->Add<CarAI>();
     ai.path = &path;
     ai.WheelFL = car_.wheels[0];
     ai.WheelFR = car_.wheels[1];
@@ -113,7 +113,7 @@ TEST_F(CarAITest, SensorCasesOnRealBoxes) {
 
 TEST_F(CarAITest, PathSteeringBySineOfBearingAndWaypointAdvance) {
   CarAI& ai = Opponent({{5, 0, 5}, {0, 0, 60}, {-30, 0, 30}});
-  Vec3 local = car_.object->transform().InverseTransformPoint({5, 0, 5});
+  Vec3 local = car_.object->transform().WorldToLocal({5, 0, 5});
   Step();
   // The first waypoint lies within 10.3 units: the car targets the next one in the same step.
   EXPECT_EQ(ai.currentNode(), 1);

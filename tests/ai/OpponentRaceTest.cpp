@@ -50,7 +50,7 @@ TEST(OpponentRace, ThreeOpponentsLapThreeTimesOnTheRoadWithoutStalling) {
       if (w.lastAlong > shape.length() - 60 && along < 60) ++w.laps;
       w.lastAlong = along;
       w.worstAcross = std::max(w.worstAcross, std::fabs(across));
-      float speed = w.car->GetComponent<RigidBody>()->velocity().Length();
+      float speed = w.car->Find<RigidBody>()->velocity().Length();
       w.slowSteps = f > 180 && speed < 1 ? w.slowSteps + 1 : 0;
       w.worstSlow = std::max(w.worstSlow, w.slowSteps);
       allDone = allDone && w.laps >= 3;
@@ -78,7 +78,7 @@ TEST(OpponentRace, ABlockedOpponentSteersAroundAParkedCar) {
   float along = 0, across = 0;
   for (int f = 0; f < 60 * 30 && along < 140; ++f) {
     game->RunFrame();
-    avoided = avoided || runner->GetComponent<CarAI>()->isAvoiding();
+    avoided = avoided || runner->Find<CarAI>()->isAvoiding();
     Locate(shape, runner->transform().position(), along, across);
   }
   EXPECT_TRUE(avoided);

@@ -11,9 +11,7 @@ namespace bw {
 class TestDriver final : public Component {
  public:
   static void Describe(ClassBuilder<TestDriver>&) {}
-  void OnPhysicsStep() override {
-    object().GetComponent<BisonCarController>()->Move(0, throttle, 0, 0);
-  }
+  void OnPhysicsStep() override { object().Find<BisonCarController>()->Move(0, throttle, 0, 0); }
   float throttle = 1;
 };
 BW_REGISTER_COMPONENT(TestDriver);

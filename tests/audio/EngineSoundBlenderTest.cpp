@@ -34,10 +34,10 @@ struct Car {
   TestCarAudio* audio;
 
   explicit Car(Style style, bool sounding = false) : rig(BEASTWAY_SOURCE_CONTENT_DIR, sounding) {
-    camera = &rig.scene->CreateObject("Camera").AddComponent<SoundListener>();
+    camera = &rig.scene->CreateObject("Camera").Add<SoundListener>();
     SceneObject& car = rig.scene->CreateObject("Car");
-    engine = &car.AddComponent<TestEngine>();
-    audio = &car.AddComponent<TestCarAudio>();
+    engine = &car.Add<TestEngine>();
+    audio = &car.Add<TestCarAudio>();
     audio->engineSoundStyle = style;
     audio->lowAccelClip = "engine_sport_low_accel";
     audio->lowDecelClip = "engine_sport_low_decel";
@@ -173,7 +173,7 @@ TEST(EngineSoundBlender, SourcesComeAndGoAtTheRolloffRadius) {
   EXPECT_EQ(car.Sources(), 4);
 
   // Beyond R: every source on the car goes, a stranger's too.
-  Ref<SoundSource> horn(&car.audio->object().AddComponent<SoundSource>());
+  Ref<SoundSource> horn(&car.audio->object().Add<SoundSource>());
   SoundSource* before = car.audio->highAccel();
   camera.SetPosition({100.01f, 0, 0});
   car.Drive(0.5f, 0.5f);

@@ -17,7 +17,7 @@ constexpr const char* kCars[] = {"Bison",  "Moose", "Heron", "Gecko",
 std::string ActiveCars(CarGame& g) {
   std::string s;
   for (const char* c : kCars)
-    if (g.Object(c).activeSelf()) s += std::string(s.empty() ? "" : ",") + c;
+    if (g.Object(c).IsActiveSelf()) s += std::string(s.empty() ? "" : ",") + c;
   return s;
 }
 

@@ -104,18 +104,18 @@ class Nitro : public ::testing::Test {
     Json nitro = {{"name", "Pickup"},
                   {"tag", "Nitro"},
                   {"position", {0, 1, 50}},
-                  {"components", {{{"class", "BoxCollider"}, {"isTrigger", true}}}}};
+                  {"components", {{{"class", "BoxShape"}, {"isTrigger", true}}}}};
     Json other = {{"name", "Other"},
                   {"tag", "nitro"},
                   {"position", {0, 1, 60}},
-                  {"components", {{{"class", "BoxCollider"}, {"isTrigger", true}}}}};
+                  {"components", {{{"class", "BoxShape"}, {"isTrigger", true}}}}};
     game_ = std::make_unique<CarGame>(std::vector<std::pair<std::string, Json>>{
         {"Test", GroundScene({PlaceCar("Bison", "Bison", {0, 0.1f, 0}, set), nitro, other})}});
     ASSERT_TRUE(game_->Start());
     input_ = &game_->Get<BisonCarUserController>("Bison");
     car_ = &game_->Get<BisonCarController>("Bison");
   }
-  void Enter(const char* object) { input_->OnVolumeEntered(game_->Get<BoxCollider>(object)); }
+  void Enter(const char* object) { input_->OnVolumeEntered(game_->Get<BoxShape>(object)); }
   bool Boosted() const {
     return car_->m_Topspeed == 160 && car_->m_FullTorqueOverAllWheels == 2300;
   }

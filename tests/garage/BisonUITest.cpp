@@ -67,7 +67,7 @@ TEST(BisonUI, FindsTheFirstActiveBisonControllerWhenItsSceneStarts) {
     scene.StartPending();
     BisonUI* ui = scene.FindFirst<BisonUI>();
     ASSERT_NE(ui, nullptr);
-    BisonCarController* car = scene.Find("BisonCar")->GetComponent<BisonCarController>();
+    BisonCarController* car = scene.Find("BisonCar")->Find<BisonCarController>();
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(ui->bisonCar(), active ? car : nullptr);
     float topSpeed = car->m_Topspeed, torque = car->m_FullTorqueOverAllWheels;

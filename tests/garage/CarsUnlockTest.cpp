@@ -10,7 +10,7 @@ namespace {
 using Car = CarsUnlock::Car;
 
 bool Interactable(GarageRun& run, const std::string& button) {
-  return run.Object(button).GetComponent<Button>()->interactable();
+  return run.Object(button).Find<Button>()->interactable();
 }
 
 TEST(CarsUnlock, BuyButtonsAreEnabledExactlyWhileTheBalanceCoversThePrice) {

@@ -54,7 +54,7 @@ class GarageRun {
     EXPECT_NE(o, nullptr) << name;
     return *o;
   }
-  bool Active(const std::string& name) { return Object(name).activeSelf(); }
+  bool Active(const std::string& name) { return Object(name).IsActiveSelf(); }
   template <class T>
   T& First() {
     T* c = scene().FindFirst<T>(true);

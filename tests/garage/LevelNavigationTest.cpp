@@ -13,9 +13,7 @@ namespace {
 constexpr int kLevel2 = 2;
 
 bool Interactable(GarageRun& run, int level) {
-  return run.Object("Level" + std::to_string(level) + "Button")
-      .GetComponent<Button>()
-      ->interactable();
+  return run.Object("Level" + std::to_string(level) + "Button").Find<Button>()->interactable();
 }
 
 TEST(LevelLock, DisablesTheButtonsBeyondTheUnlockedLevelAndTouchesNoOther) {

@@ -50,8 +50,8 @@ TEST(CoinBank, FinalScoreShowsAndSavesTheBalanceOnAMenu) {
   auto store = ProgressStore::InMemory();
   store->SetInt("SaveCoins", 250);
   Scene scene{"Menu", 0, Services{.time = &time, .store = store.get()}};
-  auto& label = scene.CreateObject("MenuCoinText").AddComponent<Label>();
-  auto& score = scene.CreateObject("Coins").AddComponent<FinalScore>();
+  auto& label = scene.CreateObject("MenuCoinText").Add<Label>();
+  auto& score = scene.CreateObject("Coins").Add<FinalScore>();
   score.MainScoreUI.Reset(&label);
   ScoreManager::Coins = 0;
   ++time.frame;

@@ -14,7 +14,7 @@ struct ClockRig {
   Label& minutes = AddLabel("MinuteText");
   Label& seconds = AddLabel("SecondText");
   Label& tenths = AddLabel("MilliText");
-  Clock& clock = scene.CreateObject("Clock").template AddComponent<Clock>();
+  Clock& clock = scene.CreateObject("Clock").template Add<Clock>();
 
   ClockRig(int32_t m, int32_t s, float t) {
     clock.MinuteBox.Reset(&minutes.object());
@@ -26,7 +26,7 @@ struct ClockRig {
     Frame(time.frameDelta);  // scene start: the clock stops
     clock.lapActive = true;
   }
-  Label& AddLabel(const char* name) { return scene.CreateObject(name).AddComponent<Label>(); }
+  Label& AddLabel(const char* name) { return scene.CreateObject(name).Add<Label>(); }
   void Frame(double dt) {
     time.frameDelta = dt;
     ++time.frame;
@@ -96,7 +96,7 @@ TEST(TimeController, AStoppedClockLeavesFieldsAndLabelsAlone) {
 TEST(TimeController, SceneStartStopsAClockPresetRunning) {
   Time time;
   Scene scene{"Clock", 0, Services{.time = &time}};
-  auto& clock = scene.CreateObject("Clock").AddComponent<TimeController>();
+  auto& clock = scene.CreateObject("Clock").Add<TimeController>();
   clock.lapActive = true;
   ++time.frame;
   scene.StartPending();

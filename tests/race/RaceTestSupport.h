@@ -42,13 +42,13 @@ inline std::vector<std::string> LinesWith(const std::string& text,
 
 // A collider for a test car: a plain box.
 inline Collider& AddCarCollider(SceneObject& car) {
-  return car.AddComponent<BoxCollider>();
+  return car.Add<BoxShape>();
 }
 
 // Calls the trigger hook of every live component of a live, active trigger object, as the physics
 // world does when a collider enters its volume.
 inline void EnterVolume(SceneObject* trigger, const Collider& collider) {
-  if (!trigger || trigger->destroyed() || !trigger->activeInHierarchy()) return;
+  if (!trigger || trigger->destroyed() || !trigger->IsActive()) return;
   const auto& list = trigger->components();
   for (size_t i = 0; i < list.size(); ++i)
     if (!list[i]->destroyed()) list[i]->OnVolumeEntered(collider);
@@ -76,7 +76,7 @@ class RaceRun {
     game_->events().SetFrame(1, options.frameDelta);
     EXPECT_TRUE(game_->StartScene(list.IndexOf(sceneName)));
     for (const char* car : {"PlayerCar", "OpponentCar", "LowerCaseCar"})
-      if (SceneObject* o = scene().Find(car); o && !o->GetComponent<Collider>()) AddCarCollider(*o);
+      if (SceneObject* o = scene().Find(car); o && !o->Find<Collider>()) AddCarCollider(*o);
   }
 
   Game& game() { return *game_; }
@@ -86,11 +86,11 @@ class RaceRun {
   T& Get(std::string_view object) {
     SceneObject* o = scene().Find(object);
     EXPECT_NE(o, nullptr) << object;
-    T* c = o ? o->GetComponent<T>() : nullptr;
+    T* c = o ? o->Find<T>() : nullptr;
     EXPECT_NE(c, nullptr) << object;
     return *c;
   }
-  bool Active(std::string_view object) { return scene().Find(object)->activeSelf(); }
+  bool Active(std::string_view object) { return scene().Find(object)->IsActiveSelf(); }
 
   // Runs frames up to and including `last`; `car` enters `trigger` in the frames listed.
   void RunTo(int64_t last) {
@@ -120,7 +120,7 @@ class RaceRun {
     for (const Entry& e : entries_) {
       if (e.frame != frame()) continue;
       SceneObject* car = scene().Find(e.car);
-      if (Collider* c = car ? car->GetComponent<Collider>() : nullptr)
+      if (Collider* c = car ? car->Find<Collider>() : nullptr)
         EnterVolume(scene().Find(e.trigger), *c);
     }
   }

@@ -21,8 +21,8 @@ class Probe final : public Component {
   void OnSceneStart() override { Note("start"); }
   void OnPhysicsStep() override { Note("step"); }
   void OnFrame() override { Note("frame"); }
-  void OnEnable() override { Note("enable"); }
-  void OnDisable() override { Note("disable"); }
+  void OnActivated() override { Note("enable"); }
+  void OnDeactivated() override { Note("disable"); }
   void OnDestroyed() override { Note("destroyed"); }
 
  private:

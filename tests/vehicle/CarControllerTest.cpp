@@ -206,8 +206,8 @@ TEST_F(BareCarTest, GearsWalkOneAtATimeAndKphNeverReachesTheTopGear) {
 }
 
 // Four wheels on the ground, flat, with no slip.
-std::array<GroundContact, 4> Grounded() {
-  std::array<GroundContact, 4> hits{};
+std::array<WheelContact, 4> Grounded() {
+  std::array<WheelContact, 4> hits{};
   for (auto& h : hits) h.normal = Vec3::Up();
   return hits;
 }
@@ -219,7 +219,7 @@ float Heading(Vec3 v) {
 
 TEST_F(BareCarTest, SteerHelperTurnsTheVelocityWithTheBody) {
   CarController& car = Load({{"m_SteerHelper", 0.5}});
-  std::array<GroundContact, 4> hits = Grounded();
+  std::array<WheelContact, 4> hits = Grounded();
   car.OverrideGroundForTest(hits.data());
   auto stepAt = [&](float yaw, Vec3 velocity) {
     car_->transform().SetRotation(Quat::FromEuler({0, yaw, 0}));
@@ -279,7 +279,7 @@ TEST_F(BareCarTest, TractionControlStepsTheTorque) {
                                           {"m_SlipLimit", 0.3}},
                                          "BisonCarController");
     EXPECT_FLOAT_EQ(car.CurrentTorque(), r.startTorque);
-    std::array<GroundContact, 4> hits = Grounded();
+    std::array<WheelContact, 4> hits = Grounded();
     for (auto& h : hits) h.forwardSlip = r.slip;
     car.OverrideGroundForTest(hits.data());
     car.Move(0, 0, 0, 0);
@@ -292,7 +292,7 @@ TEST_F(BareCarTest, TractionControlStepsTheTorque) {
   auto& car = Load<BisonCarController>(
       {{"m_TractionControl", 0}, {"m_FullTorqueOverAllWheels", 1000}, {"m_SlipLimit", 0.3}},
       "BisonCarController");
-  std::array<GroundContact, 4> hits = Grounded();
+  std::array<WheelContact, 4> hits = Grounded();
   car.OverrideGroundForTest(hits.data());
   car.m_FullTorqueOverAllWheels = 600;
   car.Move(0, 0, 0, 0);

@@ -30,7 +30,7 @@ struct Gauge {
 };
 template <class C>
 bool TryGauge(SceneObject& car, Gauge& g) {
-  C* c = car.GetComponent<C>();
+  C* c = car.Find<C>();
   if (!c) return false;
   g.mph = [c] { return c->CurrentSpeed(); };
   g.top = [c] { return c->MaxSpeed(); };
@@ -53,9 +53,9 @@ TEST(CarDriving, EveryGarageCarReachesItsTopSpeedBrakesAndReverses) {
     ASSERT_TRUE(g.Start());
     g.Frames(5);
     SceneObject& car = g.Object(gc.name);
-    ASSERT_TRUE(car.activeSelf());
+    ASSERT_TRUE(car.IsActiveSelf());
     Gauge gauge = GaugeOf(car);
-    RigidBody& body = *car.GetComponent<RigidBody>();
+    RigidBody& body = *car.Find<RigidBody>();
 
     g.game().PressWidget("Forward");
     const float startX = car.transform().position().x;
@@ -165,7 +165,7 @@ TEST(CarDriving, ALevelStartBuiltFromTheShippedTemplatesDrivesTheChosenCar) {
   ASSERT_TRUE(g.Start(1));
   g.Frames(3);
   for (const GarageCar& gc : kGarage)
-    EXPECT_EQ(g.Object(gc.name).activeSelf(), gc.position == 3) << gc.name;
+    EXPECT_EQ(g.Object(gc.name).IsActiveSelf(), gc.position == 3) << gc.name;
   g.game().PressWidget("Forward");
   g.Frames(300);
   auto& gecko = g.Get<GeckoCarController>("Gecko");

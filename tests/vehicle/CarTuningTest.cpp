@@ -136,7 +136,7 @@ TEST(CarWheelsFollower, AModelTakesItsWheelsPoseEveryFrame) {
   auto& follower = g.Get<CarWheels>("TestCar/Follower");
   Vec3 p;
   Quat q;
-  g.Get<WheelCollider>("TestCar/WheelRR").GetWorldPose(p, q);
+  g.Get<WheelCollider>("TestCar/WheelRR").Pose(p, q);
   EXPECT_EQ(follower.wheelPosition, p);
   EXPECT_EQ(follower.transform().position(), p);
   EXPECT_NEAR(Dot(follower.transform().up(), q * Vec3::Up()), 1, 1e-5);

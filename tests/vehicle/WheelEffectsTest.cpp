@@ -38,8 +38,8 @@ Effects EffectsOf(CarGame& g, const std::string& car) {
   for (size_t i = 0; i < 4; ++i)
     for (Transform* t : root.transform().children())
       if (t->object().name() == kWheels[i]) {
-        e.fx[i] = t->object().GetComponent<WheelEffects>();
-        e.sound[i] = t->object().GetComponent<SoundSource>();
+        e.fx[i] = t->object().Find<WheelEffects>();
+        e.sound[i] = t->object().Find<SoundSource>();
       }
   return e;
 }
@@ -50,7 +50,7 @@ TEST(WheelSlip, OneSkidSoundMovesBetweenWheelsWhileEachSlippingWheelDrawsATrail)
   g.Frames(1);
   auto& car = g.Get<CarController>("TestCar");
   Effects e = EffectsOf(g, "TestCar");
-  std::array<GroundContact, 4> hits{};
+  std::array<WheelContact, 4> hits{};
   for (auto& h : hits) h.normal = Vec3::Up();
   car.OverrideGroundForTest(hits.data());
   auto step = [&](std::array<float, 4> forward, std::array<float, 4> sideways) {
@@ -89,7 +89,7 @@ TEST(WheelSlip, AtASlipLimitOfZeroEveryWheelSlips) {
   g.Frames(1);
   auto& car = g.Get<CarController>("TestCar");
   Effects e = EffectsOf(g, "TestCar");
-  std::array<GroundContact, 4> hits{};
+  std::array<WheelContact, 4> hits{};
   car.OverrideGroundForTest(hits.data());
   car.Move(0, 0, 0, 0);
   EXPECT_EQ(e.Skidding(), "SSSS");
@@ -142,9 +142,9 @@ TEST_F(TrailLife, AttachedUnderTheWheelThenRemovedAtTheEarlierOfTenSecondsAndPer
     ASSERT_NE(trail, nullptr);
     EXPECT_TRUE(fx_->skidding());
     EXPECT_EQ(trail->transform().parent(), &fx_->transform());
-    const float r0 = fx_->object().GetComponent<WheelCollider>()->radius;
+    const float r0 = fx_->object().Find<WheelCollider>()->radius;
     EXPECT_EQ(trail->transform().localPosition(), (Vec3{0, -r0, 0}));
-    EXPECT_TRUE(trail->activeInHierarchy());
+    EXPECT_TRUE(trail->IsActive());
     // A second smoke while attached starts nothing new.
     fx_->EmitTyreSmoke();
     EXPECT_EQ(fx_->currentTrail(), trail);

@@ -32,15 +32,15 @@ TEST(LevelWorld, PauseStopsTimeResumeRunsItAndRestartStartsTheLevelAtNormalSpeed
   Frames(*game, 5);
   SceneObject* panel = game->scene()->Find("PausePanel");
   ASSERT_NE(panel, nullptr);
-  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(panel->IsActiveSelf());
   game->ClickWidget("PauseButton");
   EXPECT_EQ(game->time().timeScale, 0.0f);
-  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_TRUE(panel->IsActiveSelf());
   Frames(*game, 300);  // the countdown does not move while paused
-  EXPECT_FALSE(game->scene()->Find("CountDownText")->activeSelf());
+  EXPECT_FALSE(game->scene()->Find("CountDownText")->IsActiveSelf());
   game->ClickWidget("ResumeButton");
   EXPECT_EQ(game->time().timeScale, 1.0f);
-  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(panel->IsActiveSelf());
 
   game->ClickWidget("PauseButton");
   Frames(*game, 1);
@@ -48,7 +48,7 @@ TEST(LevelWorld, PauseStopsTimeResumeRunsItAndRestartStartsTheLevelAtNormalSpeed
   Frames(*game, 1);
   EXPECT_EQ(game->scene()->name(), "Level1");
   EXPECT_EQ(game->time().timeScale, 1.0f);
-  EXPECT_FALSE(game->scene()->Find("PausePanel")->activeSelf());
+  EXPECT_FALSE(game->scene()->Find("PausePanel")->IsActiveSelf());
 
   game->ClickWidget("PauseButton");
   Frames(*game, 1);
@@ -79,7 +79,7 @@ TEST(LevelWorld, TheAutopilotDrivesThroughThePedalsOnly) {
   game->scene()->Find("DriveControls")->SetActive(false);
   Autopilot pilot;
   Frames(*game, 400, [&pilot](Game& g) { pilot.Apply(g); });
-  auto* body = game->scene()->Find("Bison")->GetComponent<RigidBody>();
+  auto* body = game->scene()->Find("Bison")->Find<RigidBody>();
   EXPECT_LT(body->velocity().Length(), 0.5f);
   EXPECT_EQ(pilot.pedal(), 1);  // it did ask for the accelerator
   game.reset();                 // the pedals are class-wide: one level at a time
@@ -87,7 +87,7 @@ TEST(LevelWorld, TheAutopilotDrivesThroughThePedalsOnly) {
   auto driven = Level1();
   Autopilot pilot2;
   Frames(*driven, 400, [&pilot2](Game& g) { pilot2.Apply(g); });
-  EXPECT_GT(driven->scene()->Find("Bison")->GetComponent<RigidBody>()->velocity().Length(), 8.0f);
+  EXPECT_GT(driven->scene()->Find("Bison")->Find<RigidBody>()->velocity().Length(), 8.0f);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "ai/Path.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/render/MeshView.h"
 #include "platform/scene/SceneLoader.h"
 #include "world/TrackBuilder.h"
 
@@ -51,15 +51,15 @@ TEST(TrackBuilder, BuildsGroundRoadAndLanesOthersCanNameAndPlacesObjects) {
   for (const char* part : {"Road", "Kerbs", "Ground", "Barriers"}) {
     SceneObject* o = s.Find(part);
     ASSERT_NE(o, nullptr) << part;
-    EXPECT_NE(o->GetComponent<MeshCollider>(), nullptr) << part;
-    ASSERT_NE(o->GetComponent<MeshRenderer>(), nullptr) << part;
-    EXPECT_EQ(o->GetComponent<MeshRenderer>()->mesh()->triangleCount(),
-              o->GetComponent<MeshCollider>()->mesh.triangleCount());
+    EXPECT_NE(o->Find<MeshShape>(), nullptr) << part;
+    ASSERT_NE(o->Find<MeshView>(), nullptr) << part;
+    EXPECT_EQ(o->Find<MeshView>()->mesh()->triangleCount(),
+              o->Find<MeshShape>()->mesh.triangleCount());
   }
   EXPECT_EQ(s.Find("Road")->tag(), "Terrain");
   EXPECT_EQ(s.Find("Barriers")->tag(), "Untagged");  // opponents steer away from walls
   // Lanes resolve as references and hold waypoints along the loop, offset to the right.
-  SceneObject* lane = s.Find("Follower")->GetComponent<Holder2>()->lane.get();
+  SceneObject* lane = s.Find("Follower")->Find<Holder2>()->lane.get();
   ASSERT_EQ(lane, s.Find("InnerLane"));
   float length = builder->shape()->length();
   EXPECT_EQ(static_cast<float>(lane->transform().children().size()), std::round(length / 12));
@@ -132,7 +132,7 @@ TEST(TrackBuilder, SceneryStandsBeyondTheBarriersTaggedForOpponentsToIgnore) {
   TrackStyle style;
   for (Transform* piece : pieces) {
     EXPECT_EQ(piece->object().tag(), "Terrain");
-    auto* box = piece->object().GetComponent<BoxCollider>();
+    auto* box = piece->object().Find<BoxShape>();
     ASSERT_NE(box, nullptr);
     float nearest = 1e9f;
     for (const TrackSample& s : shape.samples())

@@ -10,7 +10,7 @@ TEST(Turntable, TurnsInScaledTimeAndStandsStillWhenPaused) {
   auto game = test::MakeGame(test::TestContent("core"));
   ASSERT_TRUE(game->StartScene(game->sceneList().IndexOf("Empty")));
   SceneObject& garage = game->scene()->CreateObject("Garage");
-  garage.AddComponent<Turntable>().degreesPerSecond = 30;
+  garage.Add<Turntable>().degreesPerSecond = 30;
   for (int f = 0; f < 60; ++f) game->RunFrame();  // one second
   EXPECT_NEAR(garage.transform().eulerAngles().y, 30, 1e-2);
   game->time().timeScale = 0;

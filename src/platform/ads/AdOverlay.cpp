@@ -20,24 +20,24 @@ BW_REGISTER_COMPONENT(AdOverlay);
 
 AdOverlay& AdOverlay::Open(Scene& scene, std::string_view placement, Owner owner) {
   SceneObject& panel = scene.CreateObject("AdOverlay");
-  Widget& cover = panel.AddComponent<Widget>();
+  Widget& cover = panel.Add<Widget>();
   cover.width = cover.height = kCoverSize;
-  panel.AddComponent<Image>().color = {0.08f, 0.08f, 0.1f};
-  Label& text = panel.AddComponent<Label>();
+  panel.Add<Image>().color = {0.08f, 0.08f, 0.1f};
+  Label& text = panel.Add<Label>();
   text.SetText("Test interstitial: " + std::string(placement));
-  AdOverlay& overlay = panel.AddComponent<AdOverlay>();
+  AdOverlay& overlay = panel.Add<AdOverlay>();
   overlay.owner_ = std::move(owner);
 
   SceneObject& close = scene.CreateObject("AdCloseButton", &panel.transform());
-  Widget& corner = close.AddComponent<Widget>();
+  Widget& corner = close.Add<Widget>();
   corner.anchorX = corner.anchorY = 1;  // top right of the screen
   corner.x = -30;
   corner.y = -30;
   corner.width = 140;
   corner.height = 60;
-  close.AddComponent<Image>().color = {0.3f, 0.3f, 0.35f};
-  close.AddComponent<Label>().SetText("Close");
-  Button& button = close.AddComponent<Button>();
+  close.Add<Image>().color = {0.3f, 0.3f, 0.35f};
+  close.Add<Label>().SetText("Close");
+  Button& button = close.Add<Button>();
   button.SetInteractable(false);
   button.onClick.push_back({Ref<SceneObject>(&panel), "AdOverlay", "Close", ""});
   overlay.closeButton_.Reset(&button);

@@ -25,7 +25,7 @@ constexpr double kMaxFrameDelta = 0.1;  // a stall (a dragged window) is not one
 void DrawDevOverlays(const Scene& scene, DebugDraw& lines) {
   lines.Clear();
   for (Component* c : scene.components())
-    if (!c->destroyed() && c->activeInHierarchy()) c->DrawDevOverlay(lines);
+    if (!c->destroyed() && c->IsActive()) c->DrawDevOverlay(lines);
   if (const PhysicsWorld* physics = scene.System<PhysicsWorld>())
     for (const DebugDraw::Line& l : physics->rayLines().lines())
       lines.DrawLine(l.from, l.to, l.color);

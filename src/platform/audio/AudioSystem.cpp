@@ -22,13 +22,13 @@ AudioSystem::AudioSystem(Scene& scene) : scene_(scene), device_(scene.services()
 
 SoundListener* AudioSystem::listener() const {
   for (SoundListener* l : listeners_)
-    if (l->activeInHierarchy()) return l;
+    if (l->IsActive()) return l;
   return nullptr;
 }
 
 const Transform* AudioSystem::Ear() {
   if (const SoundListener* l = listener()) return &l->transform();
-  if (earFrame_ != scene_.frame() || (ear_ && !ear_->activeInHierarchy())) {
+  if (earFrame_ != scene_.frame() || (ear_ && !ear_->IsActive())) {
     const Camera* camera = Camera::Main(scene_);
     ear_.Reset(camera ? &camera->object() : nullptr);
     earFrame_ = scene_.frame();
@@ -65,7 +65,7 @@ void AudioSystem::AfterFrame() {
   }
   if (device_) device_->SetListener(position, forward, up);
   for (size_t i = 0; i < sources_.size(); ++i)
-    if (sources_[i]->activeInHierarchy()) sources_[i]->Advance(seconds, position, velocity);
+    if (sources_[i]->IsActive()) sources_[i]->Advance(seconds, position, velocity);
 }
 
 }  // namespace bw

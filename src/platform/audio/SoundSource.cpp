@@ -74,12 +74,12 @@ void SoundSource::ReleaseVoice() {
   startVoice_ = false;
 }
 
-void SoundSource::OnEnable() {
+void SoundSource::OnActivated() {
   moved_ = false;  // no velocity from where it was before
   if (playOnAwake) Play();
 }
 
-void SoundSource::OnDisable() {
+void SoundSource::OnDeactivated() {
   playing_ = false;
   ReleaseVoice();
 }

@@ -40,8 +40,8 @@ class SoundSource final : public Component {
   bool playOnAwake = false;
 
   void OnCreate() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnActivated() override;
+  void OnDeactivated() override;
   void OnDestroyed() override;
 
  private:

@@ -6,7 +6,7 @@
 
 namespace bw {
 
-// The types that headers hold; sources that include Bullet instantiate the rest themselves.
+// The types that headers hold; sources that include Bullet create the rest themselves.
 template void BulletDeleter::operator()(btCollisionShape*) const;
 template void BulletDeleter::operator()(btCollisionObject*) const;
 template void BulletDeleter::operator()(btStridingMeshInterface*) const;

@@ -37,11 +37,11 @@ Collider::~Collider() {
   if (rt_->world) rt_->world->Remove(*this);
 }
 
-void Collider::OnEnable() {
+void Collider::OnActivated() {
   if (PhysicsWorld* world = scene().System<PhysicsWorld>()) world->Add(*this);
 }
 
-void Collider::OnDisable() {
+void Collider::OnDeactivated() {
   if (rt_->world) rt_->world->Remove(*this);
 }
 
@@ -73,57 +73,57 @@ void Collider::DrawDevOverlay(DebugDraw& draw) {
 
 // ---- box, sphere, capsule ---------------------------------------------------------------------
 
-void BoxCollider::Describe(ClassBuilder<BoxCollider>& c) {
+void BoxShape::Describe(ClassBuilder<BoxShape>& c) {
   DescribeCommon(c);
-  c.Field("size", &BoxCollider::size)
+  c.Field("size", &BoxShape::size)
       .Check<Vec3>(
-          &BoxCollider::size, [](const Vec3& s) { return s.x > 0 && s.y > 0 && s.z > 0; },
+          &BoxShape::size, [](const Vec3& s) { return s.x > 0 && s.y > 0 && s.z > 0; },
           "a box needs a size above 0 along every axis");
 }
-BW_REGISTER_COMPONENT(BoxCollider);
+BW_REGISTER_COMPONENT(BoxShape);
 
-BulletPtr<btCollisionShape> BoxCollider::MakeShape(Vec3 scale, ShapeData&) {
+BulletPtr<btCollisionShape> BoxShape::MakeShape(Vec3 scale, ShapeData&) {
   return MakeBullet<btBoxShape>(ToBt(Scale(Abs(size), scale) * 0.5f));
 }
 
-void BoxCollider::DrawShape(DebugDraw& draw, Vec3 p, Quat q, Vec3 scale) const {
+void BoxShape::DrawShape(DebugDraw& draw, Vec3 p, Quat q, Vec3 scale) const {
   DrawBox(draw, p, q, Scale(Abs(size), scale) * 0.5f);
 }
 
-void SphereCollider::Describe(ClassBuilder<SphereCollider>& c) {
+void SphereShape::Describe(ClassBuilder<SphereShape>& c) {
   DescribeCommon(c);
-  c.Field("radius", &SphereCollider::radius)
+  c.Field("radius", &SphereShape::radius)
       .Check<float>(
-          &SphereCollider::radius, [](const float& r) { return r > 0; },
+          &SphereShape::radius, [](const float& r) { return r > 0; },
           "a sphere needs a radius above 0");
 }
-BW_REGISTER_COMPONENT(SphereCollider);
+BW_REGISTER_COMPONENT(SphereShape);
 
-BulletPtr<btCollisionShape> SphereCollider::MakeShape(Vec3 scale, ShapeData&) {
+BulletPtr<btCollisionShape> SphereShape::MakeShape(Vec3 scale, ShapeData&) {
   return MakeBullet<btSphereShape>(radius * std::max({scale.x, scale.y, scale.z}));
 }
 
-void SphereCollider::DrawShape(DebugDraw& draw, Vec3 p, Quat, Vec3 scale) const {
+void SphereShape::DrawShape(DebugDraw& draw, Vec3 p, Quat, Vec3 scale) const {
   draw.DrawWireSphere(p, radius * std::max({scale.x, scale.y, scale.z}));
 }
 
-void CapsuleCollider::Describe(ClassBuilder<CapsuleCollider>& c) {
+void CapsuleShape::Describe(ClassBuilder<CapsuleShape>& c) {
   DescribeCommon(c);
-  c.Field("radius", &CapsuleCollider::radius)
+  c.Field("radius", &CapsuleShape::radius)
       .Check<float>(
-          &CapsuleCollider::radius, [](const float& r) { return r > 0; },
+          &CapsuleShape::radius, [](const float& r) { return r > 0; },
           "a capsule needs a radius above 0")
-      .Field("height", &CapsuleCollider::height)
-      .Field("direction", &CapsuleCollider::direction)
+      .Field("height", &CapsuleShape::height)
+      .Field("direction", &CapsuleShape::direction)
       .Check<int32_t>(
-          &CapsuleCollider::direction, [](const int32_t& d) { return d >= 0 && d <= 2; },
+          &CapsuleShape::direction, [](const int32_t& d) { return d >= 0 && d <= 2; },
           "a capsule's direction is 0 (x), 1 (y) or 2 (z)");
 }
-BW_REGISTER_COMPONENT(CapsuleCollider);
+BW_REGISTER_COMPONENT(CapsuleShape);
 
 namespace {
 // Radius and length of the straight part of a capsule at a scale.
-void CapsuleSize(const CapsuleCollider& c, Vec3 scale, float& radius, float& straight) {
+void CapsuleSize(const CapsuleShape& c, Vec3 scale, float& radius, float& straight) {
   float along[3] = {scale.x, scale.y, scale.z};
   int axis = std::clamp(c.direction, 0, 2);
   float across = std::max(along[(axis + 1) % 3], along[(axis + 2) % 3]);
@@ -132,7 +132,7 @@ void CapsuleSize(const CapsuleCollider& c, Vec3 scale, float& radius, float& str
 }
 }  // namespace
 
-BulletPtr<btCollisionShape> CapsuleCollider::MakeShape(Vec3 scale, ShapeData&) {
+BulletPtr<btCollisionShape> CapsuleShape::MakeShape(Vec3 scale, ShapeData&) {
   float r, straight;
   CapsuleSize(*this, scale, r, straight);
   switch (std::clamp(direction, 0, 2)) {
@@ -145,7 +145,7 @@ BulletPtr<btCollisionShape> CapsuleCollider::MakeShape(Vec3 scale, ShapeData&) {
   }
 }
 
-void CapsuleCollider::DrawShape(DebugDraw& draw, Vec3 p, Quat q, Vec3 scale) const {
+void CapsuleShape::DrawShape(DebugDraw& draw, Vec3 p, Quat q, Vec3 scale) const {
   float r, straight;
   CapsuleSize(*this, scale, r, straight);
   const Vec3 axes[3] = {Vec3::Right(), Vec3::Up(), Vec3::Forward()};
@@ -159,30 +159,30 @@ void CapsuleCollider::DrawShape(DebugDraw& draw, Vec3 p, Quat q, Vec3 scale) con
 
 // ---- meshes -----------------------------------------------------------------------------------
 
-void MeshCollider::Describe(ClassBuilder<MeshCollider>& c) {
+void MeshShape::Describe(ClassBuilder<MeshShape>& c) {
   DescribeCommon(c);
-  c.Field("mesh", &MeshCollider::mesh)
+  c.Field("mesh", &MeshShape::mesh)
       .Check<Mesh>(
-          &MeshCollider::mesh, [](const Mesh& m) { return !m.vertices.empty(); },
+          &MeshShape::mesh, [](const Mesh& m) { return !m.vertices.empty(); },
           "a mesh collider needs at least one vertex")
-      .Field("convex", &MeshCollider::convex)
-      .Validate([](const MeshCollider& m, CheckReport& report) {
-        if (!m.convex && m.object().GetComponentInParent<RigidBody>())
+      .Field("convex", &MeshShape::convex)
+      .Validate([](const MeshShape& m, CheckReport& report) {
+        if (!m.convex && m.object().FindInParents<RigidBody>())
           report.Error("convex",
                        "a triangle mesh cannot move with a rigid body: set convex to true, or move "
                        "the collider out from under the rigid body");
       });
 }
-BW_REGISTER_COMPONENT(MeshCollider);
+BW_REGISTER_COMPONENT(MeshShape);
 
-void MeshCollider::SetMesh(Mesh m) {
+void MeshShape::SetMesh(Mesh m) {
   mesh = std::move(m);
   ShapeChanged();
 }
 
-BulletPtr<btCollisionShape> MeshCollider::MakeShape(Vec3 scale, ShapeData& data) {
-  const bool hull = convex || attachedRigidBody() || mesh.triangleCount() == 0 ||
-                    object().GetComponentInParent<RigidBody>();
+BulletPtr<btCollisionShape> MeshShape::MakeShape(Vec3 scale, ShapeData& data) {
+  const bool hull =
+      convex || Body() || mesh.triangleCount() == 0 || object().FindInParents<RigidBody>();
   if (hull) {
     auto shape = MakeBullet<btConvexHullShape>();
     for (Vec3 v : mesh.vertices) shape->addPoint(ToBt(Scale(v, scale)), false);
@@ -215,7 +215,7 @@ BulletPtr<btCollisionShape> MeshCollider::MakeShape(Vec3 scale, ShapeData& data)
   return shape;
 }
 
-void MeshCollider::DrawShape(DebugDraw& draw, Vec3 p, Quat q, Vec3 scale) const {
+void MeshShape::DrawShape(DebugDraw& draw, Vec3 p, Quat q, Vec3 scale) const {
   if (mesh.vertices.empty()) return;
   // The bounds only: a track's thousands of triangles would drown the overlay.
   Vec3 lo = mesh.vertices[0], hi = lo;

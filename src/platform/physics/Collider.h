@@ -37,12 +37,12 @@ class Collider : public Component {
   float friction = 1.0f;  // the ground's grip for wheels, and its friction for bodies
 
   // The body this collider is part of, if any (resolved at the next physics step).
-  RigidBody* attachedRigidBody() const { return rt_->body; }
+  RigidBody* Body() const { return rt_->body; }
   // Call after changing the shape's fields from code; takes effect at the next physics step.
   void ShapeChanged();
 
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnActivated() override;
+  void OnDeactivated() override;
   void DrawDevOverlay(DebugDraw& draw) override;
 
  protected:
@@ -80,20 +80,20 @@ class Collider : public Component {
   NotCopied<Runtime> rt_;
 };
 
-class BoxCollider final : public Collider {
+class BoxShape final : public Collider {
  public:
   Vec3 size{1, 1, 1};
-  static void Describe(ClassBuilder<BoxCollider>& c);
+  static void Describe(ClassBuilder<BoxShape>& c);
 
  private:
   BulletPtr<btCollisionShape> MakeShape(Vec3 scale, ShapeData& data) override;
   void DrawShape(DebugDraw& draw, Vec3 position, Quat rotation, Vec3 scale) const override;
 };
 
-class SphereCollider final : public Collider {
+class SphereShape final : public Collider {
  public:
   float radius = 0.5f;
-  static void Describe(ClassBuilder<SphereCollider>& c);
+  static void Describe(ClassBuilder<SphereShape>& c);
 
  private:
   BulletPtr<btCollisionShape> MakeShape(Vec3 scale, ShapeData& data) override;
@@ -101,12 +101,12 @@ class SphereCollider final : public Collider {
 };
 
 // A capsule along the object's x (0), y (1) or z (2) axis; `height` includes the round ends.
-class CapsuleCollider final : public Collider {
+class CapsuleShape final : public Collider {
  public:
   float radius = 0.5f;
   float height = 2.0f;
   int32_t direction = 1;
-  static void Describe(ClassBuilder<CapsuleCollider>& c);
+  static void Describe(ClassBuilder<CapsuleShape>& c);
 
  private:
   BulletPtr<btCollisionShape> MakeShape(Vec3 scale, ShapeData& data) override;
@@ -115,11 +115,11 @@ class CapsuleCollider final : public Collider {
 
 // A mesh: with `convex` the hull of its vertices (may move with a body); without it the triangles
 // themselves, for static scenery only (track, barriers). Triangles are one-sided for wheels.
-class MeshCollider final : public Collider {
+class MeshShape final : public Collider {
  public:
   Mesh mesh;
   bool convex = false;
-  static void Describe(ClassBuilder<MeshCollider>& c);
+  static void Describe(ClassBuilder<MeshShape>& c);
   // The track builder's way in: replaces the mesh and rebuilds the shape at the next step.
   void SetMesh(Mesh m);
 

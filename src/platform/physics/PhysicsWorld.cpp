@@ -186,7 +186,7 @@ void PhysicsWorld::BodyChanged(RigidBody& b) {
 namespace {
 
 RigidBody* BodyFor(const Component& c, PhysicsWorld* world) {
-  RigidBody* body = c.object().GetComponentInParent<RigidBody>();
+  RigidBody* body = c.object().FindInParents<RigidBody>();
   return body && body->registeredIn(world) ? body : nullptr;
 }
 
@@ -374,7 +374,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
   Sync();
   const btCollisionObject* skip = nullptr;
   if (caster && !caster->destroyed()) {
-    RigidBody* body = caster->object().GetComponentInParent<RigidBody>();
+    RigidBody* body = caster->object().FindInParents<RigidBody>();
     if (body && body->rt_->inWorld) skip = body->rt_->body.get();
   }
   Vec3 to = origin + dir * maxDistance;

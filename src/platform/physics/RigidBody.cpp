@@ -37,12 +37,12 @@ btRigidBody& RigidBody::EnsureBody() {
   return *rt_->body;
 }
 
-void RigidBody::OnEnable() {
+void RigidBody::OnActivated() {
   EnsureBody();
   if (PhysicsWorld* world = scene().System<PhysicsWorld>()) world->Add(*this);
 }
 
-void RigidBody::OnDisable() {
+void RigidBody::OnDeactivated() {
   if (rt_->world) rt_->world->Remove(*this);
 }
 

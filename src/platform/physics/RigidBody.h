@@ -55,8 +55,8 @@ class RigidBody final : public Component {
   bool sleeping() const;
   bool registeredIn(const PhysicsWorld* world) const { return world && rt_->world == world; }
 
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnActivated() override;
+  void OnDeactivated() override;
 
  private:
   friend class PhysicsWorld;

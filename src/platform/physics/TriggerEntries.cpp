@@ -17,7 +17,7 @@ void TellEntered(SceneObject& object, const Collider& other) {
   const auto& components = object.components();
   for (size_t i = 0; i < components.size(); ++i) {
     Component* c = components[i].get();
-    if (!c->destroyed() && c->started() && c->activeInHierarchy()) c->OnVolumeEntered(other);
+    if (!c->destroyed() && c->started() && c->IsActive()) c->OnVolumeEntered(other);
   }
 }
 
@@ -29,7 +29,7 @@ void PhysicsWorld::ReportTriggerEntries() {
   // overlapping bounds), and again only after it has left.
   for (Collider* t : w.triggers) {
     auto* ghost = static_cast<btPairCachingGhostObject*>(t->rt_->standalone.get());
-    RigidBody* ownBody = t->object().GetComponentInParent<RigidBody>();
+    RigidBody* ownBody = t->object().FindInParents<RigidBody>();
     w.found.clear();
     btBroadphasePairArray& pairs = ghost->getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
@@ -64,9 +64,9 @@ void PhysicsWorld::ReportTriggerEntries() {
   for (size_t i = 0; i < w.entries.size(); ++i) {
     Collider* t = w.entries[i].trigger.get();
     Collider* c = w.entries[i].other.get();
-    if (!t || !c || !t->activeInHierarchy() || !c->activeInHierarchy()) continue;
+    if (!t || !c || !t->IsActive() || !c->IsActive()) continue;
     TellEntered(t->object(), *c);
-    if (c->destroyed() || !c->activeInHierarchy()) continue;
+    if (c->destroyed() || !c->IsActive()) continue;
     if (RigidBody* body = c->rt_->body; body && !body->destroyed()) TellEntered(body->object(), *t);
   }
   w.entries.clear();

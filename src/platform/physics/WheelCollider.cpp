@@ -76,7 +76,7 @@ void WheelCollider::Describe(ClassBuilder<WheelCollider>& c) {
       .Field("sidewaysFriction", &WheelCollider::sidewaysFriction)
       .Field("maxSpinSpeed", &WheelCollider::maxSpinSpeed)
       .Validate([](const WheelCollider& w, CheckReport& report) {
-        if (!w.object().GetComponentInParent<RigidBody>())
+        if (!w.object().FindInParents<RigidBody>())
           report.Error("",
                        "a wheel collider must be under a rigid body: add a RigidBody to the "
                        "car object above it, or move the wheel under the car");
@@ -88,15 +88,15 @@ WheelCollider::~WheelCollider() {
   if (rt_->world) rt_->world->Remove(*this);
 }
 
-void WheelCollider::OnEnable() {
+void WheelCollider::OnActivated() {
   rt_->length = suspensionDistance;
   if (PhysicsWorld* world = scene().System<PhysicsWorld>()) world->Add(*this);
 }
 
-void WheelCollider::OnDisable() {
+void WheelCollider::OnDeactivated() {
   if (rt_->world) rt_->world->Remove(*this);
   rt_->grounded = false;
-  rt_->hit = GroundContact{};
+  rt_->hit = WheelContact{};
 }
 
 void WheelCollider::SetMotorTorque(float t) {
@@ -116,12 +116,12 @@ float WheelCollider::rpm() const {
   return rt_->omega * 60.0f / kTwoPi;
 }
 
-bool WheelCollider::GetGroundHit(GroundContact& hit) const {
+bool WheelCollider::GroundContact(WheelContact& hit) const {
   hit = rt_->hit;
   return rt_->grounded;
 }
 
-void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
+void WheelCollider::Pose(Vec3& position, Quat& rotation) const {
   const Transform* base = rt_->body ? &rt_->body->transform() : nullptr;
   Vec3 mount;
   Quat frame;
@@ -180,7 +180,7 @@ void WheelCollider::Cast(btRigidBody& body, float) {
   r.grounded = grounded;
   r.ground = nullptr;
   if (!grounded) {
-    r.hit = GroundContact{};
+    r.hit = WheelContact{};
     r.length = travel;
     r.rawLength = travel;
     return;
@@ -402,7 +402,7 @@ void WheelCollider::Finish(float dt) {
 void WheelCollider::DrawDevOverlay(DebugDraw& draw) {
   Vec3 p;
   Quat q;
-  GetWorldPose(p, q);
+  Pose(p, q);
   const Vec3 color = rt_->grounded ? Vec3{0.2f, 1, 0.2f} : Vec3{1, 0.3f, 0.3f};
   Vec3 up = q * Vec3::Up(), fwd = q * Vec3::Forward();
   constexpr int kSegments = 16;

@@ -24,7 +24,7 @@ class RigidBody;
 
 // The wheel's ground contact after the last physics step. In the air: not grounded, a zero
 // normal, zero slips, no collider.
-struct GroundContact {
+struct WheelContact {
   Vec3 point;
   Vec3 normal;
   Vec3 forwardDir;   // rolling direction along the ground
@@ -64,15 +64,15 @@ class WheelCollider final : public Component {
   float spinSpeed() const { return rt_->omega; }  // radians per second
   bool isGrounded() const { return rt_->grounded; }
   // Always fills `hit` (zeros in the air); returns whether the wheel touches the ground.
-  bool GetGroundHit(GroundContact& hit) const;
-  const GroundContact& groundHit() const { return rt_->hit; }
+  bool GroundContact(WheelContact& hit) const;
+  const WheelContact& groundHit() const { return rt_->hit; }
   // Centre and rotation of the wheel, spin and steering included.
-  void GetWorldPose(Vec3& position, Quat& rotation) const;
+  void Pose(Vec3& position, Quat& rotation) const;
   float suspensionLength() const { return rt_->length; }
-  RigidBody* attachedRigidBody() const { return rt_->body; }
+  RigidBody* Body() const { return rt_->body; }
 
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnActivated() override;
+  void OnDeactivated() override;
   void DrawDevOverlay(DebugDraw& draw) override;
 
  private:
@@ -105,7 +105,7 @@ class WheelCollider final : public Component {
     bool holding = false;
     bool holdBraked = false;
     float slowTime = 0;
-    GroundContact hit;
+    WheelContact hit;
     // Per-step scratch.
     Vec3 up, mount, forward;
     float rawLength = 0;

@@ -28,7 +28,7 @@ BW_REGISTER_COMPONENT(Camera);
 Camera* Camera::Main(const Scene& scene) {
   Camera* first = nullptr;
   for (Component* c : scene.components()) {
-    if (c->destroyed() || !c->activeInHierarchy()) continue;
+    if (c->destroyed() || !c->IsActive()) continue;
     if (auto* cam = dynamic_cast<Camera*>(c)) {
       if (cam->main) return cam;
       if (!first) first = cam;

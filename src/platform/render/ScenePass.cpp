@@ -6,9 +6,9 @@
 
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshShapes.h"
-#include "platform/render/TrailRenderer.h"
+#include "platform/render/MeshView.h"
+#include "platform/render/TrailRibbon.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
@@ -304,8 +304,8 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
   int model = lit_.Uniform("uModel"), normal = lit_.Uniform("uNormalMatrix"),
       alpha = lit_.Uniform("uAlpha"), tint = lit_.Uniform("uTint");
   for (Component* c : scene.components()) {
-    auto* r = dynamic_cast<MeshRenderer*>(c);
-    if (!r || r->destroyed() || !r->activeInHierarchy()) continue;
+    auto* r = dynamic_cast<MeshView*>(c);
+    if (!r || r->destroyed() || !r->IsActive()) continue;
     if ((r->alpha < 1) != blended || r->alpha <= 0) continue;
     const std::shared_ptr<const Mesh>& mesh = r->mesh();
     if (!mesh || mesh->indices.empty()) continue;
@@ -347,7 +347,7 @@ void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) 
     out.insert(out.end(), {p.x, p.y, p.z, c.x, c.y, c.z, a});
   };
   for (Component* c : scene.components()) {
-    if (c->destroyed() || !c->activeInHierarchy()) continue;
+    if (c->destroyed() || !c->IsActive()) continue;
     if (auto* s = dynamic_cast<BlobShadow*>(c)) {
       const Transform& t = s->transform();
       Vec3 f = t.forward();
@@ -365,7 +365,7 @@ void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) 
         vertex(p0, {0, 0, 0}, 0);
         vertex(p1, {0, 0, 0}, 0);
       }
-    } else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) {
+    } else if (auto* tr = dynamic_cast<TrailRibbon*>(c)) {
       size_t n = tr->pointCount();
       if (n < 2) continue;
       Vec3 up = Vec3::Up();

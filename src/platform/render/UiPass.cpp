@@ -98,13 +98,13 @@ void UiPass::Draw(const UiLayout& layout, RenderStats& stats) {
   for (const UiItem& item : layout.items()) {
     const SceneObject& o = *item.object;
     Look look = kNormal;
-    if (const Button* b = o.GetComponent<Button>())
+    if (const Button* b = o.Find<Button>())
       look = !b->interactable() ? kDisabled : b->pressed() ? kPressed : kNormal;
-    if (const Image* img = o.GetComponent<Image>()) {
+    if (const Image* img = o.Find<Image>()) {
       Vec3 c = img->color * look.shade;
       if (img->alpha > 0) Solid(item.rect, {c.x, c.y, c.z, img->alpha * look.fade});
     }
-    if (const Label* label = o.GetComponent<Label>(); label && !label->text().empty())
+    if (const Label* label = o.Find<Label>(); label && !label->text().empty())
       DrawLabel(*label, item.rect, label->fontSize * s, look.fade);
   }
   Submit(layout.width(), layout.height());

@@ -188,7 +188,7 @@ struct FieldCodec<Ref<T>> {
       if constexpr (std::is_same_v<T, SceneObject>) {
         v.Reset(&o);
       } else {
-        T* c = o.GetComponent<T>();
+        T* c = o.Find<T>();
         if (!c) return "object '" + o.Path() + "' has no " + TypeNameOf(typeid(T));
         v.Reset(c);
       }

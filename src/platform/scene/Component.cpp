@@ -17,8 +17,8 @@ Scene& Component::scene() const {
 Transform& Component::transform() const {
   return object_->transform();
 }
-bool Component::activeInHierarchy() const {
-  return object_->activeInHierarchy() && !destroyed();
+bool Component::IsActive() const {
+  return object_->IsActive() && !destroyed();
 }
 
 const char* Component::className() const {

@@ -29,7 +29,7 @@ class Component {
   Transform& transform() const;
   const ClassInfo* classInfo() const { return classInfo_; }
   const char* className() const;
-  bool activeInHierarchy() const;
+  bool IsActive() const;
   bool destroyed() const { return !token_->alive; }
   bool started() const { return started_; }
 
@@ -42,8 +42,8 @@ class Component {
   virtual void OnDestroyed() {}
   virtual void DrawDevOverlay(DebugDraw&) {}
   // The object became active or inactive in the hierarchy (engine components mirror it).
-  virtual void OnEnable() {}
-  virtual void OnDisable() {}
+  virtual void OnActivated() {}
+  virtual void OnDeactivated() {}
   // Pointer events routed to the object's widget.
   virtual void OnPointerDown() {}
   virtual void OnPointerUp() {}

@@ -68,7 +68,7 @@ void Scene::RegisterComponent(Component& c) {
     c.classInfo_ = info;
     c.hooks_ = info->hooks;
   }
-  if (c.object().activeInHierarchy()) {
+  if (c.object().IsActive()) {
     c.startPending_ = true;
     c.pendingSince_ = frame();
     pendingStarts_ = true;
@@ -79,7 +79,7 @@ void Scene::RegisterComponent(Component& c) {
   }
   c.created_ = true;
   c.OnCreate();
-  if (c.activeInHierarchy()) c.OnEnable();
+  if (c.IsActive()) c.OnActivated();
 }
 
 void Scene::OnActiveChanged(Component& c, bool active) {
@@ -89,9 +89,9 @@ void Scene::OnActiveChanged(Component& c, bool active) {
       c.pendingSince_ = frame();
       pendingStarts_ = true;
     }
-    if (c.created_) c.OnEnable();
+    if (c.created_) c.OnActivated();
   } else if (c.created_) {
-    c.OnDisable();
+    c.OnDeactivated();
   }
 }
 
@@ -104,7 +104,7 @@ void Scene::RunCreateHooks() {
     if (c->created_ || c->destroyed()) continue;
     c->created_ = true;
     c->OnCreate();
-    if (c->activeInHierarchy()) c->OnEnable();
+    if (c->IsActive()) c->OnActivated();
   }
 }
 
@@ -116,7 +116,7 @@ void Scene::StartPending() {
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
     if (!c->startPending_ || c->destroyed() || !c->created_) continue;
-    if (!c->activeInHierarchy()) {
+    if (!c->IsActive()) {
       c->startPending_ = false;  // waits until it is enabled again
       continue;
     }
@@ -134,7 +134,7 @@ void Scene::PhysicsStep() {
   DispatchGuard guard(*this);
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if ((c->hooks_ & kHookPhysicsStep) && c->started_ && c->activeInHierarchy()) c->OnPhysicsStep();
+    if ((c->hooks_ & kHookPhysicsStep) && c->started_ && c->IsActive()) c->OnPhysicsStep();
   }
   for (auto& s : systems_) s->PhysicsStep(services_.time->physicsStep);
 }
@@ -143,7 +143,7 @@ void Scene::FrameHooks() {
   DispatchGuard guard(*this);
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if ((c->hooks_ & kHookFrame) && c->started_ && c->activeInHierarchy()) c->OnFrame();
+    if ((c->hooks_ & kHookFrame) && c->started_ && c->IsActive()) c->OnFrame();
   }
   for (auto& s : systems_) s->AfterFrame();
 }
@@ -207,10 +207,10 @@ void Scene::DestroyTree(SceneObject& root) {
   }
   for (SceneObject* o : tree) {
     for (auto& c : o->components_) {
-      if (c->created_ && o->activeInHierarchy_) c->OnDisable();
+      if (c->created_ && o->activeInScene_) c->OnDeactivated();
       if (c->created_) c->OnDestroyed();
     }
-    o->activeInHierarchy_ = false;
+    o->activeInScene_ = false;
   }
   root.transform().DetachFromParent();
   anyDestroyed_ = true;
@@ -224,7 +224,7 @@ void Scene::Destroy(SceneObject& object) {
 void Scene::Destroy(Component& component) {
   if (component.destroyed()) return;
   component.token_->alive = false;
-  if (component.created_ && component.object().activeInHierarchy()) component.OnDisable();
+  if (component.created_ && component.object().IsActive()) component.OnDeactivated();
   if (component.created_) component.OnDestroyed();
   auto& list = component.object().components_;
   for (auto it = list.begin(); it != list.end(); ++it) {
@@ -247,20 +247,20 @@ void Scene::FreeDestroyed() {
 }
 
 void Scene::PointerDown(SceneObject& widget) {
-  if (widget.destroyed() || !widget.activeInHierarchy()) return;
+  if (widget.destroyed() || !widget.IsActive()) return;
   DispatchGuard guard(*this);
   for (size_t i = 0; i < widget.components_.size(); ++i)
     if (!widget.components_[i]->destroyed()) widget.components_[i]->OnPointerDown();
 }
 
 void Scene::PointerUp(SceneObject& widget) {
-  if (widget.destroyed() || !widget.activeInHierarchy()) return;
+  if (widget.destroyed() || !widget.IsActive()) return;
   DispatchGuard guard(*this);
   for (size_t i = 0; i < widget.components_.size(); ++i)
     if (!widget.components_[i]->destroyed()) widget.components_[i]->OnPointerUp();
 }
 
-SceneObject& Scene::Instantiate(SceneObject& original, Transform* parent) {
+SceneObject& Scene::Clone(SceneObject& original, Transform* parent) {
   std::unordered_map<const SceneObject*, SceneObject*> copies;
   std::vector<std::pair<Component*, const Component*>> components;
   bool wasLoading = loading_;
@@ -268,7 +268,7 @@ SceneObject& Scene::Instantiate(SceneObject& original, Transform* parent) {
   auto copyTree = [&](auto& self, SceneObject& from, Transform* into) -> SceneObject& {
     SceneObject& to = CreateObject(from.name(), into);
     to.SetTag(from.tag());
-    to.activeSelf_ = from.activeSelf_;
+    to.ownActive_ = from.ownActive_;
     to.transform().SetLocalPosition(from.transform().localPosition());
     to.transform().SetLocalRotation(from.transform().localRotation());
     to.transform().SetLocalScale(from.transform().localScale());

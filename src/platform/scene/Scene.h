@@ -37,13 +37,13 @@ class Scene {
   template <class T>
   T* FindFirst(bool includeInactive = false) const {
     for (Component* c : components_)
-      if (!c->destroyed() && (includeInactive || c->activeInHierarchy()))
+      if (!c->destroyed() && (includeInactive || c->IsActive()))
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
   // A deep copy of an object and its children, components and tuning; references inside the copied
   // tree point into the copy. Components of the copy get OnCreate at once.
-  SceneObject& Instantiate(SceneObject& original, Transform* parent = nullptr);
+  SceneObject& Clone(SceneObject& original, Transform* parent = nullptr);
   void Destroy(SceneObject& object);
   void Destroy(SceneObject& object, float delaySeconds);
   void Destroy(Component& component);

@@ -16,8 +16,8 @@ bool SceneObject::IsDead(const Component& c) {
 }
 
 void SceneObject::SetActive(bool active) {
-  if (active == activeSelf_) return;
-  activeSelf_ = active;
+  if (active == ownActive_) return;
+  ownActive_ = active;
   EventLog* events = scene_->services().events;
   if (fromSceneFile_ && !scene_->loading() && !destroyed()) {
     if (events) events->Active(name_, active);
@@ -29,9 +29,9 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::RefreshActiveInHierarchy() {
   Transform* parent = transform_.parent();
-  bool now = activeSelf_ && (!parent || parent->object().activeInHierarchy_) && !destroyed();
-  if (now != activeInHierarchy_) {
-    activeInHierarchy_ = now;
+  bool now = ownActive_ && (!parent || parent->object().activeInScene_) && !destroyed();
+  if (now != activeInScene_) {
+    activeInScene_ = now;
     for (size_t i = 0; i < components_.size(); ++i)
       if (!components_[i]->destroyed()) scene_->OnActiveChanged(*components_[i], now);
   }

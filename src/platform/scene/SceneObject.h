@@ -29,8 +29,8 @@ class SceneObject {
   const Transform& transform() const { return transform_; }
 
   // Own flag, and the effective one: it and all its parents active.
-  bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const { return activeInHierarchy_; }
+  bool IsActiveSelf() const { return ownActive_; }
+  bool IsActive() const { return activeInScene_; }
   void SetActive(bool active);
 
   bool destroyed() const { return !token_->alive; }
@@ -40,28 +40,28 @@ class SceneObject {
   std::string Path() const;
 
   template <class T>
-  T* GetComponent() const {
+  T* Find() const {
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDead(*c)) return t;
     return nullptr;
   }
   template <class T>
-  T* GetComponentInParent() const {
+  T* FindInParents() const {
     for (const Transform* t = &transform_; t; t = t->parent())
-      if (T* c = t->object().GetComponent<T>()) return c;
+      if (T* c = t->object().Find<T>()) return c;
     return nullptr;
   }
   template <class T>
-  T& AddComponent() {
+  T& Add() {
     auto c = std::make_unique<T>();
     T& ref = *c;
     Attach(std::move(c));
     return ref;
   }
   template <class T>
-  T& GetOrAddComponent() {
-    if (T* c = GetComponent<T>()) return *c;
-    return AddComponent<T>();
+  T& FindOrAdd() {
+    if (T* c = Find<T>()) return *c;
+    return Add<T>();
   }
   // Adds a component made elsewhere (the scene loader's factories).
   Component& Attach(std::unique_ptr<Component> component);
@@ -78,8 +78,8 @@ class SceneObject {
   Scene* scene_;
   std::string name_;
   std::string tag_ = "Untagged";
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
+  bool ownActive_ = true;
+  bool activeInScene_ = true;
   bool fromSceneFile_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -25,7 +25,7 @@ Quat Transform::rotation() const {
 }
 
 void Transform::SetPosition(Vec3 world) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
+  SetLocalPosition(parent_ ? parent_->WorldToLocal(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {
@@ -43,8 +43,8 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
   return parent_ ? parent_->TransformPoint(p) : p;
 }
 
-Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+Vec3 Transform::WorldToLocal(Vec3 world) const {
+  Vec3 p = parent_ ? parent_->WorldToLocal(world) : world;
   Vec3 l = localRotation_.Conjugate() * (p - localPosition_);
   auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
   return {div(l.x, localScale_.x), div(l.y, localScale_.y), div(l.z, localScale_.z)};

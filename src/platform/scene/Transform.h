@@ -36,9 +36,9 @@ class Transform {
   // World rotation as Euler angles in degrees, each from 0 up to 360; y is the heading.
   Vec3 eulerAngles() const { return rotation().ToEuler(); }
   Vec3 TransformPoint(Vec3 local) const;
-  Vec3 InverseTransformPoint(Vec3 world) const;
+  Vec3 WorldToLocal(Vec3 world) const;
   Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
-  Vec3 InverseTransformDirection(Vec3 world) const { return rotation().Conjugate() * world; }
+  Vec3 WorldToLocalDirection(Vec3 world) const { return rotation().Conjugate() * world; }
 
   Transform* parent() const { return parent_; }
   // Children in order, living ones only.

@@ -33,9 +33,9 @@ UiRect OnScreen(const UiRect& r, float width, float height) {
 }  // namespace
 
 void UiLayout::Place(SceneObject& object, const UiRect& reference) {
-  if (object.destroyed() || !object.activeInHierarchy()) return;
+  if (object.destroyed() || !object.IsActive()) return;
   UiRect childReference = reference;
-  if (const Widget* w = object.GetComponent<Widget>()) {
+  if (const Widget* w = object.Find<Widget>()) {
     float s = scale_;
     float width = w->width * s, height = w->height * s;
     // In y-up terms from the reference's bottom edge, then flipped to the screen's y-down.

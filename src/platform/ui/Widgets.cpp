@@ -80,8 +80,8 @@ void Button::Click() {
 }
 
 bool AcceptsPointer(const SceneObject& widget) {
-  if (widget.destroyed() || !widget.activeInHierarchy()) return false;
-  const Button* b = widget.GetComponent<Button>();
+  if (widget.destroyed() || !widget.IsActive()) return false;
+  const Button* b = widget.Find<Button>();
   return !b || b->interactable();
 }
 

@@ -16,7 +16,7 @@ TEST(AdOverlay, ThePlayerClosesTheTestInterstitialAfterTwoSeconds) {
   run.game().ads().SetPresentation(AdPresentation::Overlay);
   run.RunTo(kLossFrame);
   ASSERT_NE(run.scene().Find("AdOverlay"), nullptr);
-  auto* close = run.scene().Find("AdCloseButton")->GetComponent<Button>();
+  auto* close = run.scene().Find("AdCloseButton")->Find<Button>();
   EXPECT_FALSE(close->interactable());
   run.RunTo(kLossFrame + 119);
   run.game().ClickWidget("AdCloseButton");

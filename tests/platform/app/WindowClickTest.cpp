@@ -102,9 +102,7 @@ class WindowClickTest : public ::testing::Test {
     std::string command = "DISPLAY=" + display_ + " xdotool " + args;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
-  bool Pressed(const char* name) {
-    return game_->scene()->Find(name)->GetComponent<Button>()->pressed();
-  }
+  bool Pressed(const char* name) { return game_->scene()->Find(name)->Find<Button>()->pressed(); }
   // Where the window shows a widget's centre, in screen pixels.
   void CentreOf(const char* name, int& x, int& y) {
     int wx, wy;
@@ -141,7 +139,7 @@ TEST_F(WindowClickTest, AClickAtTheWidgetReachesItAndLiftsIt) {
 TEST_F(WindowClickTest, HoldingTheRealAcceleratorDrivesTheChosenCar) {
   CarSelector::CarSelectorNumber = 0;  // the Bison
   Start(BEASTWAY_SOURCE_CONTENT_DIR, "Level1");
-  auto* bison = game_->scene()->Find("Bison")->GetComponent<BisonCarUserController>();
+  auto* bison = game_->scene()->Find("Bison")->Find<BisonCarUserController>();
   ASSERT_NE(bison, nullptr);
   int x, y;
   CentreOf("Forward", x, y);

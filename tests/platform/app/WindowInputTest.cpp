@@ -52,9 +52,7 @@ class WindowInputTest : public ::testing::Test {
   void Frame() {
     game_->RunFrame([this](Game& g) { input_->Pump(g, kWidth, kHeight, kWidth, kHeight); });
   }
-  bool Pressed(const char* name) {
-    return game_->scene()->Find(name)->GetComponent<Button>()->pressed();
-  }
+  bool Pressed(const char* name) { return game_->scene()->Find(name)->Find<Button>()->pressed(); }
   std::unique_ptr<Game> game_;
   std::unique_ptr<WindowInput> input_;
 };

@@ -19,12 +19,12 @@ struct Stage {
   AudioRig rig;
   SoundListener* listener;
   explicit Stage(bool sounding = true) : rig(kContent, sounding) {
-    listener = &rig.scene->CreateObject("Ear").AddComponent<SoundListener>();
+    listener = &rig.scene->CreateObject("Ear").Add<SoundListener>();
   }
   SoundSource& Tone(Vec3 at, float pitch = 1, float minDistance = 5, float maxDistance = 500) {
     SceneObject& o = rig.scene->CreateObject("Speaker");
     o.transform().SetPosition(at);
-    SoundSource& s = o.AddComponent<SoundSource>();
+    SoundSource& s = o.Add<SoundSource>();
     s.clip = "tone441";
     s.loop = true;
     s.pitch = pitch;
@@ -196,15 +196,15 @@ TEST(SoundListener, TheEarIsTheListenerElseTheMainCamera) {
   Scene& scene = *rig.scene;
   EXPECT_EQ(SoundListener::Ear(scene), nullptr);
   SceneObject& spare = scene.CreateObject("SpareCamera");
-  spare.AddComponent<Camera>().main = false;
+  spare.Add<Camera>().main = false;
   SceneObject& main = scene.CreateObject("MainCamera");
-  main.AddComponent<Camera>();
+  main.Add<Camera>();
   rig.Frame();
   EXPECT_EQ(SoundListener::Ear(scene), &main.transform());
   main.SetActive(false);
   EXPECT_EQ(SoundListener::Ear(scene), &spare.transform());
   SceneObject& ear = scene.CreateObject("Ear");
-  ear.AddComponent<SoundListener>();
+  ear.Add<SoundListener>();
   EXPECT_EQ(SoundListener::Ear(scene), &ear.transform());
   scene.Destroy(ear);
   scene.Destroy(spare);

@@ -75,14 +75,14 @@ class PhysicsTest : public ::testing::Test {
                    Quat rotation = Quat::Identity()) {
     SceneObject& o = scene_.CreateObject(name);
     o.transform().SetPositionAndRotation(position, rotation);
-    o.AddComponent<BoxCollider>().size = size;
-    if (mass > 0) o.AddComponent<RigidBody>().mass = mass;
+    o.Add<BoxShape>().size = size;
+    if (mass > 0) o.Add<RigidBody>().mass = mass;
     return o;
   }
   // A wide flat ground whose top is at `top`, tilted by `rotation`.
   SceneObject& Ground(float top = 0, Quat rotation = Quat::Identity(), float friction = 1) {
     SceneObject& g = Box("Ground", rotation * Vec3{0, top - 0.5f, 0}, {400, 1, 400}, 0, rotation);
-    g.GetComponent<BoxCollider>()->friction = friction;
+    g.Find<BoxShape>()->friction = friction;
     return g;
   }
 
@@ -92,10 +92,10 @@ class PhysicsTest : public ::testing::Test {
     SceneObject& o = scene_.CreateObject("Car");
     o.transform().SetPositionAndRotation(groundPoint + rotation * Vec3{0, spec.mountHeight, 0},
                                          rotation);
-    auto& box = o.AddComponent<BoxCollider>();
+    auto& box = o.Add<BoxShape>();
     box.size = {2 * spec.halfTrack, 0.4f, 2 * spec.halfBase + 0.8f};
     box.center = {0, 0.3f, 0};
-    car.body = &o.AddComponent<RigidBody>();
+    car.body = &o.Add<RigidBody>();
     car.body->mass = spec.mass;
     const Vec3 mounts[4] = {{-spec.halfTrack, 0, spec.halfBase},
                             {spec.halfTrack, 0, spec.halfBase},
@@ -105,7 +105,7 @@ class PhysicsTest : public ::testing::Test {
     for (int i = 0; i < 4; ++i) {
       SceneObject& w = scene_.CreateObject(names[i], &o.transform());
       w.transform().SetLocalPosition(mounts[i]);
-      auto& wheel = w.AddComponent<WheelCollider>();
+      auto& wheel = w.Add<WheelCollider>();
       wheel.radius = spec.radius;
       wheel.suspensionDistance = spec.travel;
       wheel.spring = spec.spring;

@@ -10,7 +10,7 @@ class PhysicsWorldTest : public PhysicsTest {};
 TEST_F(PhysicsWorldTest, FallingBoxComesToRestOnTheGround) {
   Ground();
   SceneObject& box = Box("Box", {0, 3, 0}, {1, 1, 1}, 10);
-  auto* body = box.GetComponent<RigidBody>();
+  auto* body = box.Find<RigidBody>();
   StepSeconds(0.5f);
   EXPECT_LT(body->velocity().y, -2.0f);  // falling under gravity
   StepSeconds(3);
@@ -20,12 +20,12 @@ TEST_F(PhysicsWorldTest, FallingBoxComesToRestOnTheGround) {
 }
 
 TEST_F(PhysicsWorldTest, RayHitsTheNearestBoxAndPassesThroughTriggers) {
-  Box("Trigger", {0, 0, 2}, {2, 2, 1}).GetComponent<BoxCollider>()->isTrigger = true;
+  Box("Trigger", {0, 0, 2}, {2, 2, 1}).Find<BoxShape>()->isTrigger = true;
   SceneObject& nearBox = Box("Near", {0, 0, 5}, {1, 1, 1});
   Box("Far", {0, 0, 10}, {1, 1, 1});
   RaycastHit hit;
   ASSERT_TRUE(world().Raycast({0, 0.2f, 0}, {0, 0, 1}, 100, hit));
-  EXPECT_EQ(hit.collider, nearBox.GetComponent<BoxCollider>());
+  EXPECT_EQ(hit.collider, nearBox.Find<BoxShape>());
   EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
   EXPECT_NEAR(hit.point.y, 0.2f, 1e-3f);
   EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
@@ -41,19 +41,19 @@ TEST_F(PhysicsWorldTest, RayHitsTheNearestBoxAndPassesThroughTriggers) {
 
 TEST_F(PhysicsWorldTest, RayFromInsideItsOwnBodyIgnoresIt) {
   SceneObject& car = Box("Car", {0, 0, 0}, {2, 1, 4}, 100);
-  car.GetComponent<RigidBody>()->useGravity = false;
+  car.Find<RigidBody>()->useGravity = false;
   // A part of the car on a child object is still the car.
   SceneObject& bumper = scene_.CreateObject("Bumper", &car.transform());
   bumper.transform().SetLocalPosition({0, 0, 2.5f});
-  bumper.AddComponent<BoxCollider>().size = {2, 0.5f, 0.5f};
+  bumper.Add<BoxShape>().size = {2, 0.5f, 0.5f};
   SceneObject& wall = Box("Wall", {0, 0, 8}, {4, 4, 1});
   Step();
   RaycastHit hit;
-  ASSERT_TRUE(world().Raycast({0, 0, 0}, {0, 0, 1}, 20, hit, car.GetComponent<RigidBody>()));
-  EXPECT_EQ(hit.collider, wall.GetComponent<BoxCollider>());
+  ASSERT_TRUE(world().Raycast({0, 0, 0}, {0, 0, 1}, 20, hit, car.Find<RigidBody>()));
+  EXPECT_EQ(hit.collider, wall.Find<BoxShape>());
   // Without the caster, the ray meets the bumper, a part of the car's compound.
   ASSERT_TRUE(world().Raycast({0, 0, 0}, {0, 0, 1}, 20, hit));
-  EXPECT_EQ(hit.collider, bumper.GetComponent<BoxCollider>());
+  EXPECT_EQ(hit.collider, bumper.Find<BoxShape>());
   EXPECT_NEAR(hit.point.z, 2.25f, 1e-3f);
 }
 
@@ -61,17 +61,17 @@ class TriggerTest : public PhysicsTest {
  protected:
   TriggerTest() {
     trigger = &Box("Gate", {0, 0, 0}, {4, 4, 1});
-    trigger->GetComponent<BoxCollider>()->isTrigger = true;
-    gate = &trigger->AddComponent<EntryRecorder>();
+    trigger->Find<BoxShape>()->isTrigger = true;
+    gate = &trigger->Add<EntryRecorder>();
     car = &Box("Car", {0, 0, -5}, {1, 1, 1}, 100);
-    car->GetComponent<RigidBody>()->useGravity = false;
-    driver = &car->AddComponent<EntryRecorder>();
+    car->Find<RigidBody>()->useGravity = false;
+    driver = &car->Add<EntryRecorder>();
     Step();
   }
   // Drives the car through the gate along z at 10 m/s, from z = -5 to 5.
   void Pass(float direction = 1) {
     car->transform().SetPosition({0, 0, -5 * direction});
-    car->GetComponent<RigidBody>()->SetVelocity({0, 0, 10 * direction});
+    car->Find<RigidBody>()->SetVelocity({0, 0, 10 * direction});
     Step(50);
   }
   SceneObject* trigger;
@@ -83,9 +83,9 @@ class TriggerTest : public PhysicsTest {
 TEST_F(TriggerTest, EachPassCountsOnceForTheGateAndTheCar) {
   Pass();
   ASSERT_EQ(gate->entered.size(), 1u);
-  EXPECT_EQ(gate->entered[0], car->GetComponent<BoxCollider>());
+  EXPECT_EQ(gate->entered[0], car->Find<BoxShape>());
   ASSERT_EQ(driver->entered.size(), 1u);
-  EXPECT_EQ(driver->entered[0], trigger->GetComponent<BoxCollider>());
+  EXPECT_EQ(driver->entered[0], trigger->Find<BoxShape>());
   Pass(-1);
   Pass();
   EXPECT_EQ(gate->entered.size(), 3u);
@@ -99,8 +99,8 @@ TEST_F(TriggerTest, StayingInsideCountsOnlyTheFirstEntry) {
   // A bounding-box overlap without contact is no entry: a small ball in the gate's corner region.
   SceneObject& ball = scene_.CreateObject("Ball");
   ball.transform().SetPosition({2.6f, 2.6f, 0});
-  ball.AddComponent<SphereCollider>().radius = 0.5f;
-  ball.AddComponent<RigidBody>().useGravity = false;
+  ball.Add<SphereShape>().radius = 0.5f;
+  ball.Add<RigidBody>().useGravity = false;
   Step(10);
   EXPECT_EQ(gate->entered.size(), 1u);
 }
@@ -128,7 +128,7 @@ TEST_F(TriggerTest, AGateThatRemovesItselfOnEntryStillTellsTheCar) {
   };
   int entries = 0;
   scene_.Destroy(*gate);  // this gate counts through the one-shot, which outlives it here
-  trigger->AddComponent<OneShot>().count = &entries;
+  trigger->Add<OneShot>().count = &entries;
   Step();
   Pass();
   EXPECT_EQ(entries, 1);
@@ -144,12 +144,11 @@ TEST_F(PhysicsWorldTest, CentreOfMassChangesTippingButNotWhereTheObjectStands) {
   // Two tall posts; the second's centre of mass lies outside its footprint.
   SceneObject& upright = Box("Upright", {-3, 1.0f, 0}, {0.4f, 2, 0.4f}, 10);
   SceneObject& tipping = Box("Tipping", {3, 1.0f, 0}, {0.4f, 2, 0.4f}, 10);
-  tipping.GetComponent<RigidBody>()->SetCenterOfMass({0.4f, 0.5f, 0});
+  tipping.Find<RigidBody>()->SetCenterOfMass({0.4f, 0.5f, 0});
   Step();
   EXPECT_NEAR(tipping.transform().position().x, 3, 1e-3f);
   EXPECT_NEAR(tipping.transform().position().y, 1, 2e-3f);
-  EXPECT_LT((tipping.GetComponent<RigidBody>()->worldCenterOfMass() - Vec3(3.4f, 1.5f, 0)).Length(),
-            3e-3f);
+  EXPECT_LT((tipping.Find<RigidBody>()->worldCenterOfMass() - Vec3(3.4f, 1.5f, 0)).Length(), 3e-3f);
   StepSeconds(3);
   EXPECT_LT(AngleBetween(upright.transform().up(), Vec3::Up()), 1.0f);
   EXPECT_GT(AngleBetween(tipping.transform().up(), Vec3::Up()), 45.0f)
@@ -183,26 +182,26 @@ TEST_F(PhysicsWorldTest, BoxSlidesOverATriangleGridWithoutCatchingOnItsEdges) {
       grid.AddTriangle(a, c, d);
     }
   SceneObject& floor = scene_.CreateObject("Floor");
-  floor.AddComponent<MeshCollider>().SetMesh(grid);
-  floor.GetComponent<MeshCollider>()->friction = 0;
+  floor.Add<MeshShape>().SetMesh(grid);
+  floor.Find<MeshShape>()->friction = 0;
   SceneObject& box = Box("Sled", {0.5f, 0.25f, 0}, {0.8f, 0.5f, 0.8f}, 50);
-  box.GetComponent<BoxCollider>()->friction = 0;
+  box.Find<BoxShape>()->friction = 0;
   Step(10);
-  box.GetComponent<RigidBody>()->SetVelocity({0, 0, 15});
+  box.Find<RigidBody>()->SetVelocity({0, 0, 15});
   float highest = 0;
   for (int i = 0; i < 150; ++i) {
     Step();
-    highest = std::max(highest, box.GetComponent<RigidBody>()->velocity().y);
+    highest = std::max(highest, box.Find<RigidBody>()->velocity().y);
   }
   EXPECT_LT(highest, 0.2f);
-  EXPECT_GT(box.GetComponent<RigidBody>()->velocity().z, 14);
+  EXPECT_GT(box.Find<RigidBody>()->velocity().z, 14);
 }
 
 TEST_F(PhysicsWorldTest, FastBodyDoesNotPassThroughAThinWall) {
   Box("Wall", {0, 0, 21.1f}, {10, 10, 0.2f});  // between two of its steps
   SceneObject& ball = scene_.CreateObject("Ball");
-  ball.AddComponent<SphereCollider>().radius = 0.3f;
-  auto& body = ball.AddComponent<RigidBody>();
+  ball.Add<SphereShape>().radius = 0.3f;
+  auto& body = ball.Add<RigidBody>();
   body.useGravity = false;
   Step();
   body.SetVelocity({0, 0, 100});  // two metres a step, the ball 0.6 m across
@@ -213,7 +212,7 @@ TEST_F(PhysicsWorldTest, FastBodyDoesNotPassThroughAThinWall) {
 TEST_F(PhysicsWorldTest, DebugDrawingShowsCollidersAndRays) {
   Box("Box", {0, 0, 0}, {1, 1, 1});
   SceneObject& ball = scene_.CreateObject("Ball");
-  ball.AddComponent<SphereCollider>().radius = 2;
+  ball.Add<SphereShape>().radius = 2;
   Step();
   RaycastHit hit;
   world().Raycast({0, 5, 0}, {0, -1, 0}, 10, hit);

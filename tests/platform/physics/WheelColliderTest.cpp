@@ -44,14 +44,14 @@ TEST_F(WheelTest, StandingCarSagsByItsWeightOverTheSpring) {
   const CarSpec spec;
   float sag = spec.travel - car.wheels[0]->suspensionLength();
   EXPECT_NEAR(sag, spec.mass / 4 * PhysicsWorld::kGravity / spec.spring, 0.005f);
-  GroundContact hit;
-  ASSERT_TRUE(car.wheels[2]->GetGroundHit(hit));
+  WheelContact hit;
+  ASSERT_TRUE(car.wheels[2]->GroundContact(hit));
   EXPECT_LT(AngleBetween(hit.normal, Vec3::Up()), 0.2f);
   EXPECT_NEAR(hit.force, spec.mass / 4 * PhysicsWorld::kGravity, 50);
-  EXPECT_EQ(hit.collider, scene_.Find("Ground")->GetComponent<BoxCollider>());
+  EXPECT_EQ(hit.collider, scene_.Find("Ground")->Find<BoxShape>());
   Vec3 p;
   Quat q;
-  car.wheels[0]->GetWorldPose(p, q);
+  car.wheels[0]->Pose(p, q);
   EXPECT_NEAR(p.y, spec.radius, 0.01f);  // the wheel stands on the ground
 }
 
@@ -81,7 +81,7 @@ TEST_F(WheelTest, InactiveCarsOnTheSameStartLineTakeNoPart) {
   EXPECT_LT(chosen.object->transform().position().Length(), 0.5f);  // not thrown off the others
   RaycastHit hit;
   ASSERT_TRUE(world().Raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
-  EXPECT_EQ(hit.collider, chosen.object->GetComponent<BoxCollider>());
+  EXPECT_EQ(hit.collider, chosen.object->Find<BoxShape>());
   cars[2].object->SetActive(true);  // another car takes its place on the line
   chosen.object->SetActive(false);
   Settle();
@@ -188,8 +188,8 @@ TEST_F(WheelTest, LiftedWheelsReportNoContactAndLandAgainWithinAStep) {
   car.object->transform().SetPosition(car.object->transform().position() + Vec3{0, 2, 0});
   Step();
   for (auto* w : car.wheels) {
-    GroundContact hit;
-    EXPECT_FALSE(w->GetGroundHit(hit));
+    WheelContact hit;
+    EXPECT_FALSE(w->GroundContact(hit));
     EXPECT_TRUE(hit.normal == Vec3::Zero());
     EXPECT_EQ(hit.forwardSlip, 0);
     EXPECT_EQ(hit.sidewaysSlip, 0);
@@ -281,7 +281,7 @@ TEST_F(WheelTest, CarAt90MetresASecondStaysOnTheRoadOverACrest) {
     road.AddTriangle(a, b, c);
     road.AddTriangle(a, c, d);
   }
-  scene_.CreateObject("Road").AddComponent<MeshCollider>().SetMesh(road);
+  scene_.CreateObject("Road").Add<MeshShape>().SetMesh(road);
   CarSpec spec;
   spec.mass = 1200;
   TestCar car = Car(spec);
@@ -345,13 +345,13 @@ TEST(WheelColliderScene, ALoadedWheelMustSitUnderARigidBody) {
   {
     Scene scene("Car", 0, services);
     Json j = Json::parse(R"({"objects": [{"name": "Car", "components": [
-        {"class": "RigidBody", "mass": 1000}, {"class": "BoxCollider", "size": [2, 0.5, 4]}],
+        {"class": "RigidBody", "mass": 1000}, {"class": "BoxShape", "size": [2, 0.5, 4]}],
         "children": [{"name": "WheelFL", "position": [-0.8, 0, 1.3], "components": [
           {"class": "WheelCollider", "radius": 0.33, "spring": 30000,
            "sidewaysFriction": {"peakSlip": 0.25, "stiffness": 1.2}}]}]}]})");
     auto errors = loader.LoadJson(scene, j, "car.json");
     ASSERT_TRUE(errors.empty()) << errors[0].ToString();
-    auto* wheel = scene.Find("WheelFL")->GetComponent<WheelCollider>();
+    auto* wheel = scene.Find("WheelFL")->Find<WheelCollider>();
     EXPECT_FLOAT_EQ(wheel->sidewaysFriction.peakSlip, 0.25f);
     EXPECT_FLOAT_EQ(wheel->sidewaysFriction.stiffness, 1.2f);
     EXPECT_FLOAT_EQ(wheel->sidewaysFriction.slideSlip, 0.6f);
@@ -365,13 +365,13 @@ TEST(ColliderScene, MeshesAndShapesAreCheckedOnLoad) {
   SceneLoader loader(BEASTWAY_TEST_DATA);
   Scene scene("Shapes", 0, services);
   Json j = Json::parse(R"({"objects": [
-      {"name": "Road", "components": [{"class": "MeshCollider",
+      {"name": "Road", "components": [{"class": "MeshShape",
         "mesh": {"vertices": [[0, 0, 0], [0, 0, 10], [10, 0, 0]], "triangles": [0, 1, 2]}}]},
-      {"name": "BadIndex", "components": [{"class": "MeshCollider",
+      {"name": "BadIndex", "components": [{"class": "MeshShape",
         "mesh": {"vertices": [[0, 0, 0]], "triangles": [0, 1, 2]}}]},
       {"name": "Crate", "components": [{"class": "RigidBody", "mass": 5},
-        {"class": "MeshCollider", "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]]}}]},
-      {"name": "Flat", "components": [{"class": "BoxCollider", "size": [1, 0, 1]}]}]})");
+        {"class": "MeshShape", "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]]}}]},
+      {"name": "Flat", "components": [{"class": "BoxShape", "size": [1, 0, 1]}]}]})");
   auto errors = loader.LoadJson(scene, j, "shapes.json");
   std::vector<std::string> objects;
   for (auto& e : errors) objects.push_back(e.object);
@@ -384,14 +384,14 @@ TEST_F(WheelTest, TrackMeshCarriesTheCarAndRaysHitItsTriangles) {
   Mesh mesh;
   mesh.vertices = {{-50, 0, -50}, {-50, 0, 50}, {50, 0, 50}, {50, 0, -50}};
   mesh.indices = {0, 1, 2, 0, 2, 3};
-  road.AddComponent<MeshCollider>().SetMesh(mesh);
+  road.Add<MeshShape>().SetMesh(mesh);
   TestCar car = Car();
   Settle(2);
   EXPECT_TRUE(AllGrounded(car));
   EXPECT_NEAR(car.object->transform().position().y, 0.42f, 0.02f);
   RaycastHit hit;
   ASSERT_TRUE(world().Raycast({10, 5, 10}, {0, -1, 0}, 10, hit));
-  EXPECT_EQ(hit.collider, road.GetComponent<MeshCollider>());
+  EXPECT_EQ(hit.collider, road.Find<MeshShape>());
   EXPECT_NEAR(hit.point.y, 0, 1e-4f);
 }
 

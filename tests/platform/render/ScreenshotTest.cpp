@@ -161,7 +161,7 @@ TEST(Screenshot, ShippedScenesShowTheirWidgetsWhereTheirAnchorsPutThem) {
         SCOPED_TRACE(name);
         const UiRect* r = rectOf(name);
         if (!r) continue;
-        Vec3 c = game.scene()->Find(name)->GetComponent<Label>()->color;
+        Vec3 c = game.scene()->Find(name)->Find<Label>()->color;
         int ink = 0;
         for (int y = int(r->y); y < int(r->y + r->height); ++y)
           for (int x = int(r->x); x < int(r->x + r->width); ++x) {

@@ -127,21 +127,21 @@ TEST(SceneLoader, TemplatesPlaceWithOverridesAndLocalReferences) {
   SceneObject* one = s.Find("One");
   SceneObject* two = s.Find("Two");
   ASSERT_TRUE(one && two);
-  auto* h1 = one->GetComponent<Holder>();
-  auto* h2 = two->GetComponent<Holder>();
+  auto* h1 = one->Find<Holder>();
+  auto* h2 = two->Find<Holder>();
   EXPECT_EQ(h1->value, 2);
   EXPECT_EQ(h2->value, 5);
   // Each copy's "Knob" is its own, though the name repeats in the scene.
   EXPECT_EQ(&h1->target->transform().parent()->object(), one);
   EXPECT_EQ(&h2->target->transform().parent()->object(), two);
-  EXPECT_EQ(h1->target->GetComponent<Label>()->text(), "big");
-  EXPECT_EQ(s.Find("Watcher")->GetComponent<Holder>()->target.get(), h2->target.get());
+  EXPECT_EQ(h1->target->Find<Label>()->text(), "big");
+  EXPECT_EQ(s.Find("Watcher")->Find<Holder>()->target.get(), h2->target.get());
   EXPECT_NE(s.Find("Extra"), nullptr);
 
   // An override that clears a reference the template set keeps it clear.
   auto cleared = Load(R"({"objects":[{"template":"Gadget","set":{"Holder.target":null}}]})");
   ASSERT_TRUE(cleared->errors.empty()) << cleared->Messages();
-  EXPECT_FALSE(cleared->scene->Find("Gadget")->GetComponent<Holder>()->target);
+  EXPECT_FALSE(cleared->scene->Find("Gadget")->Find<Holder>()->target);
   EXPECT_NEAR(one->transform().position().x, 1, 1e-6);
 }
 

@@ -86,7 +86,7 @@ TEST(Sequences, WaitsCountScaledFrameTime) {
     auto game = test::MakeGame(test::TestContent("core"));
     ASSERT_TRUE(game->StartScene(1));
     game->time().timeScale = c.timeScale;
-    auto& r = game->scene()->CreateObject("R").AddComponent<Recorder>();
+    auto& r = game->scene()->CreateObject("R").Add<Recorder>();
     r.waits = {0.5f, 1, 1, 1};
     for (int f = 0; f < 430; ++f) game->RunFrame();
     EXPECT_EQ(r.startedIn, 1);
@@ -97,9 +97,9 @@ TEST(Sequences, WaitsCountScaledFrameTime) {
 TEST(Sequences, NextFrameNeverResumesInTheSameFrameAndTimeScaleZeroHoldsWaits) {
   auto game = test::MakeGame(test::TestContent("core"));
   ASSERT_TRUE(game->StartScene(1));
-  auto& frames = game->scene()->CreateObject("F").AddComponent<Recorder>();
+  auto& frames = game->scene()->CreateObject("F").Add<Recorder>();
   frames.everyFrame = true;
-  auto& waits = game->scene()->CreateObject("W").AddComponent<Recorder>();
+  auto& waits = game->scene()->CreateObject("W").Add<Recorder>();
   waits.waits = {0.0f, 0.1f};
   game->time().timeScale = 0;
   for (int f = 0; f < 30; ++f) game->RunFrame();
@@ -118,7 +118,7 @@ TEST(Destruction, EarliestDelayedRequestWinsAndRefsEmpty) {
   SceneObject& a = s.CreateObject("Doomed");
   SceneObject& child = s.CreateObject("Child", &a.transform());
   Ref<SceneObject> ref(&a);
-  Ref<Probe> probe(&child.AddComponent<Probe>());
+  Ref<Probe> probe(&child.Add<Probe>());
   s.Destroy(a, 1.0f);
   s.Destroy(a, 0.5f);
   s.Destroy(a, 2.0f);
@@ -153,7 +153,7 @@ TEST(Refs, ClassWideRefIsReplacedByTheNextScenesObject) {
   EXPECT_FALSE(test::Singleton::instance);
 }
 
-TEST(Instantiate, CopiesAreDeepAndReferencesPointIntoTheCopy) {
+TEST(Clone, CopiesAreDeepAndReferencesPointIntoTheCopy) {
   auto game = test::MakeGame(test::TestContent("core"));
   ASSERT_TRUE(game->StartScene(1));
   Scene& s = *game->scene();
@@ -161,12 +161,12 @@ TEST(Instantiate, CopiesAreDeepAndReferencesPointIntoTheCopy) {
   SceneObject& root = s.CreateObject("Template");
   root.transform().SetPosition({1, 2, 3});
   SceneObject& part = s.CreateObject("Part", &root.transform());
-  auto& h = root.AddComponent<Holder>();
+  auto& h = root.Add<Holder>();
   h.target = &part;
   h.outside = &world;
   h.value = 7;
-  SceneObject& copy = s.Instantiate(root);
-  auto* ch = copy.GetComponent<Holder>();
+  SceneObject& copy = s.Clone(root);
+  auto* ch = copy.Find<Holder>();
   ASSERT_NE(ch, nullptr);
   ASSERT_EQ(copy.transform().children().size(), 1u);
   EXPECT_EQ(ch->target.get(), &copy.transform().children()[0]->object());
@@ -190,7 +190,7 @@ TEST(Transform, HierarchyPosesAndReparenting) {
   Vec3 p = wheel.transform().position();
   EXPECT_NEAR(p.x, 12, 1e-5);
   EXPECT_NEAR(p.z, 0, 1e-5);
-  Vec3 local = car.transform().InverseTransformPoint({12, 0, 0});
+  Vec3 local = car.transform().WorldToLocal({12, 0, 0});
   EXPECT_NEAR(local.z, 2, 1e-5);
   EXPECT_NEAR(car.transform().eulerAngles().y, 90, 1e-3);
   EXPECT_NEAR(car.transform().right().z, -1, 1e-5);

@@ -15,7 +15,7 @@ class UiLayoutTest : public ::testing::Test {
   SceneObject& AddWidget(const char* name, float ax, float ay, float x, float y, float w, float h,
                          Transform* parent = nullptr) {
     SceneObject& o = scene_.CreateObject(name, parent);
-    Widget& widget = o.AddComponent<Widget>();
+    Widget& widget = o.Add<Widget>();
     widget.anchorX = ax;
     widget.anchorY = ay;
     widget.x = x;
@@ -87,15 +87,15 @@ TEST_F(UiLayoutTest, ChildrenPlaceInTheVisiblePartOfTheirParentAndHideWithIt) {
 
 TEST_F(UiLayoutTest, HitTestFindsTheTopmostTargetAndLooksThroughLabels) {
   SceneObject& button = AddWidget("Button", 0.5f, 0.5f, 0, 0, 200, 100);
-  button.AddComponent<Button>();
+  button.Add<Button>();
   SceneObject& text = AddWidget("Text", 0.5f, 0.5f, 0, 0, 200, 100, &button.transform());
-  text.AddComponent<Label>();
+  text.Add<Label>();
   UiLayout layout;
   layout.Build(scene_, 1280, 720);
   EXPECT_EQ(layout.HitTest(640, 360), &button);  // the label on top does not take the pointer
   EXPECT_EQ(layout.HitTest(10, 10), nullptr);
   SceneObject& overlay = AddWidget("Overlay", 0.5f, 0.5f, 0, 0, 1280, 720);
-  overlay.AddComponent<Image>();
+  overlay.Add<Image>();
   layout.Build(scene_, 1280, 720);
   EXPECT_EQ(layout.HitTest(640, 360), &overlay);  // a full-screen image covers what is under it
 }

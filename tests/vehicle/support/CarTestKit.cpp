@@ -21,7 +21,7 @@ Json FlatGround() {
   Json mesh = {{"vertices", {{-200, 0, -300}, {-200, 0, 4100}, {200, 0, 4100}, {200, 0, -300}}},
                {"triangles", {0, 1, 2, 0, 2, 3}}};
   return {{"name", "Ground"},
-          {"components", Json::array({{{"class", "MeshCollider"}, {"mesh", mesh}}})}};
+          {"components", Json::array({{{"class", "MeshShape"}, {"mesh", mesh}}})}};
 }
 
 Json PlaceCar(const std::string& templateName, const std::string& name, Vec3 position, Json set,

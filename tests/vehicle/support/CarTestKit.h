@@ -48,7 +48,7 @@ class CarGame {
   SceneObject& Object(const std::string& name);
   template <class T>
   T& Get(const std::string& objectName) {
-    T* c = Object(objectName).GetComponent<T>();
+    T* c = Object(objectName).Find<T>();
     if (!c) throw std::runtime_error(objectName + " has no such component");
     return *c;
   }

@@ -9,17 +9,17 @@
 
 namespace bw {
 
-enum class MeshShape { Box, Cylinder, Wheel, Plane, Sphere, None };
+enum class MeshPrimitive { Box, Cylinder, Wheel, Plane, Sphere, None };
 template <>
-struct EnumNames<MeshShape> {
+struct EnumNames<MeshPrimitive> {
   static constexpr std::pair<const char*, int> values[] = {
       {"box", 0}, {"cylinder", 1}, {"wheel", 2}, {"plane", 3}, {"sphere", 4}, {"none", 5}};
 };
 
-class MeshRenderer final : public Component {
+class MeshView final : public Component {
  public:
-  static void Describe(ClassBuilder<MeshRenderer>& c);
-  MeshShape shape = MeshShape::Box;
+  static void Describe(ClassBuilder<MeshView>& c);
+  MeshPrimitive shape = MeshPrimitive::Box;
   Vec3 size{1, 1, 1};
   Vec3 color{0.8f, 0.8f, 0.8f};
   int32_t segments = 16;

@@ -9,9 +9,9 @@
 
 namespace bw {
 
-class TrailRenderer final : public Component {
+class TrailRibbon final : public Component {
  public:
-  static void Describe(ClassBuilder<TrailRenderer>& c);
+  static void Describe(ClassBuilder<TrailRibbon>& c);
   float width = 0.25f;
   Vec3 color{0.08f, 0.08f, 0.08f};
   float alpha = 0.8f;

@@ -1,0 +1,30 @@
+#include "platform/render/MeshView.h"
+
+#include "platform/render/MeshShapes.h"
+
+namespace bw {
+
+void MeshView::Describe(ClassBuilder<MeshView>& c) {
+  c.Field("shape", &MeshView::shape)
+      .Field("size", &MeshView::size)
+      .Field("color", &MeshView::color)
+      .Field("segments", &MeshView::segments)
+      .Check<int32_t>(
+          &MeshView::segments, [](const int32_t& s) { return s >= 3 && s <= 256; },
+          "use 3 to 256 segments")
+      .Field("alpha", &MeshView::alpha);
+}
+BW_REGISTER_COMPONENT(MeshView);
+
+const std::shared_ptr<const Mesh>& MeshView::mesh() const {
+  if (mesh_ || shape == MeshPrimitive::None) return mesh_;
+  using Maker = Mesh (*)(Vec3, Vec3, int);
+  static constexpr Maker kMakers[] = {
+      [](Vec3 s, Vec3 c, int) { return MakeBox(s, c); },   MakeCylinder, MakeWheel,
+      [](Vec3 s, Vec3 c, int) { return MakePlane(s, c); }, MakeSphere,
+  };
+  mesh_ = std::make_shared<const Mesh>(kMakers[static_cast<int>(shape)](size, color, segments));
+  return mesh_;
+}
+
+}  // namespace bw
