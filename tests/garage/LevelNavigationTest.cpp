@@ -25,8 +25,10 @@ TEST(LevelLock, DisablesTheButtonsBeyondTheUnlockedLevelAndTouchesNoOther) {
       {3, {true, false, true, false, false}},
       {5, {true, false, true, true, true}},
       {99, {true, false, true, true, true}},
-      {0, {false, false, false, false, false}},
-      {INT32_MIN, {false, false, false, false, false}},
+      // A hand-edited save never locks the first level.
+      {0, {true, false, false, false, false}},
+      {-3, {true, false, false, false, false}},
+      {INT32_MIN, {true, false, false, false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.levelAt ? std::to_string(*c.levelAt) : "absent");
