@@ -22,7 +22,7 @@ if command -v npm >/dev/null; then missing=("${missing[@]/npm/}"); fi
 if command -v node >/dev/null; then missing=("${missing[@]/nodejs/}"); fi
 read -r -a missing <<<"${missing[*]}"
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup-web: installing ${missing[*]}"
+  echo "setup-web: installing ${missing[*]}" >&2
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
@@ -48,7 +48,7 @@ fetch() {  # fetch PACKAGE: unpack Debian's source of PACKAGE into the cache, on
 }
 
 if [ ! -f "$prefix/lib/libsqlite3.a" ]; then
-  echo "setup-web: building SQLite"
+  echo "setup-web: building SQLite" >&2
   dir=$(fetch sqlite3 sqlite3)
   mkdir -p "$dir/bld"
   (cd "$dir/bld" && ../configure >/dev/null && make -j "$jobs" sqlite3.c >/dev/null)
@@ -58,7 +58,7 @@ if [ ! -f "$prefix/lib/libsqlite3.a" ]; then
 fi
 
 if [ ! -f "$prefix/lib/libBulletDynamics.a" ]; then
-  echo "setup-web: building Bullet"
+  echo "setup-web: building Bullet" >&2
   dir=$(fetch bullet bullet)
   emcmake cmake -S "$dir" -B "$dir/bld-web" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
@@ -68,7 +68,7 @@ if [ ! -f "$prefix/lib/libBulletDynamics.a" ]; then
 fi
 
 if [ ! -f "$prefix/lib/libSDL2.a" ]; then
-  echo "setup-web: building SDL2"
+  echo "setup-web: building SDL2" >&2
   dir=$(fetch libsdl2 libsdl2)
   emcmake cmake -S "$dir" -B "$dir/bld-web" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF >/dev/null
@@ -88,7 +88,7 @@ fi
 
 # The browser test's driver, pinned to a version for node 20.
 if [ ! -d "$cache/node_modules/puppeteer-core" ]; then
-  echo "setup-web: installing puppeteer-core"
+  echo "setup-web: installing puppeteer-core" >&2
   (cd "$cache" && npm install --silent --no-audit --no-fund puppeteer-core@22.15.0 >/dev/null)
 fi
 echo "$prefix"

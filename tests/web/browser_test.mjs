@@ -1,7 +1,8 @@
 // The browser build played as a phone would: a 915x412 touch screen in headless Chromium. It waits
 // for the menu's first frame and checks its pixels, taps through to Level1, holds the accelerator
-// with one finger and a steering button with another and watches the speed rise, then pages the
-// garage, reloads the page and finds the garage where it was left.
+// with one finger and a steering button with another and watches the speed rise, hides the tab and
+// finds the race paused, then pages the garage, reloads the page and finds the garage where it was
+// left.
 // node tests/web/browser_test.mjs BUILD_WEB_FOLDER   (exit 0 when every check passes)
 import { createRequire } from 'node:module';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -105,6 +106,8 @@ async function main() {
     for (let i = 0; i < px.length; i += 4 * 97) seen.add((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | px[i + 2] >> 3);
     return seen.size;
   }, shot);
+  if (process.env.BEASTWAY_WEB_SHOTS)
+    await page.screenshot({ path: join(process.env.BEASTWAY_WEB_SHOTS, 'menu.png') });
   check(colours > 20, `the menu's first frame shows a picture (${colours} colours)`);
   check((await inspect('NextCar')).active, 'the garage menu is up');
 
@@ -123,10 +126,25 @@ async function main() {
   const speed = async () => parseFloat(((await inspect('SpeedText')).text || '0').replace(/[^0-9.]/g, '')) || 0;
   const before = await speed();
   await press(['Forward', 'SteerRight']);
+  const framesBefore = await frames();
   await new Promise((r) => setTimeout(r, 3000));
+  const fps = ((await frames()) - framesBefore) / 3;
   const during = await speed();
+  if (process.env.BEASTWAY_WEB_SHOTS)
+    await page.screenshot({ path: join(process.env.BEASTWAY_WEB_SHOTS, 'race.png') });
   await lift();
+  console.log(`race frames: ${fps.toFixed(1)} a second in this browser`);
   check(during > before + 10, `two fingers drive the car: speed ${before} -> ${during}`);
+
+  // The tab goes to the background and comes back: the race waits on its pause panel.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden, { timeout: 5000 }).catch(() => {});
+  await new Promise((r) => setTimeout(r, 300));
+  await page.bringToFront();
+  await other.close();
+  await waitFrames(3);
+  check((await inspect('PausePanel')).active, 'hiding the tab pauses the race');
 
   // Back in the menu, page the garage once; the position survives a reload.
   await page.reload();

@@ -44,7 +44,8 @@ void FitWindowToPage(SDL_Window* window) {
   int height = EM_ASM_INT({ return window.innerHeight; });
   int w, h;
   SDL_GetWindowSize(window, &w, &h);
-  if (width > 0 && height > 0 && (width != w || height != h)) SDL_SetWindowSize(window, width, height);
+  if (width > 0 && height > 0 && (width != w || height != h))
+    SDL_SetWindowSize(window, width, height);
 }
 
 // The browser calls this once per display frame; the frame's work is the loop's body.
