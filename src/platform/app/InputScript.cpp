@@ -114,9 +114,10 @@ void InputScript::NoteName(const std::string& name, size_t event) {
   auto it =
       std::find_if(names_.begin(), names_.end(), [&](const Name& n) { return n.name == name; });
   if (it == names_.end()) {
-    names_.push_back({name, std::to_string(event)});
-  } else if (it->events.size() < 40) {
+    names_.push_back({name, std::to_string(event), event});
+  } else if (it->lastEvent != event && it->events.size() < 40) {
     it->events += ", " + std::to_string(event);
+    it->lastEvent = event;
   }
 }
 

@@ -48,6 +48,7 @@ class InputScript final : public ActiveObserver {
   struct Name {
     std::string name;
     std::string events;  // "3, 7": the events that use it, counted from 1
+    size_t lastEvent = 0;
     bool found = false;
   };
   void Fire(Game& game, Event& e);
