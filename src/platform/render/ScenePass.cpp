@@ -30,14 +30,20 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uTint;
+uniform float uEmissive;
+uniform float uShine;
 out vec3 vLit;
 out vec3 vFromCamera;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vec3 n = normalize(uNormalMatrix * aNormal);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vLit = aColor * uTint * (ambient + uLightColor * max(dot(n, uToLight), 0.0));
+  vec3 base = aColor * uTint;
+  vec3 lit = base * (ambient + uLightColor * max(dot(n, uToLight), 0.0));
   vFromCamera = world.xyz - uCameraPosition;
+  vec3 halfway = normalize(uToLight - normalize(vFromCamera));
+  float highlight = uShine * pow(max(dot(n, halfway), 0.0), 24.0);
+  vLit = mix(lit, base, uEmissive) + uLightColor * highlight;
   gl_Position = uViewProj * world;
 }
 )";
@@ -302,7 +308,8 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
   SetVec3(lit_.Uniform("uFogColor"), v.skyHorizon);
   glUniform2f(lit_.Uniform("uFog"), v.fogStart, v.fogEnd);
   int model = lit_.Uniform("uModel"), normal = lit_.Uniform("uNormalMatrix"),
-      alpha = lit_.Uniform("uAlpha"), tint = lit_.Uniform("uTint");
+      alpha = lit_.Uniform("uAlpha"), tint = lit_.Uniform("uTint"),
+      emissive = lit_.Uniform("uEmissive"), shine = lit_.Uniform("uShine");
   for (Component* c : scene.components()) {
     auto* r = dynamic_cast<MeshView*>(c);
     if (!r || r->destroyed() || !r->IsActive()) continue;
@@ -320,6 +327,8 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
     glUniformMatrix3fv(normal, 1, GL_FALSE, n);
     glUniform1f(alpha, r->alpha);
     SetVec3(tint, g.colored ? Vec3{1, 1, 1} : r->color);
+    glUniform1f(emissive, r->emissive);
+    glUniform1f(shine, r->shine);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
