@@ -104,10 +104,33 @@ in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
+uniform float uCloudCover;
+uniform vec3 uCloudColor;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
 out vec4 fragColor;
+float hash(vec2 p) {
+  return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+             mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
 void main() {
-  float h = normalize(vRay).y;
+  vec3 ray = normalize(vRay);
+  float h = ray.y;
   vec3 c = h > 0.0 ? mix(uHorizon, uTop, pow(h, 0.6)) : mix(uHorizon, uGround, min(-h * 6.0, 1.0));
+  float sun = max(dot(ray, uToSun), 0.0);
+  c += uSunColor * (pow(sun, 900.0) * 1.5 + pow(sun, 12.0) * 0.18);
+  if (h > 0.0 && uCloudCover > 0.0) {
+    // Clouds on a flat layer overhead: two octaves of value noise, faded towards the horizon.
+    vec2 uv = ray.xz / (h + 0.06) * 1.3;
+    float n = noise(uv) * 0.65 + noise(uv * 2.9 + 7.0) * 0.35;
+    float cover = smoothstep(1.0 - uCloudCover, 1.15 - uCloudCover * 0.6, n) * smoothstep(0.0, 0.15, h);
+    c = mix(c, uCloudColor * (0.8 + 0.25 * n), cover * 0.85);
+  }
   fragColor = vec4(c, 1.0);
 }
 )";
@@ -236,6 +259,8 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
   v.ground = lens.groundColor;
   v.fogStart = lens.fogStart;
   v.fogEnd = lens.fogEnd;
+  v.cloudCover = lens.cloudCover;
+  v.cloudColor = lens.cloudColor;
 
   lastViewProj_ = v.viewProj;
   glViewport(0, 0, width, height);
@@ -245,7 +270,7 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
   // The sky goes after the opaque meshes, at the far plane: the depth test skips every pixel
   // they cover, which halves its cost on software GL.
   DrawMeshes(scene, v, stats, false);
-  DrawSky(v);
+  DrawSky(scene, v);
   DrawFlat(scene, v, stats);
   DrawMeshes(scene, v, stats, true);
 
@@ -262,7 +287,10 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
   }
 }
 
-void ScenePass::DrawSky(const View& v) {
+void ScenePass::DrawSky(const Scene& scene, const View& v) {
+  const DirectionalLight* sun = scene.FindFirst<DirectionalLight>();
+  Vec3 toSun = sun ? -sun->transform().forward() : Vec3{-0.4f, 0.8f, -0.45f}.Normalized();
+  Vec3 sunColor = sun ? sun->color * sun->intensity : Vec3{1, 0.96f, 0.88f};
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -274,6 +302,10 @@ void ScenePass::DrawSky(const View& v) {
   SetVec3(sky_.Uniform("uTop"), v.skyTop);
   SetVec3(sky_.Uniform("uHorizon"), v.skyHorizon);
   SetVec3(sky_.Uniform("uGround"), v.ground);
+  glUniform1f(sky_.Uniform("uCloudCover"), v.cloudCover);
+  SetVec3(sky_.Uniform("uCloudColor"), v.cloudColor);
+  SetVec3(sky_.Uniform("uToSun"), toSun);
+  SetVec3(sky_.Uniform("uSunColor"), sunColor);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
