@@ -25,7 +25,8 @@ void FieldCodec<CarSection>::Read(const Json& j, CarSection& v, FieldReader& r) 
   float f[4];
   if (!Numbers(j, 4, f, r, kName)) return;
   v = {f[0], f[1], f[2], f[3]};
-  if (v.halfWidth < 0 || v.top < v.bottom) r.Error("a body section's width is 0 or more and its top above its bottom");
+  if (v.halfWidth < 0 || v.top < v.bottom)
+    r.Error("a body section's width is 0 or more and its top above its bottom");
 }
 
 void FieldCodec<CabinSection>::Read(const Json& j, CabinSection& v, FieldReader& r) {
@@ -47,7 +48,8 @@ void FieldCodec<CarPart>::Read(const Json& j, CarPart& v, FieldReader& r) {
       FieldCodec<float>::Read(value, v.tilt, r);
     } else if (key == "color") {
       if (value.is_string()) {
-        static const char* kNames[] = {"paint", "accent", "trim", "glass", "chrome", "light", "dark"};
+        static const char* kNames[] = {"paint",  "accent", "trim", "glass",
+                                       "chrome", "light",  "dark"};
         v.color = value.get<std::string>();
         bool known = false;
         for (const char* n : kNames) known = known || v.color == n;
@@ -134,7 +136,8 @@ void CarModel::OnSceneStart() {
   RigidBody* car = object().FindInParents<RigidBody>();
   if (!car) return;
   for (Component* c : scene().components())
-    if (auto* w = dynamic_cast<WheelCollider*>(c); w && w->object().FindInParents<RigidBody>() == car)
+    if (auto* w = dynamic_cast<WheelCollider*>(c);
+        w && w->object().FindInParents<RigidBody>() == car)
       wheels_.push_back(w);
 }
 

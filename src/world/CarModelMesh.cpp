@@ -149,10 +149,9 @@ class Builder {
   void Body() {
     float stripe = liv_.stripeWidth * 0.5f;
     Vec3 side = liv_.accentSides ? liv_.accent : liv_.paint;
-    const Vec3 bands[kRing] = {side,       side,       liv_.paint,
-                               liv_.paint, stripe > 0 ? liv_.accent : liv_.paint,
-                               liv_.paint, liv_.paint, side,
-                               side,       kDark};
+    const Vec3 bands[kRing] = {
+        side,       side,       liv_.paint, liv_.paint, stripe > 0 ? liv_.accent : liv_.paint,
+        liv_.paint, liv_.paint, side,       side,       kDark};
     Mesh& m = out_.body;
     for (size_t i = 0; i + 1 < body_.size(); ++i) {
       auto a = Ring(body_[i], stripe), b = Ring(body_[i + 1], stripe);
@@ -168,8 +167,9 @@ class Builder {
       auto ring = Ring(s, stripe);
       Vec3 mid{0, (s.bottom + s.top) * 0.5f, s.z};
       Vec3 n{0, 0, end ? 1.0f : -1.0f};
-      for (int k = 0; k < kRing; ++k) AddFlatTriangle(m, mid, ring[k], ring[(k + 1) % kRing], n,
-                                                      k == kRing - 1 ? kDark : liv_.paint);
+      for (int k = 0; k < kRing; ++k)
+        AddFlatTriangle(m, mid, ring[k], ring[(k + 1) % kRing], n,
+                        k == kRing - 1 ? kDark : liv_.paint);
     }
   }
 
@@ -208,8 +208,7 @@ class Builder {
     for (size_t i = 0; i + 1 < cab.size(); ++i) {
       CabinRing a = CabinAt(cab[i]), b = CabinAt(cab[i + 1]);
       Vec3 inside{0, (a.bl.y + a.tl.y) * 0.5f - 0.2f, (cab[i].z + cab[i + 1].z) * 0.5f};
-      bool steep =
-          std::fabs(a.tl.y - b.tl.y) > 0.5f * std::fabs(cab[i + 1].z - cab[i].z);
+      bool steep = std::fabs(a.tl.y - b.tl.y) > 0.5f * std::fabs(cab[i + 1].z - cab[i].z);
       // Top: roof, or a windscreen / rear window in a painted frame.
       OutwardQuad(m, a.tl, a.tr, b.tr, b.tl, inside, steep ? liv_.paint : roof);
       if (steep)
@@ -291,8 +290,7 @@ class Builder {
                 front.z},
                {std::min(0.36f, 0.5f * front.halfWidth), 0.11f, 0.08f}, 0, kHeadLight);
         AddBox(*m,
-               {s * 0.68f * rear.halfWidth, rear.bottom + 0.66f * (rear.top - rear.bottom),
-                rear.z},
+               {s * 0.68f * rear.halfWidth, rear.bottom + 0.66f * (rear.top - rear.bottom), rear.z},
                {std::min(0.32f, 0.45f * rear.halfWidth), 0.12f, 0.08f}, 0, tail);
       }
     }

@@ -43,7 +43,7 @@ struct CarLivery {
 };
 
 struct CarModelSpec {
-  std::vector<CarSection> body;    // rear to front, at least two
+  std::vector<CarSection> body;     // rear to front, at least two
   std::vector<CabinSection> cabin;  // rear to front; none for an open car
   // Wheels for the arches: half track, centre height, front and rear axle z, tyre radius.
   float wheelX = 0.8f, wheelY = 0.35f, frontAxle = 1.3f, rearAxle = -1.3f, wheelRadius = 0.35f;
@@ -53,8 +53,8 @@ struct CarModelSpec {
 };
 
 struct CarModelMeshes {
-  Mesh body;        // with its own colours
-  Mesh tailLights;  // with its own colours, dim
+  Mesh body;         // with its own colours
+  Mesh tailLights;   // with its own colours, dim
   Mesh brakeLights;  // the same lights, lit
 };
 

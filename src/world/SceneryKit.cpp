@@ -59,7 +59,8 @@ void AddKitPrism(Mesh& m, Vec3 base, float r0, float r1, float height, int sides
 
 void AddKitBlob(Mesh& m, Vec3 centre, float radius, float squash, Vec3 color, Random& random) {
   // An octahedron split once: 32 faces, each corner pushed in or out a little.
-  static const Vec3 kCorners[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  static const Vec3 kCorners[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                   {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
   static const int kFaces[8][3] = {{0, 2, 4}, {4, 2, 1}, {1, 2, 5}, {5, 2, 0},
                                    {0, 4, 3}, {4, 1, 3}, {1, 5, 3}, {5, 0, 3}};
   Vec3 p[6];
@@ -93,8 +94,8 @@ void AddFence(Mesh& m, Vec3 a, Vec3 b, Vec3 color) {
     AddKitBox(m, (a + b) * 0.5f + Vec3{0, y, 0}, q, {0.06f, 0.12f, len}, color);
 }
 
-void AddGrandstand(SceneryBatch& b, Vec3 ground, float yaw, float length,
-                   const TrackSetting& s, Random& random) {
+void AddGrandstand(SceneryBatch& b, Vec3 ground, float yaw, float length, const TrackSetting& s,
+                   Random& random) {
   Quat q = Yaw(yaw);
   Vec3 along = q * Vec3{0, 0, 1}, back = q * Vec3{1, 0, 0};
   const int steps = 5;
@@ -113,12 +114,11 @@ void AddGrandstand(SceneryBatch& b, Vec3 ground, float yaw, float length,
     AddKitBox(b.solid, ground + back * (steps * 1.1f) + along * z + Vec3{0, roofY / 2, 0}, q,
               {0.25f, roofY, 0.25f}, {0.3f, 0.3f, 0.32f});
   AddKitBox(b.solid, ground + back * (steps * 0.55f) + Vec3{0, roofY, 0},
-            q * Quat::FromEuler({0, 0, -8}), {steps * 1.1f + 1.5f, 0.2f, length + 0.6f},
-            s.roof);
+            q * Quat::FromEuler({0, 0, -8}), {steps * 1.1f + 1.5f, 0.2f, length + 0.6f}, s.roof);
 }
 
-void AddKitPiece(SceneryBatch& b, KitPiece piece, Vec3 g, float yaw, float k,
-                 const TrackSetting& s, Random& r) {
+void AddKitPiece(SceneryBatch& b, KitPiece piece, Vec3 g, float yaw, float k, const TrackSetting& s,
+                 Random& r) {
   Mesh& m = b.solid;
   Quat q = Yaw(yaw);
   switch (piece) {
@@ -135,8 +135,8 @@ void AddKitPiece(SceneryBatch& b, KitPiece piece, Vec3 g, float yaw, float k,
     }
     case KitPiece::Broadleaf:
       AddKitPrism(m, g, 0.3f * k, 0.2f * k, 2.4f * k, 5, s.trunk);
-      AddKitBlob(m, g + Vec3{0, 3.6f * k, 0}, 2.2f * k, 0.85f, r.Range(0, 1) < 0.5f ? s.leafA : s.leafB,
-                 r);
+      AddKitBlob(m, g + Vec3{0, 3.6f * k, 0}, 2.2f * k, 0.85f,
+                 r.Range(0, 1) < 0.5f ? s.leafA : s.leafB, r);
       break;
     case KitPiece::Bush:
       AddKitBlob(m, g + Vec3{0, 0.5f * k, 0}, 1.1f * k, 0.6f, s.leafB, r);
@@ -184,7 +184,8 @@ void AddKitPiece(SceneryBatch& b, KitPiece piece, Vec3 g, float yaw, float k,
                         r0 + q * Vec3{sd * size.x / 2, 0, 0}, q * Vec3{sd, 0, 0}, s.wall * 0.9f);
       }
       Vec3 front = q * Vec3{0, 0, -size.z / 2 - 0.02f};
-      AddKitBox(m, g + front + Vec3{0, 1.0f * k, 0}, q, {0.9f * k, 2 * k, 0.06f}, {0.35f, 0.22f, 0.12f});
+      AddKitBox(m, g + front + Vec3{0, 1.0f * k, 0}, q, {0.9f * k, 2 * k, 0.06f},
+                {0.35f, 0.22f, 0.12f});
       Mesh& win = s.lampsLit ? b.glow : b.solid;
       Vec3 lit = s.lampsLit ? Vec3{1, 0.85f, 0.45f} : Vec3{0.25f, 0.35f, 0.45f};
       for (float wx : {-1.8f, 1.8f})
@@ -197,7 +198,8 @@ void AddKitPiece(SceneryBatch& b, KitPiece piece, Vec3 g, float yaw, float k,
       AddKitBox(m, g + Vec3{0, 7 * k, 0} + q * Vec3{0.9f * k, 0, 0}, q, {1.8f * k, 0.12f, 0.12f},
                 {0.3f, 0.3f, 0.33f});
       AddKitBox(s.lampsLit ? b.glow : m, g + Vec3{0, 6.85f * k, 0} + q * Vec3{1.7f * k, 0, 0}, q,
-                {0.6f * k, 0.18f, 0.35f}, s.lampsLit ? Vec3{1, 0.92f, 0.7f} : Vec3{0.8f, 0.8f, 0.75f});
+                {0.6f * k, 0.18f, 0.35f},
+                s.lampsLit ? Vec3{1, 0.92f, 0.7f} : Vec3{0.8f, 0.8f, 0.75f});
       break;
     }
     case KitPiece::Grandstand:

@@ -50,12 +50,10 @@ void FieldCodec<TrackStyle>::Read(const Json& j, TrackStyle& v, FieldReader& r) 
     const char* key;
     Vec3 TrackStyle::*member;
   };
-  static constexpr Colour kColours[] = {{"roadColor", &TrackStyle::roadColor},
-                                        {"kerbColorA", &TrackStyle::kerbColorA},
-                                        {"kerbColorB", &TrackStyle::kerbColorB},
-                                        {"barrierColor", &TrackStyle::barrierColor},
-                                        {"barrierColorB", &TrackStyle::barrierColorB},
-                                        {"groundColor", &TrackStyle::groundColor}};
+  static constexpr Colour kColours[] = {
+      {"roadColor", &TrackStyle::roadColor},         {"kerbColorA", &TrackStyle::kerbColorA},
+      {"kerbColorB", &TrackStyle::kerbColorB},       {"barrierColor", &TrackStyle::barrierColor},
+      {"barrierColorB", &TrackStyle::barrierColorB}, {"groundColor", &TrackStyle::groundColor}};
   for (auto& [key, value] : j.items()) {
     bool known = false;
     for (const Number& n : kNumbers)

@@ -120,7 +120,8 @@ class Dresser {
           Vec3 n = Cross(t[1] - t[0], t[2] - t[0]);
           if (n.y < 0) n = -n;
           n = n.Normalized();
-          float lift = ((t[0].y + t[1].y + t[2].y) / 3 - groundY_) / std::max(set_.hillHeight, 1.0f);
+          float lift =
+              ((t[0].y + t[1].y + t[2].y) / 3 - groundY_) / std::max(set_.hillHeight, 1.0f);
           Vec3 col = set_.grass + (set_.slope - set_.grass) * std::min(1.0f, lift * 2.2f);
           if (n.y < 0.82f) col = set_.slope * 0.9f + set_.peak * 0.1f;
           if (lift > 0.62f) col = set_.peak;
@@ -206,7 +207,8 @@ class Dresser {
         SceneryBatch& tb = TileAt(p);
         p.y = groundY_;
         for (float x : {-0.9f, 0.9f})
-          AddKitBox(tb.solid, p + q * Vec3{x, 0.7f, 0}, q, {0.12f, 1.4f, 0.12f}, {0.3f, 0.3f, 0.3f});
+          AddKitBox(tb.solid, p + q * Vec3{x, 0.7f, 0}, q, {0.12f, 1.4f, 0.12f},
+                    {0.3f, 0.3f, 0.3f});
         Vec3 board = p + Vec3{0, 1.9f, 0};
         AddKitBox(tb.solid, board, q, {2.6f, 1.0f, 0.1f}, {0.1f, 0.1f, 0.1f});
         // Two bars on the face towards the cars make an arrow pointing into the bend.
@@ -225,9 +227,10 @@ class Dresser {
       float k = std::max(0.6f, blk.height / 6.0f);
       float yaw = random_.Range(0, 360);
       Vec3 g{blk.position.x, groundY_, blk.position.z};
-      KitPiece piece = set_.weights[int(KitPiece::Conifer)] >= set_.weights[int(KitPiece::Broadleaf)]
-                           ? KitPiece::Conifer
-                           : KitPiece::Broadleaf;
+      KitPiece piece =
+          set_.weights[int(KitPiece::Conifer)] >= set_.weights[int(KitPiece::Broadleaf)]
+              ? KitPiece::Conifer
+              : KitPiece::Broadleaf;
       if (set_.weights[int(KitPiece::Rock)] > 2 || set_.weights[int(KitPiece::Palm)] > 2)
         piece = set_.weights[int(KitPiece::Palm)] > 2 ? KitPiece::Palm : KitPiece::Rock;
       if (piece == KitPiece::Rock)

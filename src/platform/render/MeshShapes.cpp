@@ -144,8 +144,7 @@ Mesh MakeTyre(Vec3 size, Vec3 color, Vec3 rim, int segments) {
       Vec3 axis{s, 0, 0};
       float x = s * hw, xr = s * hw * 0.55f;
       AddFlatQuad(m, at(x, rr, a0), at(x, r, a0), at(x, r, a1), at(x, rr, a1), axis, wall);
-      AddFlatQuad(m, at(x, rr, a0), at(xr, rr, a0), at(xr, rr, a1), at(x, rr, a1), -radial,
-                  slot);
+      AddFlatQuad(m, at(x, rr, a0), at(xr, rr, a0), at(xr, rr, a1), at(x, rr, a1), -radial, slot);
       AddFlatQuad(m, at(xr, hub, a0), at(xr, rr, a0), at(xr, rr, a1), at(xr, hub, a1), axis,
                   spoke ? rim : slot);
       AddFlatTriangle(m, {xr + s * 0.02f, 0, 0}, at(xr, hub, a0), at(xr, hub, a1), axis,

@@ -13,7 +13,8 @@ enum class MeshPrimitive { Box, Cylinder, Wheel, Plane, Sphere, None, Tyre };
 template <>
 struct EnumNames<MeshPrimitive> {
   static constexpr std::pair<const char*, int> values[] = {
-      {"box", 0}, {"cylinder", 1}, {"wheel", 2}, {"plane", 3}, {"sphere", 4}, {"none", 5}, {"tyre", 6}};
+      {"box", 0},    {"cylinder", 1}, {"wheel", 2}, {"plane", 3},
+      {"sphere", 4}, {"none", 5},     {"tyre", 6}};
 };
 
 class MeshView final : public Component {
