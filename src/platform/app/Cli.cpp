@@ -15,6 +15,7 @@
 #include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
 #include "world/Autopilot.h"
+#include "world/RaceReport.h"
 
 namespace bw {
 
@@ -38,9 +39,20 @@ struct Options {
   bool autopilot = false;
   std::string events;
   std::string audioOut;
+  std::string report;
   bool speakers = false;  // playing (not headless): sound to the default output device
   std::string screenshot;
 };
+
+constexpr const char* kExitStatusHelp =
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  a scene or template has errors\n"
+    "  2  a bad command line or input script, or a --report file that cannot be written\n"
+    "  3  the save file cannot be used: busy (another program holds it), read-only, its folder\n"
+    "     read-only or missing, a folder, or not a regular file (the message says which)\n"
+    "  4  no window or GL context could be opened, or the screenshot could not be written\n"
+    "  5  the run's last progress could not be saved at its end (the message lists it)";
 
 // "1280x720" into its two numbers; false for anything else.
 bool ParseSize(const std::string& text, DisplayOptions& display) {
@@ -64,6 +76,15 @@ std::unique_ptr<ProgressStore> OpenStore(const Options& o, int& status) {
     status = kExitSaveRefused;
   }
   return store;
+}
+
+// The run's last values reach the file, or the player hears which did not: a lock held by another
+// program is waited out for a few seconds first.
+int SaveAtExit(ProgressStore& store, int status) {
+  std::string unsaved;
+  if (store.SaveBeforeExit(ProgressStore::kExitSaveWaitMs, unsaved)) return status;
+  Warn(unsaved);
+  return status == kExitOk ? kExitProgressNotSaved : status;
 }
 
 int RunGame(const Options& o, const char* argv0) {
@@ -93,15 +114,20 @@ int RunGame(const Options& o, const char* argv0) {
     Warn(error);
     return kExitBadCommandLine;
   }
-  int status = kExitOk;
-  auto store = OpenStore(o, status);
-  if (!store) return status;
+  int openStatus = kExitOk;
+  auto store = OpenStore(o, openStatus);
+  if (!store) return openStatus;
   if (o.car) CarSelector::CarSelectorNumber = *o.car;
 
   Game game(contentDir, list, std::move(store));
   game.random().Seed(o.seed.value_or(1));
   if (!o.events.empty() && !game.events().Open(o.events)) {
     Warn("--events " + o.events + ": cannot be written");
+    return kExitBadCommandLine;
+  }
+  if (!o.report.empty() &&
+      !RaceReport().Write(o.report, error)) {  // fail before the run, not after
+    Warn("--report " + error);
     return kExitBadCommandLine;
   }
   game.services().activeObserver = &script;
@@ -132,18 +158,32 @@ int RunGame(const Options& o, const char* argv0) {
   game.events().SetFrame(1, game.time().frameDelta);
   if (!game.StartScene(first)) return kExitSceneErrors;
   Autopilot autopilot;
-  auto input = [&script, &autopilot, &o](Game& g) {
+  RaceReport report;
+  auto input = [&script, &autopilot, &report, &o](Game& g) {
     script.Apply(g);
     if (o.autopilot) autopilot.Apply(g);
+    if (!o.report.empty()) report.Observe(g.scene());
   };
-  // A screenshot plays its frames as a headless run does: the script and the autopilot drive.
-  if (!o.screenshot.empty())
-    return RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input);
   int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
-  if (!o.headless) return RunWindowed(game, contentDir, display, frames);
-  for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
+  int status = kExitOk;
+  if (!o.screenshot.empty()) {
+    // A screenshot plays its frames as a headless run does: the script and the autopilot drive.
+    status = RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input);
+  } else if (!o.headless) {
+    auto observe = [&report, &o](Game& g) {
+      if (!o.report.empty()) report.Observe(g.scene());
+    };
+    status = RunWindowed(game, contentDir, display, frames, observe);
+  } else {
+    for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
+    status = game.healthy() ? kExitOk : kExitSceneErrors;
+  }
   game.events().Flush();
-  return game.healthy() ? kExitOk : kExitSceneErrors;
+  if (!o.report.empty() && !report.Write(o.report, error)) {
+    Warn("--report " + error);
+    if (status == kExitOk) status = kExitBadCommandLine;
+  }
+  return SaveAtExit(game.store(), status);
 }
 
 }  // namespace
@@ -151,6 +191,7 @@ int RunGame(const Options& o, const char* argv0) {
 int RunBeastway(int argc, char** argv) {
   Options o;
   CLI::App app{"Beastway: a 3D arcade racing game"};
+  app.footer(kExitStatusHelp);
   app.add_flag("--headless", o.headless, "no window, no sound device, fixed frame delta of 1/60 s");
   auto* validate = app.add_option("--validate", o.validate, "check every scene and template of DIR")
                        ->expected(0, 1);
@@ -173,6 +214,7 @@ int RunBeastway(int argc, char** argv) {
   app.add_flag("--autopilot", o.autopilot, "the player's car drives itself");
   app.add_option("--events", o.events, "write JSON lines of what happened");
   app.add_option("--audio-out", o.audioOut, "render the game's sound into a WAV file");
+  app.add_option("--report", o.report, "write what each car did in each race (JSON) at the end");
   app.add_option("--screenshot", o.screenshot, "render --frames frames and write a PNG");
   try {
     app.parse(argc, argv);
