@@ -96,6 +96,7 @@ TEST(CarModel, TailLightsBrightenWhileAWheelOfTheCarBrakes) {
   model->OnFrame();
   EXPECT_EQ(lights->mesh().get(), dim);
   // A look with no car under it (the garage's) never brakes.
+  const Mesh* shown = lightsOf("ShowLook")->mesh().get();
   Child(scene.Find("ShowLook"), "BodyLook")->Find<CarModel>()->OnFrame();
   EXPECT_EQ(lightsOf("ShowLook")->mesh().get(), shown);
 }

@@ -191,9 +191,11 @@ TEST(TrackBuilder, DressesTheTrackWithDrawnSceneryThatLeavesTheRoadClear) {
       glows = glows || view->emissive > 0;
       const Mesh& m = *view->mesh();
       triangles += m.triangleCount();
-      for (Vec3 v : m.vertices)
-        if (DistanceFromRoad(shape, v) < style.kerbWidth + style.barrierGap - 0.3f)
+      for (Vec3 v : m.vertices) {
+        if (DistanceFromRoad(shape, v) < style.kerbWidth + style.barrierGap - 0.3f) {
           ASSERT_TRUE(v.y < 0.05f || v.y > 4.0f) << v.x << " " << v.y << " " << v.z;
+        }
+      }
     }
   }
   EXPECT_GT(triangles, 5000u);
