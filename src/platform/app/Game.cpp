@@ -140,7 +140,13 @@ void Game::SetKey(Key key, bool down) {
   static constexpr Pedal kPedals[] = {{Key::Up, "Forward"}, {Key::Down, "Backward"}};
   for (const Pedal& p : kPedals)
     if (p.key == key) down ? PressWidget(p.widget) : ReleaseWidget(p.widget);
-  if (key == Key::Escape && down) ClickWidget("PauseButton");
+  // Escape closes what is open (the settings, then the pause panel) before it pauses.
+  if (key == Key::Escape && down && scene_)
+    for (const char* name : {"SettingsCloseButton", "ResumeButton", "PauseButton"})
+      if (SceneObject* o = scene_->Find(name); o && AcceptsPointer(*o)) {
+        ClickWidget(name);
+        break;
+      }
 }
 
 }  // namespace bw
