@@ -60,6 +60,8 @@ void AddBarrier(Mesh& m, const TrackShape& shape, const TrackStyle& st, float si
   const auto& s = shape.samples();
   for (size_t i = 0; i < s.size(); ++i) {
     const TrackSample& p = s[i];
+    int block = int(p.distance / std::max(st.barrierBlock, 0.5f));
+    const Vec3 color = block % 2 ? st.barrierColorB : st.barrierColor;
     const TrackSample& q = s[(i + 1) % s.size()];
     float offP = p.width / 2 + st.kerbWidth + st.barrierGap,
           offQ = q.width / 2 + st.kerbWidth + st.barrierGap;
@@ -70,13 +72,13 @@ void AddBarrier(Mesh& m, const TrackShape& shape, const TrackStyle& st, float si
     // Inner face (towards the road), top, outer face; wound so each faces out of the wall and
     // is drawn from outside it.
     if (side > 0) {
-      AddQuad(m, pin, qin, qin + h, pin + h, st.barrierColor);
-      AddQuad(m, pin + h, qin + h, qout + h, pout + h, st.barrierColor);
-      AddQuad(m, qout, pout, pout + h, qout + h, st.barrierColor);
+      AddQuad(m, pin, qin, qin + h, pin + h, color);
+      AddQuad(m, pin + h, qin + h, qout + h, pout + h, color);
+      AddQuad(m, qout, pout, pout + h, qout + h, color);
     } else {
-      AddQuad(m, qin, pin, pin + h, qin + h, st.barrierColor);
-      AddQuad(m, qin + h, pin + h, pout + h, qout + h, st.barrierColor);
-      AddQuad(m, pout, qout, qout + h, pout + h, st.barrierColor);
+      AddQuad(m, qin, pin, pin + h, qin + h, color);
+      AddQuad(m, qin + h, pin + h, pout + h, qout + h, color);
+      AddQuad(m, pout, qout, qout + h, pout + h, color);
     }
   }
 }
