@@ -22,7 +22,7 @@ struct TrackStyle {
   float sceneryHeight = 6.0f;  // of the tallest piece
   Vec3 roadColor{0.22f, 0.22f, 0.24f};
   Vec3 kerbColorA{0.85f, 0.1f, 0.1f};
-  Vec3 kerbColorB{0.88f, 0.88f, 0.88f};  // off-white: the white half-clear pedals show over it
+  Vec3 kerbColorB{0.95f, 0.95f, 0.95f};
   Vec3 barrierColor{0.55f, 0.58f, 0.62f};
   Vec3 barrierColorB{0.55f, 0.58f, 0.62f};  // blocks alternate with barrierColor
   float barrierBlock = 6;                   // metres per block
