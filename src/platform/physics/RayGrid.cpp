@@ -10,9 +10,9 @@ namespace bw {
 
 namespace {
 
-constexpr float kCellSize = 4.0f;        // metres: a wheel's cast stays in one or two cells
-constexpr size_t kMostCells = 1u << 20;  // a vast world gets coarser cells, not more memory
-constexpr float kMargin = 0.01f;         // the triangle test's edge tolerance, with room
+constexpr float kCellSize = 4.0f;          // metres: a wheel's cast stays in one or two cells
+constexpr size_t kMostCells = 1u << 20;    // a vast world gets coarser cells, not more memory
+constexpr float kMargin = 0.01f;           // the triangle test's edge tolerance, with room
 constexpr uint32_t kStaticBit = 1u << 31;  // a cell entry that is a static shape, not a triangle
 
 // Each triangle of a mesh, in the mesh's own space, as Bullet's tree hands them to a ray.

@@ -2,8 +2,8 @@
 // uniform grid over the ground plane, with the other static shapes by their bounds, so a wheel's
 // short cast or an opponent's sensor ray tests the few triangles and shapes of the cells it
 // crosses instead of walking the broadphase and each mesh's tree. The moving bodies (the cars) are
-// few, tested one by one against their bounds. A hit is found with the same arithmetic Bullet's own ray test uses, in each mesh's own
-// space, so results match it.
+// few, tested one by one against their bounds. A hit is found with the same arithmetic Bullet's own
+// ray test uses, in each mesh's own space, so results match it.
 #pragma once
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
@@ -41,8 +41,8 @@ class RayGrid {
                      const btVector3& to);
   void CastObject(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o);
   void CastStatic(btCollisionWorld::RayResultCallback& callback, uint32_t i);
-  bool TestTriangle(const Triangle& t, const btVector3& from, const btVector3& to,
-                    unsigned flags, btScalar& fraction, btVector3& normal) const;
+  bool TestTriangle(const Triangle& t, const btVector3& from, const btVector3& to, unsigned flags,
+                    btScalar& fraction, btVector3& normal) const;
 
   std::vector<Mesh> meshes_;
   std::vector<Triangle> triangles_;
