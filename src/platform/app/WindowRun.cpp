@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/app/Cli.h"
 #include "platform/app/Game.h"
 #include "platform/app/WindowInput.h"
 #include "platform/core/DebugDraw.h"
@@ -33,9 +32,9 @@ void DrawDevOverlays(const Scene& scene, DebugDraw& lines) {
 
 }  // namespace
 
-int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                  int64_t frames, const std::string& file,
-                  const std::function<void(Game&)>& input) {
+RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
+                         int64_t frames, const std::string& file,
+                         const std::function<void(Game&)>& input) {
   ChooseVideoDriver();
   std::string error;
   WindowOptions wo;
@@ -50,7 +49,7 @@ int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOption
   if (renderer) target = OffscreenTarget::Create(display.width, display.height, error);
   if (!target) {
     Warn("--screenshot: " + error);
-    return kExitNoDisplay;
+    return RunOutcome::NoDisplay;
   }
   game.SetRenderStep([&](Game& g) {
     target->Bind();
@@ -60,16 +59,16 @@ int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOption
   if (frames == 0) renderer->Draw(*game.scene(), target->width(), target->height());
   game.SetRenderStep({});
   game.events().Flush();
-  if (!game.healthy()) return kExitSceneErrors;
+  if (!game.healthy()) return RunOutcome::SceneErrors;
   if (!target->WritePng(file, error)) {
     Warn("--screenshot: " + error);
-    return kExitNoDisplay;
+    return RunOutcome::NoDisplay;
   }
-  return kExitOk;
+  return RunOutcome::Done;
 }
 
-int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                int64_t frames) {
+RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
+                       int64_t frames) {
   std::string error;
   WindowOptions wo;
   wo.width = display.width;
@@ -80,7 +79,7 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
   if (window) renderer = Renderer::Create(contentDir, window->gles(), error);
   if (!renderer) {
     Warn("beastway: " + error);
-    return kExitNoDisplay;
+    return RunOutcome::NoDisplay;
   }
   WindowInput input;
   bool fullscreen = display.fullscreen;
@@ -126,7 +125,7 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
   }
   game.SetRenderStep({});
   game.events().Flush();
-  return game.healthy() ? kExitOk : kExitSceneErrors;
+  return game.healthy() ? RunOutcome::Done : RunOutcome::SceneErrors;
 }
 
 }  // namespace bw

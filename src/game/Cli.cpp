@@ -1,4 +1,4 @@
-#include "platform/app/Cli.h"
+#include "game/Cli.h"
 
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -7,12 +7,14 @@
 #include <iostream>
 #include <optional>
 
+#include "controls/ControlBindings.h"
 #include "garage/CarSelector.h"
 #include "platform/app/Game.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Validate.h"
 #include "platform/app/WindowRun.h"
 #include "platform/audio/SoundDevice.h"
+#include "platform/core/ContentDir.h"
 #include "platform/core/Log.h"
 #include "world/Autopilot.h"
 
@@ -51,6 +53,18 @@ bool ParseSize(const std::string& text, DisplayOptions& display) {
   display.width = w;
   display.height = h;
   return true;
+}
+
+int ExitStatusOf(RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::Done:
+      return kExitOk;
+    case RunOutcome::SceneErrors:
+      return kExitSceneErrors;
+    case RunOutcome::NoDisplay:
+      return kExitNoDisplay;
+  }
+  return kExitSceneErrors;
 }
 
 std::unique_ptr<ProgressStore> OpenStore(const Options& o, int& status) {
@@ -96,9 +110,11 @@ int RunGame(const Options& o, const char* argv0) {
   int status = kExitOk;
   auto store = OpenStore(o, status);
   if (!store) return status;
-  if (o.car) CarSelector::CarSelectorNumber = *o.car;
 
   Game game(contentDir, list, std::move(store));
+  game.SetWidgetBindings(PlayerControlBindings());
+  // `--car N`: the garage position before the first scene; it writes no key.
+  if (o.car) game.SetStartupHook([car = *o.car] { CarSelector::CarSelectorNumber = car; });
   game.random().Seed(o.seed.value_or(1));
   if (!o.events.empty() && !game.events().Open(o.events)) {
     Warn("--events " + o.events + ": cannot be written");
@@ -134,13 +150,14 @@ int RunGame(const Options& o, const char* argv0) {
   Autopilot autopilot;
   auto input = [&script, &autopilot, &o](Game& g) {
     script.Apply(g);
-    if (o.autopilot) autopilot.Apply(g);
+    if (o.autopilot) autopilot.Apply(g.scene(), g);
   };
   // A screenshot plays its frames as a headless run does: the script and the autopilot drive.
   if (!o.screenshot.empty())
-    return RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input);
+    return ExitStatusOf(
+        RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input));
   int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
-  if (!o.headless) return RunWindowed(game, contentDir, display, frames);
+  if (!o.headless) return ExitStatusOf(RunWindowed(game, contentDir, display, frames));
   for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
   game.events().Flush();
   return game.healthy() ? kExitOk : kExitSceneErrors;
