@@ -44,6 +44,16 @@ struct Options {
   std::string screenshot;
 };
 
+constexpr const char* kExitStatusHelp =
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  a scene or template has errors\n"
+    "  2  a bad command line or input script\n"
+    "  3  the save file cannot be used: busy (another program holds it), read-only, its folder\n"
+    "     read-only or missing, a folder, or not a regular file (the message says which)\n"
+    "  4  no window or GL context could be opened, or the screenshot could not be written\n"
+    "  5  the run's last progress could not be saved at its end (the message lists it)";
+
 // "1280x720" into its two numbers; false for anything else.
 bool ParseSize(const std::string& text, DisplayOptions& display) {
   int w = 0, h = 0;
@@ -80,6 +90,15 @@ std::unique_ptr<ProgressStore> OpenStore(const Options& o, int& status) {
   return store;
 }
 
+// The run's last values reach the file, or the player hears which did not: a lock held by another
+// program is waited out for a few seconds first.
+int SaveAtExit(ProgressStore& store, int status) {
+  std::string unsaved;
+  if (store.SaveBeforeExit(ProgressStore::kExitSaveWaitMs, unsaved)) return status;
+  Warn(unsaved);
+  return status == kExitOk ? kExitProgressNotSaved : status;
+}
+
 int RunGame(const Options& o, const char* argv0) {
   DisplayOptions display;
   display.fullscreen = o.fullscreen;
@@ -107,9 +126,9 @@ int RunGame(const Options& o, const char* argv0) {
     Warn(error);
     return kExitBadCommandLine;
   }
-  int status = kExitOk;
-  auto store = OpenStore(o, status);
-  if (!store) return status;
+  int openStatus = kExitOk;
+  auto store = OpenStore(o, openStatus);
+  if (!store) return openStatus;
 
   Game game(contentDir, list, std::move(store));
   game.SetWidgetBindings(PlayerControlBindings());
@@ -152,15 +171,20 @@ int RunGame(const Options& o, const char* argv0) {
     script.Apply(g);
     if (o.autopilot) autopilot.Apply(g.scene(), g);
   };
-  // A screenshot plays its frames as a headless run does: the script and the autopilot drive.
-  if (!o.screenshot.empty())
-    return ExitStatusOf(
-        RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input));
   int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
-  if (!o.headless) return ExitStatusOf(RunWindowed(game, contentDir, display, frames));
-  for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
+  int status = kExitOk;
+  if (!o.screenshot.empty()) {
+    // A screenshot plays its frames as a headless run does: the script and the autopilot drive.
+    status = ExitStatusOf(
+        RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input));
+  } else if (!o.headless) {
+    status = ExitStatusOf(RunWindowed(game, contentDir, display, frames));
+  } else {
+    for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
+    status = game.healthy() ? kExitOk : kExitSceneErrors;
+  }
   game.events().Flush();
-  return game.healthy() ? kExitOk : kExitSceneErrors;
+  return SaveAtExit(game.store(), status);
 }
 
 }  // namespace
@@ -168,6 +192,7 @@ int RunGame(const Options& o, const char* argv0) {
 int RunBeastway(int argc, char** argv) {
   Options o;
   CLI::App app{"Beastway: a 3D arcade racing game"};
+  app.footer(kExitStatusHelp);
   app.add_flag("--headless", o.headless, "no window, no sound device, fixed frame delta of 1/60 s");
   auto* validate = app.add_option("--validate", o.validate, "check every scene and template of DIR")
                        ->expected(0, 1);

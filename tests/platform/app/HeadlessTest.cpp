@@ -93,6 +93,7 @@ TEST(Headless, CommandLineModesAndExitStatus) {
       {"--headless --frames 3 --scene ../scenes/Start", 2, "not a scene of the build list"},
       {"--headless --frames 3 --ads maybe", 2, "maybe"},
       {"--validate", 0, "checked 2 scenes and 0 templates"},
+      {"--help", 0, "5  the run's last progress could not be saved"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(test::RunBinary(c.args, &out, env), c.status) << c.args << "\n" << out;
