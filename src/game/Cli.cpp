@@ -17,6 +17,7 @@
 #include "platform/core/ContentDir.h"
 #include "platform/core/Log.h"
 #include "world/Autopilot.h"
+#include "world/RaceReport.h"
 
 namespace bw {
 
@@ -40,6 +41,7 @@ struct Options {
   bool autopilot = false;
   std::string events;
   std::string audioOut;
+  std::string report;
   bool speakers = false;  // playing (not headless): sound to the default output device
   std::string screenshot;
 };
@@ -48,7 +50,7 @@ constexpr const char* kExitStatusHelp =
     "Exit status:\n"
     "  0  success\n"
     "  1  a scene or template has errors\n"
-    "  2  a bad command line or input script\n"
+    "  2  a bad command line or input script, or a --report file that cannot be written\n"
     "  3  the save file cannot be used: busy (another program holds it), read-only, its folder\n"
     "     read-only or missing, a folder, or not a regular file (the message says which)\n"
     "  4  no window or GL context could be opened, or the screenshot could not be written\n"
@@ -139,6 +141,11 @@ int RunGame(const Options& o, const char* argv0) {
     Warn("--events " + o.events + ": cannot be written");
     return kExitBadCommandLine;
   }
+  if (!o.report.empty() &&
+      !RaceReport().Write(o.report, error)) {  // fail before the run, not after
+    Warn("--report " + error);
+    return kExitBadCommandLine;
+  }
   game.services().activeObserver = &script;
   if (o.platform == "iphone") game.services().platform = RunningPlatform::IPhone;
   AdMode adMode = AdMode::Ok;
@@ -167,9 +174,11 @@ int RunGame(const Options& o, const char* argv0) {
   game.events().SetFrame(1, game.time().frameDelta);
   if (!game.StartScene(first)) return kExitSceneErrors;
   Autopilot autopilot;
-  auto input = [&script, &autopilot, &o](Game& g) {
+  RaceReport report;
+  auto input = [&script, &autopilot, &report, &o](Game& g) {
     script.Apply(g);
     if (o.autopilot) autopilot.Apply(g.scene(), g);
+    if (!o.report.empty()) report.Observe(g.scene());
   };
   int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
   int status = kExitOk;
@@ -178,12 +187,19 @@ int RunGame(const Options& o, const char* argv0) {
     status = ExitStatusOf(
         RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input));
   } else if (!o.headless) {
-    status = ExitStatusOf(RunWindowed(game, contentDir, display, frames));
+    auto observe = [&report, &o](Game& g) {
+      if (!o.report.empty()) report.Observe(g.scene());
+    };
+    status = ExitStatusOf(RunWindowed(game, contentDir, display, frames, observe));
   } else {
     for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
     status = game.healthy() ? kExitOk : kExitSceneErrors;
   }
   game.events().Flush();
+  if (!o.report.empty() && !report.Write(o.report, error)) {
+    Warn("--report " + error);
+    if (status == kExitOk) status = kExitBadCommandLine;
+  }
   return SaveAtExit(game.store(), status);
 }
 
@@ -215,6 +231,7 @@ int RunBeastway(int argc, char** argv) {
   app.add_flag("--autopilot", o.autopilot, "the player's car drives itself");
   app.add_option("--events", o.events, "write JSON lines of what happened");
   app.add_option("--audio-out", o.audioOut, "render the game's sound into a WAV file");
+  app.add_option("--report", o.report, "write what each car did in each race (JSON) at the end");
   app.add_option("--screenshot", o.screenshot, "render --frames frames and write a PNG");
   try {
     app.parse(argc, argv);

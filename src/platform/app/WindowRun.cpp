@@ -68,7 +68,7 @@ RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const Displa
 }
 
 RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                       int64_t frames) {
+                       int64_t frames, const std::function<void(Game&)>& extraInput) {
   std::string error;
   WindowOptions wo;
   wo.width = display.width;
@@ -109,6 +109,7 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
     window->DrawableSize(w, h);
     SDL_GetWindowSize(window->sdl(), &ww, &wh);
     input.Pump(g, w, h, ww, wh);
+    if (extraInput) extraInput(g);
   };
   Uint64 last = SDL_GetPerformanceCounter();
   game.time().frameDelta = 1.0 / window->refreshRate();
