@@ -11,6 +11,7 @@ constexpr WidgetBinding kBindings[] = {
     B::OnPad(PadControl::RightTrigger, "Forward", B::Action::Hold),
     B::OnPad(PadControl::LeftTrigger, "Backward", B::Action::Hold),
     B::OnPad(PadControl::Start, "PauseButton", B::Action::Click),
+    B::OnWindowHidden("PauseButton"),
 };
 }  // namespace
 

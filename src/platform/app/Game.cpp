@@ -148,6 +148,11 @@ void Game::SetPad(PadControl control, bool down) {
     if (b.control == WidgetBinding::Control::Pad && b.pad == control) Work(b, down);
 }
 
+void Game::WindowHidden() {
+  for (const WidgetBinding& b : bindings_)
+    if (b.control == WidgetBinding::Control::WindowHidden) Work(b, true);
+}
+
 void Game::Work(const WidgetBinding& binding, bool down) {
   if (binding.action == WidgetBinding::Action::Hold)
     down ? PressWidget(binding.widget) : ReleaseWidget(binding.widget);

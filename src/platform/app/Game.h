@@ -83,6 +83,8 @@ class Game final : public SceneControl, public PlayerInput {
   void SetKey(Key key, bool down);
   // A controller's trigger or button, pressed or let go: works the widgets bound to it.
   void SetPad(PadControl control, bool down);
+  // The window was hidden or minimised: works the widgets bound to that.
+  void WindowHidden();
 
  private:
   void Work(const WidgetBinding& binding, bool down);

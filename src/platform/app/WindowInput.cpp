@@ -142,10 +142,16 @@ void WindowInput::Pump(Game& game, int width, int height, int windowWidth, int w
         break;
       case SDL_WINDOWEVENT:
         // Fingers and keys held when the window loses focus never send their release.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
           router_.UpAll(*scene);
           for (const KeyBinding& k : kKeys) game.SetKey(k.key, false);
         }
+        // A hidden window (a browser tab in the background, a phone turned off) works the widgets
+        // the game binds to it (the race's pause button; the player resumes).
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          game.WindowHidden();
         break;
       default:
         break;

@@ -1,5 +1,5 @@
-// Keys and game controller controls that work on-screen widgets: the game names the widgets (its
-// pedals, its pause button) in one table it hands the frame loop.
+// Keys, game controller controls and the window's hiding that work on-screen widgets: the game
+// names the widgets (its pedals, its pause button) in one table it hands the frame loop.
 #pragma once
 
 #include <span>
@@ -12,7 +12,7 @@ namespace bw {
 enum class PadControl { RightTrigger, LeftTrigger, Start, Count };
 
 struct WidgetBinding {
-  enum class Control { Key, Pad };
+  enum class Control { Key, Pad, WindowHidden };
   enum class Action { Hold, Click };  // held down while the control is (a pedal), or clicked once
 
   Control control;
@@ -26,6 +26,10 @@ struct WidgetBinding {
   }
   static constexpr WidgetBinding OnPad(PadControl p, const char* w, Action a) {
     return {Control::Pad, Key::Count, p, w, a};
+  }
+  // Clicked when the window is hidden or minimised (a tab in the background, a phone turned off).
+  static constexpr WidgetBinding OnWindowHidden(const char* w) {
+    return {Control::WindowHidden, Key::Count, PadControl::Count, w, Action::Click};
   }
 };
 
