@@ -1,5 +1,7 @@
 #include "platform/app/Game.h"
 
+#include <utility>
+
 #include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Widgets.h"
@@ -40,6 +42,7 @@ void Game::SetSound(std::unique_ptr<SoundDevice> sound) {
 }
 
 bool Game::StartScene(int index) {
+  if (startup_) std::exchange(startup_, {})();
   ads_.SetScene(nullptr);
   scene_.reset();  // tear the old scene down first: Refs to its objects read empty from here
   if (index < 0 || index >= scenes_.count()) {
@@ -133,20 +136,34 @@ void Game::ClickWidget(std::string_view name) {
 void Game::SetKey(Key key, bool down) {
   if (input_.KeyHeld(key) == down) return;
   input_.SetKey(key, down);
-  struct Pedal {
-    Key key;
-    const char* widget;
-  };
-  static constexpr Pedal kPedals[] = {{Key::Up, "Forward"}, {Key::Down, "Backward"}};
-  for (const Pedal& p : kPedals)
-    if (p.key == key) down ? PressWidget(p.widget) : ReleaseWidget(p.widget);
-  // Escape closes what is open (the settings, then the pause panel) before it pauses.
-  if (key == Key::Escape && down && scene_)
-    for (const char* name : {"SettingsCloseButton", "ResumeButton", "PauseButton"})
-      if (SceneObject* o = scene_->Find(name); o && AcceptsPointer(*o)) {
-        ClickWidget(name);
-        break;
-      }
+  for (const WidgetBinding& b : bindings_)
+    if (b.control == WidgetBinding::Control::Key && b.key == key && Work(b, down)) break;
+}
+
+void Game::SetPad(PadControl control, bool down) {
+  bool& held = padHeld_[static_cast<size_t>(control)];
+  if (held == down) return;
+  held = down;
+  for (const WidgetBinding& b : bindings_)
+    if (b.control == WidgetBinding::Control::Pad && b.pad == control && Work(b, down)) break;
+}
+
+void Game::WindowHidden() {
+  for (const WidgetBinding& b : bindings_)
+    if (b.control == WidgetBinding::Control::WindowHidden) Work(b, true);
+}
+
+bool Game::Work(const WidgetBinding& binding, bool down) {
+  if (binding.action == WidgetBinding::Action::Hold) {
+    down ? PressWidget(binding.widget) : ReleaseWidget(binding.widget);
+    return false;
+  }
+  // A click goes to the first widget bound to the control that takes it, so one key can close
+  // what is open before it opens anything.
+  SceneObject* o = down && scene_ ? scene_->Find(binding.widget) : nullptr;
+  if (!o || !AcceptsPointer(*o)) return false;
+  ClickWidget(binding.widget);
+  return true;
 }
 
 }  // namespace bw
