@@ -104,6 +104,7 @@ void CarControllerT<Self, D>::Move(float steering, float accel, float footbrake,
   ApplyDrive(accel, footbrake);
   CapSpeed();
 
+  // Released, the rear brakes keep what the drive step wrote this step.
   if (handbrake > 0) {
     const float hbTorque = handbrake * m_MaxHandbrakeTorque;
     m_WheelColliders[2]->SetBrakeTorque(hbTorque);
@@ -119,34 +120,37 @@ void CarControllerT<Self, D>::Move(float steering, float accel, float footbrake,
 
 template <class Self, int D>
 void CarControllerT<Self, D>::ApplyDrive(float accel, float footbrake) {
-  // Which wheels take motor torque, and each one's share of the current torque.
+  // Which wheels take motor torque, and each one's share of the current torque. Every wheel's
+  // torques come from this step's inputs: the undriven pair gets 0, so no reversing torque and
+  // no released brake outlives the step that set it.
   struct Drive {
     CarDriveType type;
-    size_t first, count;
+    std::array<bool, 4> driven;
     float share;
   };
-  static constexpr Drive kDrives[] = {{CarDriveType::FourWheelDrive, 0, 4, 0.25f},
-                                      {CarDriveType::FrontWheelDrive, 0, 2, 0.5f},
-                                      {CarDriveType::RearWheelDrive, 2, 2, 0.5f}};
-  for (const Drive& d : kDrives) {
-    if (d.type != m_CarDriveType) continue;
-    const float thrustTorque = m_CurrentTorque * d.share * accel;
-    for (size_t i = d.first; i < d.first + d.count; ++i)
-      m_WheelColliders[i]->SetMotorTorque(thrustTorque);
-  }
+  static constexpr Drive kDrives[] = {
+      {CarDriveType::FourWheelDrive, {true, true, true, true}, 0.25f},
+      {CarDriveType::FrontWheelDrive, {true, true, false, false}, 0.5f},
+      {CarDriveType::RearWheelDrive, {false, false, true, true}, 0.5f}};
+  const Drive* drive = nullptr;
+  for (const Drive& d : kDrives)
+    if (d.type == m_CarDriveType) drive = &d;
+  const float thrustTorque = drive ? m_CurrentTorque * drive->share * accel : 0.0f;
 
   // The angle is worked out only when the speed test passes.
   const bool movingForward =
       CurrentSpeed() > kSlowSpeedMph &&
       AngleBetween(transform().forward(), m_Rigidbody->velocity()) < kForwardHeadingDegrees;
+  const bool reversing = !movingForward && footbrake > 0;
   for (size_t i = 0; i < 4; ++i) {
     WheelCollider& w = *m_WheelColliders[i];
-    if (movingForward) {
-      w.SetBrakeTorque(m_BrakeTorque * footbrake);
-    } else if (footbrake > 0) {
+    if (reversing) {
       w.SetBrakeTorque(0);
       w.SetMotorTorque(-m_ReverseTorque * footbrake);
+      continue;
     }
+    w.SetMotorTorque(drive && drive->driven[i] ? thrustTorque : 0.0f);
+    w.SetBrakeTorque(movingForward ? m_BrakeTorque * footbrake : 0.0f);
   }
 }
 

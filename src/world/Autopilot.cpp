@@ -9,33 +9,17 @@
 #include "platform/app/Game.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Scene.h"
+#include "world/LevelLookups.h"
 #include "world/TrackBuilder.h"
 
 namespace bw {
 
 namespace {
 
-constexpr const char* kLineName = "RacingLine";
 constexpr const char* kAxis = "Horizontal";
 constexpr const char* kSource = "autopilot";
 constexpr int64_t kSettleFrames = 3;  // the car registers with the pedals in its frame 2
 constexpr float kTopSpeed = 200.0f;   // m/s: no bend limit
-
-// The player's car: active, tagged "Player", a body that no opponent driver steers.
-RigidBody* FindPlayerCar(Scene& scene) {
-  for (Component* c : scene.components()) {
-    auto* body = dynamic_cast<RigidBody*>(c);
-    if (!body || c->destroyed() || !c->IsActive()) continue;
-    if (body->object().tag() == "Player" && !body->object().Find<CarAI>()) return body;
-  }
-  return nullptr;
-}
-
-Path* FindLine(Scene& scene) {
-  if (SceneObject* named = scene.Find(kLineName))
-    if (auto* path = named->Find<Path>()) return path;
-  return scene.FindFirst<Path>(/*includeInactive=*/true);
-}
 
 Vec3 Flat(Vec3 v) {
   return {v.x, 0, v.z};
@@ -65,7 +49,7 @@ bool Autopilot::Acquire(Scene& scene) {
     for (const TrackSample& s : track->shape()->samples()) narrowest = std::min(narrowest, s.width);
     halfWidth_ = std::max(0.0f, 0.5f * narrowest - 1.4f);
   }
-  Path* path = FindLine(scene);
+  Path* path = FindRacingLine(scene);
   if (!path) return false;
   line_ = &path->object();
   std::vector<Transform*> nodes;

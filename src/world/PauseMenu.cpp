@@ -3,12 +3,15 @@
 #include "garage/Levels.h"
 #include "garage/SceneNavigation.h"
 #include "platform/scene/Scene.h"
+#include "race/RaceFinish.h"
+#include "race/TimedLevelFinish.h"
 
 namespace bw {
 
 void PauseMenu::Describe(ClassBuilder<PauseMenu>& c) {
   c.Field("pausePanel", &PauseMenu::pausePanel)
       .Required()
+      .Field("pauseButton", &PauseMenu::pauseButton)
       .Op("PauseButton", &PauseMenu::PauseButton)
       .Op("ResumeButton", &PauseMenu::ResumeButton)
       .Op("RestartButton", &PauseMenu::RestartButton)
@@ -16,7 +19,22 @@ void PauseMenu::Describe(ClassBuilder<PauseMenu>& c) {
 }
 BW_REGISTER_COMPONENT(PauseMenu);
 
+bool RaceHasEnded(const Scene& scene) {
+  // Each format's open flag, set when its finish starts; the finish object may be inactive (see
+  // FinishGate).
+  if (const auto* f = scene.FindFirst<LevelFinish>(/*includeInactive=*/true))
+    return f->started() && !f->LapTimer;
+  if (const auto* f = scene.FindFirst<CheckPointCounter>(true)) return f->started() && !f->LapTimer;
+  if (const auto* f = scene.FindFirst<TimedLevelFinish>(true)) return f->started() && !f->lapTimer;
+  return false;
+}
+
+void PauseMenu::OnFrame() {
+  if (pauseButton && RaceHasEnded(scene())) pauseButton->SetActive(false);
+}
+
 void PauseMenu::PauseButton() {
+  if (RaceHasEnded(scene())) return;  // a press in the frame the race ended
   scene().services().time->timeScale = 0.0f;
   if (pausePanel) pausePanel->SetActive(true);
 }
@@ -27,7 +45,6 @@ void PauseMenu::ResumeButton() {
 }
 
 void PauseMenu::RestartButton() {
-  // The navigation's restart keeps the time scale; from a paused scene that would start frozen.
   scene().services().time->timeScale = 1.0f;
   if (Levels* levels = scene().FindFirst<Levels>(/*includeInactive=*/true)) levels->Restart();
 }

@@ -1,6 +1,8 @@
 // The pause panel's buttons. `PauseButton` stops scaled time (physics, clocks, sequences) and shows
 // the panel; `ResumeButton` hides it and lets time run. Restarting or leaving for the menu goes
-// through the scene's navigation at normal speed, so the next scene does not start frozen.
+// through the scene's navigation; every scene starts at normal speed. Once the race has ended (a
+// win or a loss) pausing is no longer offered: the pause button goes and a press does nothing, so
+// the pause panel never opens over an end panel.
 #pragma once
 
 #include "platform/scene/ClassRegistry.h"
@@ -12,11 +14,17 @@ class PauseMenu final : public Component {
   static void Describe(ClassBuilder<PauseMenu>& c);
 
   Ref<SceneObject> pausePanel;
+  Ref<SceneObject> pauseButton;  // hidden once the race has ended
+
+  void OnFrame() override;
 
   void PauseButton();
   void ResumeButton();
   void RestartButton();
   void MenuButton(const std::string& sceneName);
 };
+
+// True once the scene's race has ended in a win or a loss; false in a scene without a race.
+bool RaceHasEnded(const Scene& scene);
 
 }  // namespace bw

@@ -25,8 +25,10 @@ TEST(LevelLock, DisablesTheButtonsBeyondTheUnlockedLevelAndTouchesNoOther) {
       {3, {true, false, true, false, false}},
       {5, {true, false, true, true, true}},
       {99, {true, false, true, true, true}},
-      {0, {false, false, false, false, false}},
-      {INT32_MIN, {false, false, false, false, false}},
+      // A hand-edited save never locks the first level.
+      {0, {true, false, false, false, false}},
+      {-3, {true, false, false, false, false}},
+      {INT32_MIN, {true, false, false, false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.levelAt ? std::to_string(*c.levelAt) : "absent");
@@ -56,7 +58,7 @@ TEST(Levels, NextLevelLoadsTheFollowingSceneAndRaisesLevelAtOnlyUpwards) {
     run.Frame([](Game& g) { g.ClickWidget("NextLevelButton"); });
     EXPECT_EQ(run.scene().name(), "Level3");
     EXPECT_EQ(run.store().GetInt("levelAt", -100), c.after);
-    EXPECT_EQ(run.game().time().timeScale, 0.25f);
+    EXPECT_EQ(run.game().time().timeScale, 1.0f);  // every scene starts at normal speed
   }
 }
 
@@ -74,7 +76,7 @@ TEST(Levels, NextLevelInTheLastSceneOfTheListLoadsNothingAndSaysSo) {
   EXPECT_EQ(run.scene().name(), "Level3");
 }
 
-TEST(Levels, RestartReloadsTheActiveSceneLeavingLevelAtAndTimeScale) {
+TEST(Levels, RestartReloadsTheActiveSceneLeavingLevelAtAndStartsItAtNormalSpeed) {
   GarageRun run({{"levelAt", 1}}, kNavigationContent, kLevel2);
   run.Frame();
   run.game().time().timeScale = 0;
@@ -84,7 +86,7 @@ TEST(Levels, RestartReloadsTheActiveSceneLeavingLevelAtAndTimeScale) {
   EXPECT_EQ(run.scene().buildIndex(), kLevel2);
   EXPECT_TRUE(run.Active("NextLevelButton"));  // a fresh copy
   EXPECT_EQ(run.store().GetInt("levelAt"), 1);
-  EXPECT_EQ(run.game().time().timeScale, 0.0f);
+  EXPECT_EQ(run.game().time().timeScale, 1.0f);  // a paused scene restarts unfrozen
 }
 
 TEST(Levels, LoadingByNameGoesThroughTheBuildListAtTimeScaleOne) {

@@ -96,42 +96,56 @@ TEST_F(BareCarTest, ApplyDriveByDriveTypeSpeedHeadingAndPedal) {
           const bool reversing = !forward && pedal < 0;
           for (size_t i = 0; i < 4; ++i) {
             SCOPED_TRACE(kWheels[i]);
-            float motor = 111.0f + static_cast<float>(i);
-            if (d.driven[i]) motor = 1000 * d.share * std::max(pedal, 0);
+            // Every torque comes from this step: nothing of the sentinels stays.
+            float motor = d.driven[i] ? 1000 * d.share * std::max(pedal, 0) : 0.0f;
             if (reversing) motor = -300;
-            float brake = 222.0f + static_cast<float>(i);  // kept
+            float brake = 0;
             if (forward) brake = 2000.0f * static_cast<float>(std::max(-pedal, 0));
-            if (reversing) brake = 0;
             EXPECT_FLOAT_EQ(wheels_[i]->motorTorque(), motor);
             EXPECT_FLOAT_EQ(wheels_[i]->brakeTorque(), brake);
           }
         }
 
-    // The reversing torque stays on the pair that the drive step does not write.
+    // Released after reversing, the pair that the drive step does not drive goes back to 0.
     body_->SetVelocity({});
     car.Move(0, -1, -1, 0);
     car.Move(0, 0, 0, 0);
     for (size_t i = 0; i < 4; ++i)
-      EXPECT_FLOAT_EQ(wheels_[i]->motorTorque(), d.driven[i] ? 0.0f : -300.0f)
-          << d.type << " " << kWheels[i];
+      EXPECT_FLOAT_EQ(wheels_[i]->motorTorque(), 0.0f) << d.type << " " << kWheels[i];
   }
 }
 
-TEST_F(BareCarTest, HandbrakeLocksTheRearWheelsWithTheLargestFloat) {
+TEST_F(BareCarTest, HandbrakeLocksTheRearWheelsWithTheLargestFloatUntilReleased) {
   CarController& car = Load({{"m_MaxHandbrakeTorque", 500}, {"m_BrakeTorque", 2000}});
   EXPECT_EQ(car.MaxHandbrakeTorque(), kMaxFloat);
   SetSentinels();
   body_->SetVelocity({});
   car.Move(0, 0, 0, 0.5f);
-  EXPECT_EQ(wheels_[0]->brakeTorque(), 222.0f);
+  EXPECT_EQ(wheels_[0]->brakeTorque(), 0.0f);
   EXPECT_EQ(wheels_[2]->brakeTorque(), 0.5f * kMaxFloat);
   EXPECT_EQ(wheels_[3]->brakeTorque(), 0.5f * kMaxFloat);
-  // Released: kept until the drive step writes the brakes (moving forward).
-  car.Move(0, 0, 0, 0);
-  EXPECT_EQ(wheels_[2]->brakeTorque(), 0.5f * kMaxFloat);
-  body_->SetVelocity({0, 0, 10});
+  // Released at rest, below 5 mph: the rear brakes release in the same step.
   car.Move(0, 0, 0, 0);
   EXPECT_EQ(wheels_[2]->brakeTorque(), 0.0f);
+  EXPECT_EQ(wheels_[3]->brakeTorque(), 0.0f);
+  // Held while the foot brake brakes a car moving forward: the handbrake wins on the rear pair.
+  body_->SetVelocity({0, 0, 10});
+  car.Move(0, -1, -1, 1);
+  EXPECT_EQ(wheels_[0]->brakeTorque(), 2000.0f);
+  EXPECT_EQ(wheels_[2]->brakeTorque(), kMaxFloat);
+}
+
+TEST_F(BareCarTest, AFootBrakeReleasedInTheStepThatCrossesFiveMphReleases) {
+  CarController& car = Load({{"m_BrakeTorque", 2000}, {"m_ReverseTorque", 300}});
+  body_->SetVelocity({0, 0, 6 / kMetresPerSecondToMph});
+  car.Move(0, -1, -1, 0);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(wheels_[i]->brakeTorque(), 2000.0f);
+  body_->SetVelocity({0, 0, 4 / kMetresPerSecondToMph});
+  car.Move(0, 0, 0, 0);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(wheels_[i]->brakeTorque(), 0.0f) << kWheels[i];
+    EXPECT_EQ(wheels_[i]->motorTorque(), 0.0f) << kWheels[i];
+  }
 }
 
 TEST_F(BareCarTest, CapSpeedHoldsTheTopSpeedInEitherUnit) {

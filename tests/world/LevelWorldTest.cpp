@@ -6,8 +6,10 @@
 
 #include "garage/CarSelector.h"
 #include "platform/physics/RigidBody.h"
+#include "race/RaceClock.h"
 #include "support/TestGame.h"
 #include "world/Autopilot.h"
+#include "world/PauseMenu.h"
 
 namespace bw::test {
 namespace {
@@ -56,6 +58,35 @@ TEST(LevelWorld, PauseStopsTimeResumeRunsItAndRestartStartsTheLevelAtNormalSpeed
   Frames(*game, 1);
   EXPECT_EQ(game->scene()->name(), "Menu");
   EXPECT_EQ(game->time().timeScale, 1.0f);
+}
+
+TEST(LevelWorld, PausingIsNotOfferedOnceTheRaceHasEndedAndNoSceneStartsFrozen) {
+  auto game = Level1();
+  Frames(*game, 5);
+  game->scene()->FindFirst<TimeController>()->minuteCount = 1;  // the limit: the race is lost
+  Frames(*game, 2);
+  ASSERT_TRUE(game->scene()->Find("LosePanel")->IsActiveSelf());
+  EXPECT_FALSE(game->scene()->Find("PauseButton")->IsActiveSelf());
+  game->ClickWidget("PauseButton");
+  game->SetKey(Key::Escape, true);
+  game->scene()->FindFirst<PauseMenu>()->PauseButton();  // a press in the frame the race ended
+  EXPECT_EQ(game->time().timeScale, 1.0f);
+  EXPECT_FALSE(game->scene()->Find("PausePanel")->IsActiveSelf());
+  game->SetKey(Key::Escape, false);
+
+  // Whatever stopped time in one scene, the next one starts at normal speed.
+  for (const char* button : {"LoseRestartButton", "LoseMenuButton"}) {
+    SCOPED_TRACE(button);
+    game->time().timeScale = 0;
+    game->ClickWidget(button);
+    Frames(*game, 1);
+    EXPECT_EQ(game->time().timeScale, 1.0f);
+    if (game->scene()->name() == "Level1") {
+      game->scene()->FindFirst<TimeController>()->minuteCount = 1;
+      Frames(*game, 2);
+    }
+  }
+  EXPECT_EQ(game->scene()->name(), "Menu");
 }
 
 TEST(LevelWorld, TheChaseCameraSitsBehindAndAboveTheChosenCar) {

@@ -57,6 +57,7 @@ bool Game::StartScene(int index) {
     return false;
   }
   scene_ = std::move(scene);
+  time_.timeScale = 1.0f;  // no scene starts frozen, whatever paused the one before
   ads_.SetScene(scene_.get());
   events_.Scene(scene_->name(), index);
   scene_->RunCreateHooks();

@@ -32,7 +32,8 @@ class Game final : public SceneControl {
   ~Game() override;
 
   // Loads a scene of the build list at once (the first scene, or a test's). False, with the
-  // loader's messages on standard error, when the scene has errors: it does not start.
+  // loader's messages on standard error, when the scene has errors: it does not start. Every scene
+  // starts at time scale 1.
   bool StartScene(int buildIndex);
   // One frame. `input` runs at step 2 (the headless script, the window's events).
   void RunFrame(const std::function<void(Game&)>& input = {});

@@ -25,6 +25,7 @@ constexpr KeyBinding kKeys[] = {
     {SDL_SCANCODE_LEFT, Key::Left},   {SDL_SCANCODE_A, Key::Left},
     {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_D, Key::Right},
     {SDL_SCANCODE_SPACE, Key::Space}, {SDL_SCANCODE_ESCAPE, Key::Escape},
+    {SDL_SCANCODE_R, Key::R},
 };
 
 float StickValue(int16_t raw) {

@@ -69,7 +69,7 @@ int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOption
 }
 
 int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                int64_t frames) {
+                int64_t frames, const std::function<void(Game&)>& extraInput) {
   std::string error;
   WindowOptions wo;
   wo.width = display.width;
@@ -110,6 +110,7 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
     window->DrawableSize(w, h);
     SDL_GetWindowSize(window->sdl(), &ww, &wh);
     input.Pump(g, w, h, ww, wh);
+    if (extraInput) extraInput(g);
   };
   Uint64 last = SDL_GetPerformanceCounter();
   game.time().frameDelta = 1.0 / window->refreshRate();

@@ -21,8 +21,9 @@ struct DisplayOptions {
 int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
                   int64_t frames, const std::string& file,
                   const std::function<void(Game&)>& input = {});
-// Until the window is closed, or `frames` frames when that is not negative.
+// Until the window is closed, or `frames` frames when that is not negative. `extraInput` runs
+// at step 2 of each frame, after the window's own events (the race report's observer).
 int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                int64_t frames = -1);
+                int64_t frames = -1, const std::function<void(Game&)>& extraInput = {});
 
 }  // namespace bw

@@ -3,9 +3,12 @@
 #include <sqlite3.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "platform/core/Log.h"
+#include "platform/store/SavePath.h"
 #include "platform/store/SetAside.h"
 
 namespace bw {
@@ -106,18 +109,25 @@ Outcome CheckShape(sqlite3* db) {
   return count == std::size(kColumns) ? Outcome{} : wrong;
 }
 
-// Makes sure the progress table is there with its shape; a file with only other tables is not ours.
+// Makes sure the progress table is there with its shape. A file with only other tables is not
+// ours, and neither is one whose "progress" is a view or an index: those stand where the table
+// would be (SQLite names are case-insensitive).
 Outcome CheckTables(sqlite3* db) {
-  Statement tables(db,
-                   "SELECT name FROM sqlite_master WHERE type = 'table' "
-                   "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
-  if (tables.prepareCode() != SQLITE_OK) return FromCode(db, tables.prepareCode());
+  Statement objects(db,
+                    "SELECT name, type FROM sqlite_master WHERE type = 'table' "
+                    "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                    "OR type IN ('view', 'index') AND name = 'progress' COLLATE NOCASE");
+  if (objects.prepareCode() != SQLITE_OK) return FromCode(db, objects.prepareCode());
   bool hasProgress = false;
   std::string other;
   int rc;
-  while ((rc = tables.Step()) == SQLITE_ROW) {
-    std::string name = tables.Text(0);
-    if (name == "progress") {
+  while ((rc = objects.Step()) == SQLITE_ROW) {
+    std::string name = objects.Text(0), type = objects.Text(1);
+    if (strcasecmp(name.c_str(), "progress") == 0) {
+      if (type != "table") {
+        return {Verdict::Damaged, "its '" + name + "' is " + (type == "index" ? "an " : "a ") +
+                                      type + ", not the progress table"};
+      }
       hasProgress = true;
     } else if (other.empty()) {
       other = name;
@@ -132,21 +142,47 @@ Outcome CheckTables(sqlite3* db) {
   return rc == SQLITE_OK ? Outcome{} : FromCode(db, rc);
 }
 
+// A value the game's 32-bit integers cannot hold. A whole number out of range has a nearest value
+// the game can hold: it is clamped, with a warning, and the file keeps the stored number until
+// the game changes the value. Anything else (a text, a fraction, bytes) has no such value, and
+// writing over it would lose what someone put there: the file counts as damaged and is set aside
+// whole, as other damage is.
+std::optional<Outcome> ReadValue(const Statement& select, const std::string& key, int32_t& value) {
+  constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  switch (select.Type(1)) {
+    case SQLITE_INTEGER:
+      break;
+    case SQLITE_BLOB:
+      return Outcome{Verdict::Damaged, "progress key '" + key + "' holds bytes, not a number"};
+    default:  // a text or a fraction (NOT NULL rules out a null)
+      return Outcome{Verdict::Damaged, "progress key '" + key + "' holds '" + select.Text(1) +
+                                           "', not a whole number"};
+  }
+  const int64_t stored = select.Int(1);
+  value = static_cast<int32_t>(std::clamp(stored, kMin, kMax));
+  if (value != stored) {
+    Warn("progress key '" + key + "' holds " + std::to_string(stored) +
+         ", beyond what the game can hold; it is read as " + std::to_string(value) +
+         " (the file keeps " + std::to_string(stored) + " until the value changes)");
+  }
+  return std::nullopt;
+}
+
 Outcome LoadRows(sqlite3* db, std::vector<ProgressFile::Row>& rows) {
   Statement select(db, "SELECT key, value FROM progress");
   if (select.prepareCode() != SQLITE_OK) return FromCode(db, select.prepareCode());
   int rc;
   while ((rc = select.Step()) == SQLITE_ROW) {
     std::string key = select.Text(0);
-    int64_t value = select.Int(1);
-    bool fits = select.Type(1) == SQLITE_INTEGER && value >= std::numeric_limits<int32_t>::min() &&
-                value <= std::numeric_limits<int32_t>::max();
-    if (select.Type(0) != SQLITE_TEXT || !fits) {
-      // Left in the file as it is until the game writes the key; the game reads it as absent.
-      Warn("progress key '" + key + "' does not hold a 32-bit integer; it is read as absent");
+    if (select.Type(0) != SQLITE_TEXT) {
+      // The game writes only text keys, so it never writes over this row either.
+      Warn("progress key '" + key + "' is not stored as text; the game does not read it");
       continue;
     }
-    rows.push_back({std::move(key), static_cast<int32_t>(value)});
+    int32_t value = 0;
+    if (auto damaged = ReadValue(select, key, value)) return *damaged;
+    rows.push_back({std::move(key), value});
   }
   return rc == SQLITE_DONE ? Outcome{} : FromCode(db, rc);
 }
@@ -210,6 +246,10 @@ Outcome OpenChecked(const std::string& path, int busyWaitMs, std::vector<Progres
 
 std::unique_ptr<ProgressFile> ProgressFile::Open(const std::string& path, int busyWaitMs,
                                                  std::vector<Row>& rows, std::string& error) {
+  if (std::string why = WhyNotASavePath(path); !why.empty()) {
+    error = "cannot use '" + path + "' as the progress file: " + why;
+    return nullptr;
+  }
   // At most one set-aside: the fresh file made in its place must then pass.
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* db = nullptr;

@@ -20,9 +20,11 @@ class ProgressFile {
     int32_t value;
   };
 
-  // Opens or creates the file and reads every row into `rows`. A damaged file is set aside (with a
-  // warning) and a fresh one made in its place. A file another program holds is waited for up to
-  // `busyWaitMs`, then refused: nullptr and `error` filled; so is any other failure.
+  // Opens or creates the file and reads every row into `rows`. A damaged file (a value that is not
+  // a whole number among them) is set aside with a warning and a fresh one made in its place; a
+  // whole number beyond 32 bits is clamped with a warning. A file another program holds is waited
+  // for up to `busyWaitMs`, then refused: nullptr and `error` filled; so is a path that is not a
+  // regular file in a writable folder, and any other failure.
   static std::unique_ptr<ProgressFile> Open(const std::string& path, int busyWaitMs,
                                             std::vector<Row>& rows, std::string& error);
   ~ProgressFile();

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
@@ -33,7 +35,7 @@ bool KeyBefore(std::string_view a, std::string_view b) {
 ProgressStore::ProgressStore() = default;
 
 ProgressStore::~ProgressStore() {
-  if (file_ && pending_ > 0) {
+  if (file_ && pending_ > 0 && !closed_) {
     file_->SetBusyWait(kDefaultBusyWaitMs);
     commitsToSkip_ = 0;
     Commit();
@@ -121,21 +123,12 @@ void ProgressStore::SetInt(std::string_view key, int32_t value) {
 }
 
 void ProgressStore::Commit() {
-  if (pending_ == 0) return;
-  bool anyChange = std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) {
-    return e.pending && NeedsWrite(e.inFile, e.value, e.saved);
-  });
-  // A store in memory, or a frame whose values all went back to what the file holds.
-  if (!file_ || !anyChange) {
-    Settle();
-    return;
-  }
+  if (pending_ == 0 || closed_) return;
   if (commitsToSkip_ > 0) {
     --commitsToSkip_;
     return;
   }
-  if (!WriteChanges()) {
-    file_->Abandon();
+  if (!TryWrite()) {
     if (failedCommits_ == 0) {
       Warn("could not save progress to '" + file_->path() + "': " + file_->error() +
            "; keeping it in memory and retrying");
@@ -147,7 +140,50 @@ void ProgressStore::Commit() {
   }
   if (failedCommits_ > 0) Warn("progress saved to '" + file_->path() + "' again");
   failedCommits_ = 0;
+}
+
+bool ProgressStore::TryWrite() {
+  bool anyChange = std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) {
+    return e.pending && NeedsWrite(e.inFile, e.value, e.saved);
+  });
+  // A store in memory, or a frame whose values all went back to what the file holds.
+  if (!file_ || !anyChange) {
+    Settle();
+    return true;
+  }
+  if (!WriteChanges()) {
+    file_->Abandon();
+    return false;
+  }
   Settle();
+  return true;
+}
+
+bool ProgressStore::SaveBeforeExit(int waitMs, std::string& unsaved) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+  closed_ = true;
+  // The lock's wait happens inside SQLite; other failures (a full disk) are retried every 50 ms.
+  while (pending_ > 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (file_) file_->SetBusyWait(static_cast<int>(std::max<int64_t>(left, 0)));
+    if (TryWrite()) break;
+    if (left <= 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(left, 50)));
+  }
+  if (pending_ == 0) {
+    if (failedCommits_ > 0) Warn("progress saved to '" + file_->path() + "' again");
+    return true;
+  }
+  std::string values;
+  for (const Entry& e : entries_) {
+    if (!e.pending || !NeedsWrite(e.inFile, e.value, e.saved)) continue;
+    values += (values.empty() ? "" : ", ") + e.key + " = " + std::to_string(e.value);
+  }
+  unsaved = "progress not saved to '" + file_->path() + "' after " + std::to_string(waitMs) +
+            " ms of retrying (" + file_->error() + "); lost: " + values;
+  return false;
 }
 
 bool ProgressStore::WriteChanges() {

@@ -19,13 +19,17 @@ class ProgressStore {
  public:
   // How long opening waits for a file that another program is writing before refusing it.
   static constexpr int kDefaultBusyWaitMs = 3000;
+  // How long the game's end keeps retrying a save that another program's lock holds up.
+  static constexpr int kExitSaveWaitMs = 5000;
 
   // A fresh store held only in memory (headless runs without --save): nothing touches disk.
   static std::unique_ptr<ProgressStore> InMemory();
   // Opens (creating if needed) the SQLite file. A damaged file (not a database, failing its
-  // integrity check, or holding tables but no well-formed progress table) is renamed aside with a
-  // warning and an empty store is returned. A busy or locked file is waited for, then refused:
-  // nullptr and `error` filled; a good save is never moved.
+  // integrity check, holding tables but no well-formed progress table, or a value that is not a
+  // whole number) is renamed aside with a warning and an empty store is returned; a whole number
+  // beyond 32 bits reads clamped, with a warning. A busy or locked file is waited for, then
+  // refused: nullptr and `error` filled; so is a path that is not a regular file (or a new one) in
+  // a folder the game can write in. A good save is never moved.
   static std::unique_ptr<ProgressStore> Open(const std::string& path, std::string& error);
   static std::unique_ptr<ProgressStore> Open(const std::string& path, std::string& error,
                                              int busyWaitMs);
@@ -33,7 +37,7 @@ class ProgressStore {
   // (creates the folder).
   static std::string DefaultPath();
 
-  // Writes what is still uncommitted.
+  // Writes what is still uncommitted, unless SaveBeforeExit has had its say.
   ~ProgressStore();
   ProgressStore(const ProgressStore&) = delete;
   ProgressStore& operator=(const ProgressStore&) = delete;
@@ -47,6 +51,10 @@ class ProgressStore {
   // write is reported once and retried by later commits, less often while it keeps failing (at
   // least every 64 commits); the values stay in memory meanwhile and closing tries once more.
   void Commit();
+  // The last save, at the game's end: retries what is still unsaved for up to `waitMs` (another
+  // program's lock, a full disk). False when values stay unsaved; `unsaved` then says which, with
+  // their values, and why. The store writes nothing after it.
+  bool SaveBeforeExit(int waitMs, std::string& unsaved);
   // Where "store" events go (may be null): a line when a value changes or a key is written for
   // the first time.
   void SetEvents(EventLog* events) { events_ = events; }
@@ -71,6 +79,8 @@ class ProgressStore {
   // Sorted (by length, then bytes), so lookups by string_view need no allocation.
   std::vector<Entry>::const_iterator LowerBound(std::string_view key) const;
   std::vector<Entry>::const_iterator Find(std::string_view key) const;
+  // Writes this frame's changes, or settles them when the file needs none; false when it failed.
+  bool TryWrite();
   bool WriteChanges();
   void Settle();
 
@@ -80,6 +90,7 @@ class ProgressStore {
   std::unique_ptr<ProgressFile> file_;
   int failedCommits_ = 0;  // in a row
   int commitsToSkip_ = 0;  // before the next retry
+  bool closed_ = false;    // SaveBeforeExit ran
 };
 
 }  // namespace bw

@@ -13,6 +13,7 @@
 namespace bw {
 namespace {
 
+using test::LockHolder;
 using test::OutsideClient;
 using test::ReadBytes;
 using test::ScratchDir;
@@ -70,6 +71,26 @@ const Damage kDamages[] = {
        other.Exec("CREATE TABLE progress(name TEXT, score REAL)");
        other.Exec("INSERT INTO progress VALUES ('SaveCoins', 1.5)");
      }},
+    {"a progress view over another table",
+     [](const std::string& path) {
+       OutsideClient other(path);
+       other.Exec("CREATE TABLE saved(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+       other.Exec("INSERT INTO saved VALUES ('SaveCoins', 700)");
+       other.Exec("CREATE VIEW progress AS SELECT key, value FROM saved");
+     }},
+    {"an index named progress",
+     [](const std::string& path) {
+       OutsideClient other(path);
+       other.Exec("CREATE TABLE saved(key TEXT, value INTEGER)");
+       other.Exec("CREATE INDEX Progress ON saved(key)");
+     }},
+};
+
+// Values the game cannot read as a whole number: nothing it could write in their place keeps them.
+const std::pair<const char*, const char*> kNotWholeNumbers[] = {
+    {"a text where a number belongs", "'lots'"},
+    {"a fraction", "1.5"},
+    {"bytes", "x'00ff'"},
 };
 
 std::vector<std::string> SetAsideNames(const ScratchDir& dir) {
@@ -80,8 +101,22 @@ std::vector<std::string> SetAsideNames(const ScratchDir& dir) {
   return names;
 }
 
+std::vector<Damage> AllDamages() {
+  std::vector<Damage> all(std::begin(kDamages), std::end(kDamages));
+  for (const auto& [what, value] : kNotWholeNumbers) {
+    std::string sql =
+        std::string("INSERT INTO progress VALUES ('levelAt', 3), ('SaveCoins', ") + value + ")";
+    all.push_back({what, [sql](const std::string& path) {
+                     OutsideClient other(path);
+                     test::CreateProgressTable(other);
+                     other.Exec(sql);
+                   }});
+  }
+  return all;
+}
+
 TEST(ProgressStoreRecovery, SetsDamagedFilesAsideIntactAndStartsEmpty) {
-  for (const Damage& damage : kDamages) {
+  for (const Damage& damage : AllDamages()) {
     SCOPED_TRACE(damage.what);
     ScratchDir dir;
     const std::string path = dir / kFile;
@@ -96,6 +131,7 @@ TEST(ProgressStoreRecovery, SetsDamagedFilesAsideIntactAndStartsEmpty) {
     std::string warnings = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(store) << error;
     EXPECT_FALSE(store->HasKey("SaveCoins"));
+    EXPECT_FALSE(store->HasKey("levelAt"));
     EXPECT_FALSE(store->HasKey("key-0001-padding-padding"));
 
     std::vector<std::string> moved = SetAsideNames(dir);
@@ -186,47 +222,6 @@ TEST(ProgressStoreRecovery, InitialisesAnEmptyOrMissingFileWithoutWarning) {
   }
 }
 
-// Another process holds an exclusive transaction on the file until told to let go.
-class LockHolder {
- public:
-  explicit LockHolder(const std::string& path) {
-    int ready[2], release[2];
-    EXPECT_EQ(pipe(ready), 0);
-    EXPECT_EQ(pipe(release), 0);
-    pid_ = fork();
-    if (pid_ == 0) {
-      sqlite3* db = nullptr;
-      bool locked = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-                    sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                    sqlite3_exec(db, "UPDATE progress SET value = value + 1", nullptr, nullptr,
-                                 nullptr) == SQLITE_OK;
-      char byte = locked ? 'y' : 'n';
-      (void)!write(ready[1], &byte, 1);
-      (void)!read(release[0], &byte, 1);
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      sqlite3_close(db);
-      _exit(0);
-    }
-    char byte = 0;
-    EXPECT_EQ(read(ready[0], &byte, 1), 1);
-    EXPECT_EQ(byte, 'y') << "the other process could not lock the file";
-    close(ready[0]);
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-  }
-  ~LockHolder() {
-    (void)!write(release_, "x", 1);
-    close(release_);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-};
-
 TEST(ProgressStoreRecovery, RefusesAFileLockedByAnotherProcessAndLeavesItAlone) {
   for (bool wal : {false, true}) {
     SCOPED_TRACE(wal ? "write-ahead log" : "rollback journal");
@@ -256,16 +251,88 @@ TEST(ProgressStoreRecovery, RefusesAFileLockedByAnotherProcessAndLeavesItAlone) 
   }
 }
 
-TEST(ProgressStoreRecovery, RefusesAPathItCannotOpen) {
+// Each path that cannot hold a save is refused before SQLite makes anything beside it, with its
+// own reason; only a lock is "in use by another program".
+TEST(ProgressStoreRecovery, RefusesAPathThatCannotHoldASaveSayingWhy) {
   ScratchDir dir;
   test::fs::create_directory(dir / "folder");
-  for (const std::string& path : {dir / "missing/p.sqlite3", dir / "folder"}) {
-    SCOPED_TRACE(path);
+  WriteBytes(dir / "plain", "");
+  const bool nullJournalBefore = test::fs::exists("/dev/null-journal");
+  struct Case {
+    std::string path;
+    std::string says;
+  } const cases[] = {
+      {dir / "missing/p.sqlite3", "the folder '" + dir / "missing" + "' does not exist"},
+      {dir / "folder", "'" + dir / "folder" + "' is a folder, not a file"},
+      {dir / "plain/p.sqlite3", "Not a directory"},
+      {"/dev/null", "'/dev/null' is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     std::string error;
-    EXPECT_FALSE(ProgressStore::Open(path, error, kShortWaitMs));
-    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_FALSE(ProgressStore::Open(c.path, error, kShortWaitMs));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(error.find("in use"), std::string::npos) << error;
   }
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"folder"});
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"folder", "plain"}));
+  EXPECT_TRUE(test::fs::is_empty(dir / "folder"));
+  EXPECT_EQ(test::fs::exists("/dev/null-journal"), nullJournalBefore);
+}
+
+// Runs `open` as an ordinary user (the superuser writes in read-only folders) and returns what it
+// answered.
+std::string AsOrdinaryUser(const std::function<std::string()>& open) {
+  if (geteuid() != 0) return open();
+  int answer[2];
+  EXPECT_EQ(pipe(answer), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    close(answer[0]);
+    constexpr uid_t kNobody = 65534;
+    std::string text = setgid(kNobody) == 0 && setuid(kNobody) == 0 ? open() : "setuid failed";
+    (void)!write(answer[1], text.data(), text.size());
+    _exit(0);
+  }
+  close(answer[1]);
+  std::string text;
+  char buf[512];
+  for (ssize_t n; (n = read(answer[0], buf, sizeof buf)) > 0;) text.append(buf, n);
+  close(answer[0]);
+  waitpid(child, nullptr, 0);
+  return text;
+}
+
+TEST(ProgressStoreRecovery, RefusesAReadOnlyFolderOrFile) {
+  ScratchDir dir;
+  test::fs::permissions(dir / "", test::fs::perms::owner_all | test::fs::perms::group_exec |
+                                      test::fs::perms::others_exec);
+  test::fs::create_directory(dir / "ro");
+  WriteBytes(dir / "ro/old.sqlite3", "");
+  test::fs::permissions(dir / "ro/old.sqlite3", test::fs::perms::all);
+  test::fs::permissions(dir / "ro", test::fs::perms::owner_read | test::fs::perms::owner_exec |
+                                        test::fs::perms::others_read |
+                                        test::fs::perms::others_exec);
+  const std::string readOnlyFile = dir / "ro.sqlite3";
+  WriteBytes(readOnlyFile, "");
+  test::fs::permissions(readOnlyFile, test::fs::perms::owner_read | test::fs::perms::others_read);
+  struct Case {
+    std::string path;
+    std::string says;
+  } const cases[] = {
+      {dir / "ro/new.sqlite3", "the folder '" + dir / "ro" + "' is read-only"},
+      {dir / "ro/old.sqlite3", "the folder '" + dir / "ro" + "' is read-only"},
+      {readOnlyFile, "the file '" + readOnlyFile + "' cannot be written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error = AsOrdinaryUser([&] {
+      std::string why;
+      return ProgressStore::Open(c.path, why, kShortWaitMs) ? std::string("opened") : why;
+    });
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  test::fs::permissions(dir / "ro", test::fs::perms::owner_all);
+  EXPECT_EQ(test::fs::directory_iterator(dir / "ro")->path().filename(), "old.sqlite3");
 }
 
 }  // namespace

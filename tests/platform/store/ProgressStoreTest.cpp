@@ -86,22 +86,17 @@ TEST(ProgressStore, SharesItsTableWithOtherSqliteClients) {
     test::CreateProgressTable(seed);
     seed.Exec(
         "INSERT INTO progress VALUES ('SaveCoins', 1200), ('levelAt', 3), ('LevelAt', 9), "
-        "('TheCarSelectorNumberSave', -3), ('HeronNumberSave', 2), "
-        "('TooBig', 5000000000), ('NotANumber', 'abc')");
+        "('TheCarSelectorNumberSave', -3), ('HeronNumberSave', 2), ('MooseNumberSave', '1')");
   }
   testing::internal::CaptureStderr();
   auto store = OpenOrFail(path);
-  std::string warnings = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(store->GetInt("SaveCoins"), 1200);
   EXPECT_EQ(store->GetInt("levelAt", 1), 3);
   EXPECT_EQ(store->GetInt("LevelAt"), 9);
   EXPECT_EQ(store->GetInt("TheCarSelectorNumberSave"), -3);
   EXPECT_EQ(store->GetInt("HeronNumberSave"), 2);
-  // Values that are not 32-bit integers read as absent, with a word on standard error.
-  EXPECT_FALSE(store->HasKey("TooBig"));
-  EXPECT_FALSE(store->HasKey("NotANumber"));
-  EXPECT_NE(warnings.find("'TooBig'"), std::string::npos) << warnings;
-  EXPECT_NE(warnings.find("'NotANumber'"), std::string::npos) << warnings;
+  EXPECT_EQ(store->GetInt("MooseNumberSave"), 1);  // the column's affinity made '1' a number
 
   store->SetInt("SaveCoins", 1500);
   store->SetInt("StoatNumberSave", 1);
@@ -110,8 +105,45 @@ TEST(ProgressStore, SharesItsTableWithOtherSqliteClients) {
   EXPECT_EQ(reader.Text("PRAGMA journal_mode"), "wal");
   EXPECT_EQ(reader.Int("SELECT value FROM progress WHERE key = 'SaveCoins'"), 1500);
   EXPECT_EQ(reader.Int("SELECT value FROM progress WHERE key = 'StoatNumberSave'"), 1);
-  EXPECT_EQ(reader.Int("SELECT value FROM progress WHERE key = 'TooBig'"), 5000000000);
-  EXPECT_EQ(reader.Int("SELECT count(*) FROM progress"), 8);
+  EXPECT_EQ(reader.Int("SELECT count(*) FROM progress"), 7);
+}
+
+// A whole number beyond 32 bits is read as the nearest value the game can hold, with a warning,
+// and stays in the file as it was until the game changes the value: the mirror that rewrites the
+// same value every frame loses nothing.
+TEST(ProgressStore, ClampsWholeNumbersBeyond32BitsAndKeepsThemUntilChanged) {
+  ScratchDir dir;
+  const std::string path = dir / "p.sqlite3";
+  {
+    OutsideClient seed(path);
+    test::CreateProgressTable(seed);
+    seed.Exec(
+        "INSERT INTO progress VALUES ('SaveCoins', 3000000000), ('TheCarSelectNumber', "
+        "-5000000000), ('levelAt', 4)");
+  }
+  testing::internal::CaptureStderr();
+  auto store = OpenOrFail(path);
+  std::string warnings = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(store->GetInt("SaveCoins"), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(store->GetInt("TheCarSelectNumber"), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(store->GetInt("levelAt"), 4);
+  EXPECT_NE(warnings.find("'SaveCoins' holds 3000000000"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("read as 2147483647"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("'TheCarSelectNumber' holds -5000000000"), std::string::npos) << warnings;
+
+  OutsideClient reader(path);
+  auto stored = [&](const char* key) {
+    return reader.Int(std::string("SELECT value FROM progress WHERE key = '") + key + "'");
+  };
+  store->SetInt("SaveCoins", store->GetInt("SaveCoins"));
+  store->SetInt("levelAt", 5);
+  store->Commit();
+  EXPECT_EQ(stored("SaveCoins"), 3000000000);
+  EXPECT_EQ(stored("levelAt"), 5);
+  store->SetInt("SaveCoins", 2000000000);
+  store->Commit();
+  EXPECT_EQ(stored("SaveCoins"), 2000000000);
+  EXPECT_EQ(stored("TheCarSelectNumber"), -5000000000);
 }
 
 // Store events: a line for a new key or a changed value, nothing when opening or for a rewrite of
@@ -235,6 +267,46 @@ TEST(ProgressStore, KeepsValuesAfterAFailedCommitAndRetries) {
   EXPECT_NE(warnings.find("saved to '" + path + "' again"), std::string::npos) << warnings;
   EXPECT_EQ(store->TransactionCount(), 2);
   EXPECT_EQ(other.Int("SELECT value FROM progress WHERE key = 'SaveCoins'"), 20);
+}
+
+// The game's end waits out another program's write lock for a while; a lock held past that
+// leaves the values unsaved, and the store says which, with their values, and writes no more.
+TEST(ProgressStore, SaveBeforeExitWaitsOutALockOrSaysWhatIsLost) {
+  struct Case {
+    const char* what;
+    int holdMs, waitMs;
+    bool saved;
+  } const cases[] = {
+      {"a lock of one second", 1000, 5000, true},
+      {"a lock held past the wait", -1, 300, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string path = dir / "p.sqlite3";
+    auto store = OpenOrFail(path);
+    store->SetInt("SaveCoins", 10);
+    store->Commit();
+    std::optional<test::LockHolder> holder(std::in_place, path,
+                                           test::LockHolder::Options{"", c.holdMs});
+    testing::internal::CaptureStderr();
+    store->SetInt("SaveCoins", 40);
+    store->SetInt("MooseNumberSave", 1);
+    store->Commit();
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    std::string unsaved;
+    EXPECT_EQ(store->SaveBeforeExit(c.waitMs, unsaved), c.saved);
+    store.reset();
+    testing::internal::GetCapturedStderr();
+    holder.reset();
+    OutsideClient reader(path);
+    EXPECT_EQ(reader.Int("SELECT value FROM progress WHERE key = 'SaveCoins'"), c.saved ? 40 : 10);
+    EXPECT_EQ(reader.Int("SELECT count(*) FROM progress"), c.saved ? 2 : 1);
+    if (!c.saved) {
+      EXPECT_NE(unsaved.find("'" + path + "'"), std::string::npos) << unsaved;
+      EXPECT_NE(unsaved.find("SaveCoins = 40, MooseNumberSave = 1"), std::string::npos) << unsaved;
+    }
+  }
 }
 
 // With no room left on the disk (here: a file size limit in a child process) commits fail, the
