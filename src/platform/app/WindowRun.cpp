@@ -55,6 +55,7 @@ int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOption
   game.SetRenderStep([&](Game& g) {
     target->Bind();
     renderer->Draw(*g.scene(), target->width(), target->height());
+    renderer->EndFrame();
   });
   for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
   if (frames == 0) renderer->Draw(*game.scene(), target->width(), target->height());
@@ -103,6 +104,7 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
                     renderer->stats().drawCalls);
       renderer->DrawOverlay(lines, readout, w, h);
     }
+    renderer->EndFrame();
     window->Present();
   });
   auto pump = [&](Game& g) {

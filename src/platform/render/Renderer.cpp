@@ -27,6 +27,10 @@ void Renderer::Draw(const Scene& scene, int width, int height) {
   uiPass_.Draw(layout_, stats_);
 }
 
+void Renderer::EndFrame() {
+  glFlush();
+}
+
 void Renderer::DrawOverlay(const DebugDraw& lines, std::string_view readout, int width,
                            int height) {
   DriverAllocations shaderVariants;

@@ -26,6 +26,10 @@ class Renderer {
   void Draw(const Scene& scene, int width, int height);
   // The development overlay over the last frame drawn: its lines and a readout.
   void DrawOverlay(const DebugDraw& lines, std::string_view readout, int width, int height);
+  // Hands the frame's drawing to the driver; call once a frame, after the last draw. Software GL
+  // otherwise keeps queueing frames, and their buffers, whenever nothing else flushes: an offscreen
+  // framebuffer, or a window on SDL's offscreen driver, whose swap does not.
+  void EndFrame();
   // Of the last frame drawn.
   const RenderStats& stats() const { return stats_; }
   const UiLayout& layout() const { return layout_; }
