@@ -1,9 +1,11 @@
 #include "platform/app/Cli.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -81,24 +83,27 @@ CLI::Validator WholeNumber(uint64_t most) {
 CLI::Validator Seconds() {
   constexpr double kMostSeconds = static_cast<double>(kMostFrames) / 60.0;
   return CLI::Validator(
-      [kMostSeconds](std::string& text) -> std::string {
-        double value = 0;
-        const char* end = text.data() + text.size();
-        auto [stop, ec] = std::from_chars(text.data(), end, value);
-        if (text.empty() || ec != std::errc() || stop != end || !std::isfinite(value) ||
-            value < 0 || value > kMostSeconds)
+      [](std::string& text) -> std::string {
+        // strtod, not from_chars: the browser build's C++ library reads no floating point there.
+        char* stop = nullptr;
+        const double value = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
+                                 ? -1
+                                 : std::strtod(text.c_str(), &stop);
+        if (!stop || stop != text.c_str() + text.size() || !std::isfinite(value) || value < 0 ||
+            value > kMostSeconds)
           return "expected seconds from 0 to " + std::to_string(std::lround(kMostSeconds)) +
                  ", not '" + text + "'";
         return {};
       },
-      "SECONDS");
+      "0.." + std::to_string(std::lround(kMostSeconds)));
 }
 
+// A name or a path: an empty one would quietly mean "none" (or the menu, or the player's save).
 const CLI::Validator kNamed(
     [](std::string& text) -> std::string {
       return text.empty() ? "expected a name, not an empty text" : "";
     },
-    "NAME");
+    "");
 
 // "1280x720" into its two numbers; false for anything else.
 bool ParseSize(const std::string& text, DisplayOptions& display) {
@@ -271,7 +276,7 @@ int RunBeastway(int argc, char** argv) {
   app.add_option("--scene", o.scene, "start in this scene of the build list")->check(kNamed);
   app.add_option("--size", o.size, "window size, WxH");
   app.add_flag("--fullscreen", o.fullscreen, "full screen window");
-  app.add_option("--save", o.save, "the progress database file");
+  app.add_option("--save", o.save, "the progress database file")->check(kNamed);
   app.add_option("--car", o.car, "set the garage position before the first scene");
   app.add_option("--seed", o.seed,
                  "seed of the game's one random generator (default 1): the engine sounds' "
@@ -286,12 +291,15 @@ int RunBeastway(int argc, char** argv) {
   auto* seconds =
       app.add_option("--seconds", o.seconds, "run round(S x 60) frames")->check(Seconds());
   frames->excludes(seconds);
-  app.add_option("--input", o.input, "scripted input (JSON)");
+  app.add_option("--input", o.input, "scripted input (JSON)")->check(kNamed);
   app.add_flag("--autopilot", o.autopilot, "the player's car drives itself");
-  app.add_option("--events", o.events, "write JSON lines of what happened");
-  app.add_option("--audio-out", o.audioOut, "render the game's sound into a WAV file");
-  app.add_option("--report", o.report, "write what each car did in each race (JSON) at the end");
-  app.add_option("--screenshot", o.screenshot, "render --frames frames and write a PNG");
+  app.add_option("--events", o.events, "write JSON lines of what happened")->check(kNamed);
+  app.add_option("--audio-out", o.audioOut, "render the game's sound into a WAV file")
+      ->check(kNamed);
+  app.add_option("--report", o.report, "write what each car did in each race (JSON) at the end")
+      ->check(kNamed);
+  app.add_option("--screenshot", o.screenshot, "render --frames frames and write a PNG")
+      ->check(kNamed);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
