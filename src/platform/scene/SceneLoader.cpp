@@ -7,69 +7,16 @@
 #include <sstream>
 
 #include "platform/scene/ClassRegistry.h"
+#include "platform/scene/JsonText.h"
 
 namespace bw {
 
 namespace {
 
-// Names that scripts, tests and lookups rely on: unique within their scene when present.
-const char* const kUniqueNames[] = {"Forward",
-                                    "Backward",
-                                    "SteerLeft",
-                                    "SteerRight",
-                                    "PauseButton",
-                                    "SpeedText",
-                                    "CheckPointText",
-                                    "CountDownText",
-                                    "MinuteText",
-                                    "SecondText",
-                                    "MilliText",
-                                    "TimeLeftText",
-                                    "WinPanel",
-                                    "LosePanel",
-                                    "PausePanel",
-                                    "CountPanel",
-                                    "WinMinuteText",
-                                    "WinSecondText",
-                                    "WinMilliText",
-                                    "WinCoinText",
-                                    "LoseMinuteText",
-                                    "LoseSecondText",
-                                    "LoseMilliText",
-                                    "LoseCoinText",
-                                    "NextLevelButton",
-                                    "WinRestartButton",
-                                    "WinMenuButton",
-                                    "LoseRestartButton",
-                                    "LoseMenuButton",
-                                    "ResumeButton",
-                                    "PauseRestartButton",
-                                    "PauseMenuButton",
-                                    "AdOverlay",
-                                    "AdCloseButton",
-                                    "NextCar",
-                                    "PrevCar",
-                                    "MenuCoinText",
-                                    "LevelsButton",
-                                    "LevelsPanel",
-                                    "LevelsBackButton",
-                                    "UpgradeTopSpeed",
-                                    "UpgradeAcceleration",
-                                    "UpgradeNitro",
-                                    "UpgradeButton"};
-
-bool MustBeUnique(const std::string& name) {
-  for (const char* n : kUniqueNames)
-    if (name == n) return true;
-  // Buy buttons and lock objects (MooseButton, MooseObject, ...) and level buttons.
-  static const char* const kSuffixed[] = {"Moose", "Heron", "Gecko", "Badger",
-                                          "Tapir", "Ibex",  "Stoat"};
-  for (const char* car : kSuffixed)
-    if (name == std::string(car) + "Button" || name == std::string(car) + "Object") return true;
-  return name.size() > 11 && name.rfind("Level", 0) == 0 &&
-         name.compare(name.size() - 6, 6, "Button") == 0 &&
-         std::all_of(name.begin() + 5, name.end() - 6, [](char c) { return c >= '0' && c <= '9'; });
-}
+// How deep templates may place templates, and objects sit under objects: enough for any level,
+// shallow enough that building and walking the tree never runs out of stack.
+constexpr int kMaxTemplateDepth = 32;
+constexpr int kMaxObjectLevels = 64;
 
 std::vector<std::string> Split(const std::string& path) {
   std::vector<std::string> parts;
@@ -111,11 +58,11 @@ class Build {
       : loader_(loader), scene_(scene), errors_(errors), fromSceneFile_(fromSceneFile) {}
 
   SceneObject* Object(const Json& j, Transform* parent, std::vector<SceneObject*> scopes,
-                      const std::string& file, bool newScope, int depth);
+                      const std::string& file, bool newScope, int depth, int level);
   void SetRequireReferences(bool require) { requireReferences_ = require; }
   void Generate();
   void Resolve();
-  void Check(bool wholeScene);
+  void Check();
 
   void Error(const std::string& file, const std::string& object, const std::string& component,
              const std::string& field, std::string message) {
@@ -341,15 +288,25 @@ void Build::AddToParts(SceneObject& root, const Json& add, const std::vector<Sce
   }
 }
 
+// `depth` counts templates placing templates, `level` objects under objects (a template's root is
+// at the level of its placement).
 SceneObject* Build::Object(const Json& j, Transform* parent, std::vector<SceneObject*> scopes,
-                           const std::string& file, bool newScope, int depth) {
+                           const std::string& file, bool newScope, int depth, int level) {
   if (!j.is_object()) {
     Error(file, parent ? parent->object().Path() : "", "", "",
           "expected an object, got " + JsonKind(j));
     return nullptr;
   }
-  if (depth > 32) {
-    Error(file, "", "", "template", "templates nest more than 32 deep (does one place itself?)");
+  if (depth > kMaxTemplateDepth) {
+    Error(file, "", "", "template",
+          "templates nest more than " + std::to_string(kMaxTemplateDepth) +
+              " deep (does one place itself?)");
+    return nullptr;
+  }
+  if (level > kMaxObjectLevels) {
+    Error(file, parent ? parent->object().Path() : "", "", "children",
+          "objects nest more than " + std::to_string(kMaxObjectLevels) +
+              " deep; keep the tree flatter");
     return nullptr;
   }
   static const std::set<std::string> kObjectKeys = {"name",       "tag",      "active",
@@ -380,7 +337,7 @@ SceneObject* Build::Object(const Json& j, Transform* parent, std::vector<SceneOb
       Error(file, label, "", "template", error);
       return nullptr;
     }
-    o = Object(*tj, parent, scopes, tfile, true, depth + 1);
+    o = Object(*tj, parent, scopes, tfile, true, depth + 1, level);
     if (!o) return nullptr;
     // The placed tree is the innermost scope of everything the placement sets.
     if (scopes.empty() || scopes.front() != o) scopes.insert(scopes.begin(), o);
@@ -408,7 +365,7 @@ SceneObject* Build::Object(const Json& j, Transform* parent, std::vector<SceneOb
       Error(file, o->Path(), "", "children", "expected a list of objects");
     } else {
       for (const Json& child : j["children"])
-        Object(child, &o->transform(), scopes, file, false, depth);
+        Object(child, &o->transform(), scopes, file, false, depth, level + 1);
     }
   }
   return o;
@@ -497,7 +454,7 @@ void Build::Resolve() {
   pending_.clear();
 }
 
-void Build::Check(bool wholeScene) {
+void Build::Check() {
   for (const Made& m : made_) {
     Component& c = *m.component;
     const ClassInfo& info = *c.classInfo();
@@ -520,15 +477,6 @@ void Build::Check(bool wholeScene) {
     for (auto& check : info.checks) check(c, report);
   }
   made_.clear();
-  if (!wholeScene) return;
-  std::map<std::string, int> counts;
-  for (SceneObject* o : scene_.objects())
-    if (!o->destroyed() && MustBeUnique(o->name())) ++counts[o->name()];
-  for (auto& [name, n] : counts)
-    if (n > 1)
-      Error("", name, "", "name",
-            "the name '" + name + "' is used by " + std::to_string(n) +
-                " objects; scripts and tests need it unique");
 }
 
 }  // namespace
@@ -553,15 +501,19 @@ std::vector<SceneCheck>& SceneChecks() {
 }
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot be read";
     return false;
   }
-  try {
-    out = Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    error = path + ": " + e.what();
+  std::stringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  if (!ParseJsonText(text.str(), out, error)) {
+    error = path + ": " + error;
     return false;
   }
   return true;
@@ -595,10 +547,10 @@ std::vector<LoadError> SceneLoader::LoadJson(Scene& scene, const Json& j, const 
   scene.SetLoading(true);
   Build build(*this, scene, errors, true);
   build.SetRequireReferences(requireReferences);
-  for (const Json& o : j["objects"]) build.Object(o, nullptr, {}, file, false, 0);
+  for (const Json& o : j["objects"]) build.Object(o, nullptr, {}, file, false, 0, 0);
   build.Generate();
   build.Resolve();
-  build.Check(true);
+  build.Check();
   for (auto& check : SceneChecks()) check(scene, errors);
   for (auto& e : errors)
     if (e.file.empty()) e.file = file;
@@ -612,10 +564,11 @@ SceneObject* SceneLoader::PlaceTemplate(Scene& scene, const std::string& name,
   scene.SetLoading(true);
   Build build(*this, scene, errors, false);
   size_t before = errors.size();
-  SceneObject* root = build.Object(Json{{"template", name}}, nullptr, {}, "(run time)", false, 0);
+  SceneObject* root =
+      build.Object(Json{{"template", name}}, nullptr, {}, "(run time)", false, 0, 0);
   build.Generate();
   build.Resolve();
-  build.Check(false);
+  build.Check();
   scene.SetLoading(wasLoading);
   if (errors.size() != before && root) {
     scene.Destroy(*root);

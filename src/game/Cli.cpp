@@ -1,4 +1,4 @@
-#include "platform/app/Cli.h"
+#include "game/Cli.h"
 
 #include <CLI/CLI.hpp>
 #include <cctype>
@@ -11,12 +11,14 @@
 #include <limits>
 #include <optional>
 
+#include "controls/ControlBindings.h"
 #include "garage/CarSelector.h"
 #include "platform/app/Game.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Validate.h"
 #include "platform/app/WindowRun.h"
 #include "platform/audio/SoundDevice.h"
+#include "platform/core/ContentDir.h"
 #include "platform/core/FilePaths.h"
 #include "platform/core/Log.h"
 #include "world/Autopilot.h"
@@ -116,6 +118,18 @@ bool ParseSize(const std::string& text, DisplayOptions& display) {
   return true;
 }
 
+int ExitStatusOf(RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::Done:
+      return kExitOk;
+    case RunOutcome::SceneErrors:
+      return kExitSceneErrors;
+    case RunOutcome::NoDisplay:
+      return kExitNoDisplay;
+  }
+  return kExitSceneErrors;
+}
+
 std::unique_ptr<ProgressStore> OpenStore(const Options& o, int& status) {
   // Screenshots are test runs too: they never touch the player's progress unless asked to.
   if (o.save.empty() && (o.headless || !o.screenshot.empty())) return ProgressStore::InMemory();
@@ -182,9 +196,11 @@ int RunGame(const Options& o, const char* argv0) {
   int openStatus = kExitOk;
   auto store = OpenStore(o, openStatus);
   if (!store) return openStatus;
-  if (o.car) CarSelector::CarSelectorNumber = *o.car;
 
   Game game(contentDir, list, std::move(store));
+  game.SetWidgetBindings(PlayerControlBindings());
+  // `--car N`: the garage position before the first scene; it writes no key.
+  if (o.car) game.SetStartupHook([car = *o.car] { CarSelector::CarSelectorNumber = car; });
   game.random().Seed(o.seed.value_or(1));
   if (!o.events.empty() && !game.events().Open(o.events)) {
     Warn("--events " + o.events + ": cannot be written");
@@ -226,19 +242,20 @@ int RunGame(const Options& o, const char* argv0) {
   RaceReport report;
   auto input = [&script, &autopilot, &report, &o](Game& g) {
     script.Apply(g);
-    if (o.autopilot) autopilot.Apply(g);
+    if (o.autopilot) autopilot.Apply(g.scene(), g);
     if (!o.report.empty()) report.Observe(g.scene());
   };
   int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
   int status = kExitOk;
   if (!o.screenshot.empty()) {
     // A screenshot plays its frames as a headless run does: the script and the autopilot drive.
-    status = RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input);
+    status = ExitStatusOf(
+        RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input));
   } else if (!o.headless) {
     auto observe = [&report, &o](Game& g) {
       if (!o.report.empty()) report.Observe(g.scene());
     };
-    status = RunWindowed(game, contentDir, display, frames, observe);
+    status = ExitStatusOf(RunWindowed(game, contentDir, display, frames, observe));
   } else {
     for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
     status = game.healthy() ? kExitOk : kExitSceneErrors;
