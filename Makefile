@@ -9,7 +9,7 @@ else
 BUILD ?= build
 endif
 
-.PHONY: setup configure build test play bench validate format clean web play-web
+.PHONY: setup configure build test play bench validate balance format clean web play-web
 
 setup:
 	@bash tools/setup.sh
@@ -31,6 +31,11 @@ bench: build
 
 validate: build
 	@$(BUILD)/beastway --validate
+
+# Every level raced by every garage car on autopilot, one process a race on all cores; the charts
+# are in $(BUILD)/balance/index.html and the table on the terminal.
+balance: build
+	@python3 tools/balance.py run --binary $(BUILD)/beastway --out $(BUILD)/balance --jobs $(JOBS)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -41,6 +41,10 @@ def read_json(path):
         return json.load(f)
 
 
+def counted(n, noun):
+    return "%d %s%s" % (n, noun, "" if n == 1 else "s")
+
+
 def level_rules(content, name):
     """The race rules of one level scene, or None for a scene that is no race."""
     path = os.path.join(content, "scenes", name + ".json")
@@ -59,7 +63,7 @@ def level_rules(content, name):
                     loss_coins=int(finish.get("AddCoins", 0)),
                     lose_panel=finish.get("GameOverObject", "LosePanel"),
                     timer_label=finish.get("CheckPointTimer", "TimeLeftText"), tick=tick,
-                    goal="timed race, %d checkpoints" % checkpoints)
+                    goal="timed race, " + counted(checkpoints, "checkpoint"))
     else:
         manager_class = "LevelManager" if fmt == "LevelFinish" else "CheckPointLevelManager"
         managers = components(objects, manager_class)
@@ -67,8 +71,8 @@ def level_rules(content, name):
             raise SystemExit("%s: no %s beside its %s" % (path, manager_class, fmt))
         m = managers[0]
         limit = 60 * int(m.get("LevelFinishTimer", 0)) + int(m.get("SecLevelFinishTimer", 0))
-        goal = "lap race" if fmt == "LevelFinish" else "checkpoint race, %d checkpoints" % len(
-            components(objects, "CheckPoint"))
+        goal = "lap race" if fmt == "LevelFinish" else "checkpoint race, " + counted(
+            len(components(objects, "CheckPoint")), "checkpoint")
         rule.update(limit=float(limit), win_coins=int(finish.get("AddCoins", 0)),
                     loss_coins=int(m.get("AddCoins", 0)),
                     lose_panel=m.get("gameOver", "LosePanel"), goal=goal)
@@ -272,12 +276,12 @@ def svg_times(rules, cars, results):
     bar, gap, left, scale_w = 14, 22, 90, 820
     longest = max([r["limit"] for r in rules] + [x["time"] or 0 for x in results.values()] + [1])
     scale = scale_w / (longest * 1.1)
-    group = len(cars) * bar + gap
+    group = len(cars) * bar + gap + 6
     height = len(rules) * group + 40
     out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" role="img" '
            'aria-label="winning time per car against the limit">' % (left + scale_w + 80, height)]
     for k, r in enumerate(rules):
-        y0 = 10 + k * group
+        y0 = 16 + k * group
         out.append('<text x="4" y="%d" font-size="13" font-weight="bold">%s</text>' %
                    (y0 + len(cars) * bar / 2 + 4, esc(r["scene"])))
         for i, car in enumerate(cars):
@@ -300,7 +304,7 @@ def svg_times(rules, cars, results):
         out.append('<line x1="%.1f" y1="%d" x2="%.1f" y2="%d" stroke="#000" stroke-width="2" '
                    'stroke-dasharray="4 3"/>' % (lx, y0 - 3, lx, y0 + len(cars) * bar + 1))
         out.append('<text x="%.1f" y="%d" font-size="10">limit %.0f s</text>' %
-                   (lx + 3, y0 + 6, r["limit"]))
+                   (lx + 3, y0 - 5, r["limit"]))
     out.append("</svg>")
     return "\n".join(out)
 
@@ -409,6 +413,8 @@ def jobs(binary, content, runs):
 
 
 def progress(done, total, failed):
+    if not sys.stderr.isatty() and done < total:
+        return  # a log gets the last line only
     width = 40
     filled = width * done // total
     sys.stderr.write("\r[%s%s] %d/%d races%s" % (
