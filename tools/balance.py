@@ -209,11 +209,25 @@ def coins_per_hour(rules, cars, results):
     return rates
 
 
+def minutes_to_buy(cars, rates):
+    """Minutes of play to buy each car in garage order, each earned with the car before it."""
+    return [60.0 * car["price"] / rates[i - 1] if i > 0 and rates[i - 1] > 0 else 0.0
+            for i, car in enumerate(cars)]
+
+
 def findings(rules, cars, results):
-    """[(scene, [reasons])] of the levels whose margin is under MARGIN_WARN or that a car loses."""
+    """[(scene, [reasons])] of the levels whose margin is under MARGIN_WARN or that a car loses,
+    and of those where two garage positions raced the same car."""
     out = []
     for r in rules:
         reasons = []
+        raced = {}
+        for i, car in enumerate(cars):
+            name = results[(r["scene"], i)]["car_name"]
+            if name in raced:
+                reasons.append("%s and %s both raced the %s" % (raced[name], car["name"], name))
+            elif name:
+                raced[name] = car["name"]
         for i, car in enumerate(cars):
             x = results[(r["scene"], i)]
             if x["error"]:
@@ -256,6 +270,10 @@ def text_table(rules, cars, results):
     rates = coins_per_hour(rules, cars, results)
     lines.append("coins per hour of play: " + ", ".join(
         "%s %d" % (n, round(v)) for n, v in zip(names, rates)))
+    buy = minutes_to_buy(cars, rates)
+    lines.append("minutes of play to buy each car with the one before: " + ", ".join(
+        "%s %.0f" % (c["name"], m) for c, m in zip(cars[1:], buy[1:])) +
+        " (%.0f in all)" % sum(buy))
     flagged = findings(rules, cars, results)
     lines.append("levels under %.0f s of margin or that a car cannot win:" % MARGIN_WARN)
     lines += ["  %s: %s" % (s, "; ".join(why)) for s, why in flagged] or ["  none"]
@@ -312,12 +330,13 @@ def svg_times(rules, cars, results):
 def svg_coins(rules, cars, results):
     """Each car's price against the coins an hour of play pays with the car before it."""
     rates = coins_per_hour(rules, cars, results)
+    buy = minutes_to_buy(cars, rates)
     bar, left, scale_w = 26, 90, 700
     top = max([c["price"] for c in cars] + rates + [1])
     scale = scale_w / (top * 1.1)
     height = len(cars) * (2 * bar + 10) + 20
     out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" role="img" '
-           'aria-label="coins per hour of play against car prices">' % (left + scale_w + 260, height)]
+           'aria-label="coins per hour of play against car prices">' % (left + scale_w + 360, height)]
     for i, car in enumerate(cars):
         y = 10 + i * (2 * bar + 10)
         out.append('<text x="4" y="%d" font-size="13" font-weight="bold">%s</text>' %
@@ -329,9 +348,8 @@ def svg_coins(rules, cars, results):
         out.append('<rect x="%d" y="%d" width="%.1f" height="%d" fill="#2e86c1"/>' %
                    (left, y + bar, rates[i] * scale, bar - 4))
         text = "earns %d coins an hour" % round(rates[i])
-        if i > 0 and rates[i - 1] > 0 and car["price"] > 0:
-            text += "; %.0f min with the %s to buy it" % (
-                60.0 * car["price"] / rates[i - 1], cars[i - 1]["name"])
+        if buy[i] > 0:
+            text += "; %.0f min with the %s to buy it" % (buy[i], cars[i - 1]["name"])
         out.append('<text x="%.1f" y="%d" font-size="11">%s</text>' %
                    (left + rates[i] * scale + 4, y + 2 * bar - 10, esc(text)))
     out.append("</svg>")

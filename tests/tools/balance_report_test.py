@@ -6,6 +6,7 @@ the page's rows, charts and that it needs nothing from outside."""
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -13,6 +14,13 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 DATA = os.path.join(ROOT, "tests", "data", "balance")
+
+
+def report(runs, out):
+    return subprocess.run(
+        [sys.executable, os.path.join(ROOT, "tools", "balance.py"), "--content",
+         os.path.join(DATA, "content"), "report", "--runs", runs, "--out", out],
+        capture_output=True, text=True)
 
 
 def main():
@@ -23,10 +31,7 @@ def main():
             failures.append(what)
 
     with tempfile.TemporaryDirectory() as out:
-        run = subprocess.run(
-            [sys.executable, os.path.join(ROOT, "tools", "balance.py"), "--content",
-             os.path.join(DATA, "content"), "report", "--runs", os.path.join(DATA, "runs"),
-             "--out", out], capture_output=True, text=True)
+        run = report(os.path.join(DATA, "runs"), out)
         expect(run.returncode == 0, "exit status %d: %s" % (run.returncode, run.stderr))
         rows = {line.split()[0]: line.split() for line in run.stdout.splitlines() if line.strip()}
         # level, limit, one cell a car (winning time or "lost"), the least margin
@@ -53,6 +58,18 @@ def main():
     expect("price 2500 coins" in page and "earns 33962 coins an hour" in page, "the coins chart")
     expect(not re.search(r"<script|<link|src=|https?://(?!www\.w3\.org/2000/svg)", page),
            "the page loads something from outside")
+    # A level that puts the same car on the grid for two garage positions is listed.
+    with tempfile.TemporaryDirectory() as out:
+        runs = os.path.join(out, "runs")
+        shutil.copytree(os.path.join(DATA, "runs"), runs)
+        name = os.path.join(runs, "Dash-car1.report.json")
+        with open(name, encoding="utf-8") as f:
+            text = f.read().replace('"Moose"', '"Bison"')
+        with open(name, "w", encoding="utf-8") as f:
+            f.write(text)
+        run = report(runs, out)
+        expect("Dash: Bison and Moose both raced the Bison; Bison wins by 0.5 s" in run.stdout,
+               "the same car twice not listed:\n" + run.stdout)
     for f in failures:
         print("FAIL: " + f)
     return 1 if failures else 0
