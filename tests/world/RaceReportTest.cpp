@@ -44,7 +44,7 @@ struct ReportRun {
   }
 };
 
-TEST(RaceReport, AnIdlePlayerIsStuckWhileTheClockRunsAndTheOpponentsDriveOff) {
+TEST(RaceReport, OpponentsWaitOnTheGridAndAnIdlePlayerIsStuckWhileTheClockRuns) {
   ReportRun run;
   ASSERT_TRUE(run.game->StartScene(kLevel1));
   const int64_t raceFrames = 6 * 60;
@@ -58,7 +58,8 @@ TEST(RaceReport, AnIdlePlayerIsStuckWhileTheClockRunsAndTheOpponentsDriveOff) {
     SCOPED_TRACE(name);
     const CarRaceRecord& c = run.Car(name);
     EXPECT_FALSE(c.player);
-    EXPECT_GT(c.distance, 30);
+    EXPECT_LT(c.movedBeforeStart, 0.05);  // held through "3-2-1"
+    EXPECT_GT(c.distance, 30);            // and away once the clock runs
     EXPECT_EQ(c.stuckEpisodes, 0);
     EXPECT_EQ(c.wrongWaySeconds, 0);
     EXPECT_EQ(c.laps, 0);
