@@ -55,6 +55,8 @@ void CarsUnlock::OnFrame() {
 void CarsUnlock::Buy(size_t index) {
   const Car& car = kCars[index];
   int32_t& coins = ScoreManager::Coins;
+  // A car is bought once: a buy button still reachable for an owned car charges nothing.
+  if (bought(index)) return;
   // The buttons follow the balance only once a frame; a second tap in the same frame must not
   // take the balance below zero.
   if (coins < car.price) return;

@@ -1,6 +1,8 @@
 // Car purchases in the menu: owns the seven unlock flags (1 means bought), hides each bought car's
 // lock object, enables each buy button while the coin balance covers the car's price, and buys a
-// car when its button is pressed. The Bison is never sold.
+// car when its button is pressed; a car already bought is not charged again. The Bison is never
+// sold. Each lock object covers the way into the races in the menu scene, so a locked car cannot be
+// raced.
 #pragma once
 
 #include <array>

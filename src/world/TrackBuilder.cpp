@@ -6,6 +6,10 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshView.h"
 #include "platform/scene/Scene.h"
+#include "world/SceneryKit.h"
+#include "world/TrackScenery.h"
+#include "world/TrackSetting.h"
+#include "world/Turntable.h"
 
 namespace bw {
 
@@ -40,16 +44,16 @@ void FieldCodec<TrackStyle>::Read(const Json& j, TrackStyle& v, FieldReader& r) 
                                         {"groundMargin", &TrackStyle::groundMargin},
                                         {"sceneryEvery", &TrackStyle::sceneryEvery},
                                         {"sceneryOffset", &TrackStyle::sceneryOffset},
-                                        {"sceneryHeight", &TrackStyle::sceneryHeight}};
+                                        {"sceneryHeight", &TrackStyle::sceneryHeight},
+                                        {"barrierBlock", &TrackStyle::barrierBlock}};
   struct Colour {
     const char* key;
     Vec3 TrackStyle::*member;
   };
-  static constexpr Colour kColours[] = {{"roadColor", &TrackStyle::roadColor},
-                                        {"kerbColorA", &TrackStyle::kerbColorA},
-                                        {"kerbColorB", &TrackStyle::kerbColorB},
-                                        {"barrierColor", &TrackStyle::barrierColor},
-                                        {"groundColor", &TrackStyle::groundColor}};
+  static constexpr Colour kColours[] = {
+      {"roadColor", &TrackStyle::roadColor},         {"kerbColorA", &TrackStyle::kerbColorA},
+      {"kerbColorB", &TrackStyle::kerbColorB},       {"barrierColor", &TrackStyle::barrierColor},
+      {"barrierColorB", &TrackStyle::barrierColorB}, {"groundColor", &TrackStyle::groundColor}};
   for (auto& [key, value] : j.items()) {
     bool known = false;
     for (const Number& n : kNumbers)
@@ -62,6 +66,13 @@ void FieldCodec<TrackStyle>::Read(const Json& j, TrackStyle& v, FieldReader& r) 
         FieldCodec<Vec3>::Read(value, v.*c.member, r);
         known = true;
       }
+    if (key == "setting") {
+      FieldCodec<std::string>::Read(value, v.setting, r);
+      if (!IsTrackSetting(v.setting))
+        r.Error("unknown setting '" + v.setting +
+                "'; use meadow, dusk, canyon, autumn, snow or night");
+      known = true;
+    }
     if (!known) r.Error("unknown style key '" + key + "'");
   }
 }
@@ -89,12 +100,12 @@ BW_REGISTER_COMPONENT(TrackBuilder);
 
 namespace {
 
-SceneObject& Part(Scene& scene, Transform& parent, const char* name, const char* tag, Mesh mesh) {
+SceneObject& Part(Scene& scene, Transform& parent, const char* name, const char* tag, Mesh mesh,
+                  bool drawn = true) {
   SceneObject& o = scene.CreateObject(name, &parent);
   o.SetTag(tag);
-  auto drawn = std::make_shared<const Mesh>(mesh);
+  if (drawn) o.Add<MeshView>().SetMesh(std::make_shared<const Mesh>(mesh));
   o.Add<MeshShape>().SetMesh(std::move(mesh));
-  o.Add<MeshView>().SetMesh(std::move(drawn));
   return o;
 }
 
@@ -138,13 +149,17 @@ void TrackBuilder::Build() {
   if (points.size() < 3) return;  // reported by the load check
   auto shape = std::make_shared<TrackShape>(points, widths, spacing);
   shape_ = shape;
+  const TrackSetting& setting = FindTrackSetting(style.setting);
+  style.barrierColor = setting.barrierA;
+  style.barrierColorB = setting.barrierB;
   TrackMeshes meshes = BuildTrackMeshes(*shape, style);
   Scene& s = scene();
   // The builder's object stays at the origin: the meshes are in world space.
   transform().SetPositionAndRotation({}, Quat::Identity());
   Part(s, transform(), "Road", "Terrain", std::move(meshes.road));
   Part(s, transform(), "Kerbs", "Terrain", std::move(meshes.kerbs));
-  Part(s, transform(), "Ground", "Terrain", std::move(meshes.ground));
+  // The flat ground holds the cars; the terrain drawn over it comes with the scenery.
+  Part(s, transform(), "Ground", "Terrain", std::move(meshes.ground), false);
   Part(s, transform(), "Barriers", "Untagged", std::move(meshes.barriers));
   AddScenery(s, transform(), *shape, style);
   for (const TrackLane& lane : lanes) {
@@ -176,6 +191,58 @@ void TrackBuilder::OnCreate() {
     Quat rotation;
     PoseAt(p.distance, p.offset, position, rotation);
     target->transform().SetPositionAndRotation(position + Vec3{0, p.height, 0}, rotation);
+  }
+  Dress();
+}
+
+void TrackBuilder::Dress() {
+  if (!shape_) return;
+  const TrackSetting& setting = FindTrackSetting(style.setting);
+  ApplyTrackSetting(scene(), setting);
+  TrackSceneryInput in;
+  in.shape = shape_.get();
+  in.style = &style;
+  in.setting = &setting;
+  in.seed = TrackSeed(points);
+  auto canister = std::make_shared<const Mesh>(MakeNitroCanister());
+  for (const TrackPlacement& p : placements) {
+    SceneObject* target = p.target.get();
+    if (!target) continue;
+    if (target->tag() == "Nitro") {
+      SceneObject& look = scene().CreateObject("NitroLook", &target->transform());
+      MeshView& view = look.Add<MeshView>();
+      view.shape = MeshPrimitive::None;
+      view.emissive = 0.45f;
+      view.shine = 0.8f;
+      view.SetMesh(canister);
+      look.Add<Turntable>().degreesPerSecond = 150;
+    } else if (target->name() == "Finish") {
+      in.markers.push_back({TrackMarker::Kind::Finish, p.distance});
+    } else if (const BoxShape* box = target->Find<BoxShape>(); box && box->isTrigger) {
+      in.markers.push_back({TrackMarker::Kind::Gate, p.distance});
+    }
+  }
+  for (Transform* child : transform().children()) {
+    if (child->object().name() != "Scenery") continue;
+    for (Transform* piece : child->children())
+      if (const BoxShape* box = piece->object().Find<BoxShape>())
+        in.blocks.push_back({piece->position(), box->size.x, box->size.y});
+  }
+  SceneObject& group = scene().CreateObject("Land", &transform());
+  int n = 0;
+  for (SceneryTile& tile : BuildTrackScenery(in)) {
+    SceneObject& o = scene().CreateObject("Tile" + std::to_string(n++), &group.transform());
+    if (!tile.batch.solid.indices.empty()) {
+      MeshView& view = o.Add<MeshView>();
+      view.shape = MeshPrimitive::None;
+      view.SetMesh(std::make_shared<const Mesh>(std::move(tile.batch.solid)));
+    }
+    if (!tile.batch.glow.indices.empty()) {
+      MeshView& glow = o.Add<MeshView>();
+      glow.shape = MeshPrimitive::None;
+      glow.emissive = 1;
+      glow.SetMesh(std::make_shared<const Mesh>(std::move(tile.batch.glow)));
+    }
   }
 }
 

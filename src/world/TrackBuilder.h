@@ -68,6 +68,8 @@ class TrackBuilder final : public Component {
 
  private:
   void Build();
+  // What the track shows beyond its road (see TrackScenery), drawn only.
+  void Dress();
   std::shared_ptr<const TrackShape> shape_;  // shared: copies of the builder share the line
 };
 

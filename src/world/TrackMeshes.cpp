@@ -60,6 +60,8 @@ void AddBarrier(Mesh& m, const TrackShape& shape, const TrackStyle& st, float si
   const auto& s = shape.samples();
   for (size_t i = 0; i < s.size(); ++i) {
     const TrackSample& p = s[i];
+    int block = int(p.distance / std::max(st.barrierBlock, 0.5f));
+    const Vec3 color = block % 2 ? st.barrierColorB : st.barrierColor;
     const TrackSample& q = s[(i + 1) % s.size()];
     float offP = p.width / 2 + st.kerbWidth + st.barrierGap,
           offQ = q.width / 2 + st.kerbWidth + st.barrierGap;
@@ -69,13 +71,13 @@ void AddBarrier(Mesh& m, const TrackShape& shape, const TrackStyle& st, float si
          qout = qin + q.right * (side * st.barrierThickness);
     // Inner face (towards the road), top, outer face; wound so each faces outwards from the wall.
     if (side > 0) {
-      AddQuad(m, pin, pin + h, qin + h, qin, st.barrierColor);
-      AddQuad(m, pin + h, pout + h, qout + h, qin + h, st.barrierColor);
-      AddQuad(m, qout, qout + h, pout + h, pout, st.barrierColor);
+      AddQuad(m, pin, pin + h, qin + h, qin, color);
+      AddQuad(m, pin + h, pout + h, qout + h, qin + h, color);
+      AddQuad(m, qout, qout + h, pout + h, pout, color);
     } else {
-      AddQuad(m, qin, qin + h, pin + h, pin, st.barrierColor);
-      AddQuad(m, qin + h, qout + h, pout + h, pin + h, st.barrierColor);
-      AddQuad(m, pout, pout + h, qout + h, qout, st.barrierColor);
+      AddQuad(m, qin, qin + h, pin + h, pin, color);
+      AddQuad(m, qin + h, qout + h, pout + h, pin + h, color);
+      AddQuad(m, pout, pout + h, qout + h, qout, color);
     }
   }
 }

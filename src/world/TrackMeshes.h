@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Mesh.h"
@@ -23,6 +24,9 @@ struct TrackStyle {
   Vec3 kerbColorA{0.85f, 0.1f, 0.1f};
   Vec3 kerbColorB{0.95f, 0.95f, 0.95f};
   Vec3 barrierColor{0.55f, 0.58f, 0.62f};
+  Vec3 barrierColorB{0.55f, 0.58f, 0.62f};  // blocks alternate with barrierColor
+  float barrierBlock = 6;                   // metres per block
+  std::string setting = "meadow";           // see TrackSetting
   Vec3 groundColor{0.25f, 0.5f, 0.2f};
 };
 

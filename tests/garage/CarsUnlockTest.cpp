@@ -3,6 +3,8 @@
 // before the frame's commit.
 #include "GarageHarness.h"
 #include "garage/CarsUnlock.h"
+#include "platform/ui/PointerRouter.h"
+#include "platform/ui/UiLayout.h"
 
 namespace bw::test {
 namespace {
@@ -71,21 +73,89 @@ TEST(CarsUnlock, OnlyAStoredOneUnlocks) {
   EXPECT_EQ(run.store().GetInt("StoatNumberSave", -7), 0);
 }
 
-TEST(CarsUnlock, ABoughtCarIsChargedAgainButATapWithAStaleButtonCannotOverdraw) {
+TEST(CarsUnlock, ABoughtCarIsNotChargedAgainAndATapWithAStaleButtonCannotOverdraw) {
   GarageRun run({{"MooseNumberSave", 1}});
   run.Frame();
   CarsUnlock& unlock = run.First<CarsUnlock>();
 
   ScoreManager::Coins = 6000;
   unlock.MooseButt();  // the button still enabled for a car already bought
-  EXPECT_EQ(ScoreManager::Coins, 3500);
+  EXPECT_EQ(ScoreManager::Coins, 6000);
   EXPECT_EQ(unlock.MooseSelectNumber, 1);
 
-  // Two taps before the buttons follow the new balance: the second is not covered.
-  ScoreManager::Coins = 3000;
-  unlock.MooseButt();
-  unlock.MooseButt();
-  EXPECT_EQ(ScoreManager::Coins, 500);
+  // Two taps before the buttons follow the new balance: the first buys, the second charges
+  // nothing, and a tap on a car not covered takes nothing either.
+  ScoreManager::Coins = 6000;
+  unlock.HeronButt();
+  unlock.HeronButt();
+  EXPECT_EQ(ScoreManager::Coins, 2500);
+  unlock.geckoButt();
+  EXPECT_EQ(ScoreManager::Coins, 2500);
+  EXPECT_FALSE(unlock.bought(2));
+}
+
+// A finger on the menu as the window gives it: down and up at a screen point, on whatever is on
+// top there.
+void Tap(GarageRun& run, float x, float y, int width, int height) {
+  UiLayout layout;
+  layout.Build(run.scene(), width, height);
+  PointerRouter fingers;
+  fingers.Down(1, x, y, layout, run.scene());
+  fingers.Up(1, run.scene());
+}
+
+// The middle of a widget on the screen.
+std::pair<float, float> Middle(GarageRun& run, const std::string& name, int width, int height) {
+  UiLayout layout;
+  layout.Build(run.scene(), width, height);
+  const UiItem* item = layout.Find(run.Object(name));
+  EXPECT_TRUE(item) << name;
+  if (!item) return {-1, -1};
+  return {item->rect.x + item->rect.width / 2, item->rect.y + item->rect.height / 2};
+}
+
+TEST(CarsUnlock, ALockedCarCannotBeRacedUntilItIsBought) {
+  for (auto [width, height] : {std::pair{1280, 720}, {2400, 1080}}) {
+    for (size_t i = 0; i < CarsUnlock::kCarCount; ++i) {
+      const Car& car = CarsUnlock::kCars[i];
+      SCOPED_TRACE(std::string(car.name) + " at " + std::to_string(width));
+      GarageRun run({{"TheCarSelectorNumberSave", int32_t(i + 1)}});
+      run.Frame();
+      auto [x, y] = Middle(run, "LevelsButton", width, height);
+      // The lock covers the race button: a tap there, with or without the coins, races nothing.
+      Tap(run, x, y, width, height);
+      run.Frame();
+      EXPECT_FALSE(run.Active("LevelsPanel"));
+      // With the price in hand the tap there buys the car, and from then on it races.
+      ScoreManager::Coins = car.price;
+      run.Frame();
+      Tap(run, x, y, width, height);
+      run.Frame();
+      EXPECT_TRUE(run.First<CarsUnlock>().bought(i));
+      EXPECT_EQ(ScoreManager::Coins, 0);
+      EXPECT_FALSE(run.Active("LevelsPanel"));  // the tap that buys does not race as well
+      Tap(run, x, y, width, height);
+      run.Frame();
+      EXPECT_TRUE(run.Active("LevelsPanel"));
+    }
+  }
+}
+
+TEST(CarsUnlock, TheOpenLevelsPanelKeepsTheGarageFromPagingToALockedCar) {
+  GarageRun run;
+  run.Frame();
+  run.Frame([](Game& g) { g.ClickWidget("LevelsButton"); });
+  ASSERT_TRUE(run.Active("LevelsPanel"));
+  for (const char* paging : {"NextCar", "PrevCar"}) {
+    SCOPED_TRACE(paging);
+    // Every point of the paging button, the parts the levels box leaves uncovered included.
+    UiLayout layout;
+    layout.Build(run.scene(), 1280, 720);
+    UiRect r = layout.Find(run.Object(paging))->rect;
+    for (float y = r.y + 1; y < r.y + r.height; y += 8) Tap(run, r.x + r.width / 2, y, 1280, 720);
+    run.Frame();
+    EXPECT_EQ(CarSelector::CarSelectorNumber, 0);
+  }
 }
 
 TEST(CarsUnlock, EveryPurchaseOperationBuysItsOwnCar) {

@@ -3,9 +3,13 @@
 #include "ai/Path.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshView.h"
 #include "platform/scene/SceneLoader.h"
 #include "world/TrackBuilder.h"
+#include "world/TrackScenery.h"
+#include "world/TrackSetting.h"
+#include "world/Turntable.h"
 
 namespace bw {
 namespace {
@@ -48,7 +52,11 @@ TEST(TrackBuilder, BuildsGroundRoadAndLanesOthersCanNameAndPlacesObjects) {
   Scene& s = *b->scene;
   auto* builder = s.FindFirst<TrackBuilder>();
   ASSERT_NE(builder, nullptr);
-  for (const char* part : {"Road", "Kerbs", "Ground", "Barriers"}) {
+  // The flat ground holds the cars but is not drawn: the terrain of the scenery shows instead.
+  ASSERT_NE(s.Find("Ground"), nullptr);
+  EXPECT_NE(s.Find("Ground")->Find<MeshShape>(), nullptr);
+  EXPECT_EQ(s.Find("Ground")->Find<MeshView>(), nullptr);
+  for (const char* part : {"Road", "Kerbs", "Barriers"}) {
     SceneObject* o = s.Find(part);
     ASSERT_NE(o, nullptr) << part;
     EXPECT_NE(o->Find<MeshShape>(), nullptr) << part;
@@ -102,6 +110,8 @@ TEST(TrackBuilder, RejectsTracksItCannotBuild) {
        "unknown style key 'kerbwidth'"},
       {R"("points": [[0,0,0], [0,0,10], [10,0,0]], "lanes": [{"name": "L", "spacing": 0}])",
        "a lane's waypoints are at least 1 m apart"},
+      {R"("points": [[0,0,0], [0,0,10], [10,0,0]], "style": {"setting": "moon"})",
+       "unknown setting 'moon'"},
   };
   for (const Case& c : cases) {
     auto b = Load(
@@ -140,6 +150,73 @@ TEST(TrackBuilder, SceneryStandsBeyondTheBarriersTaggedForOpponentsToIgnore) {
     EXPECT_GT(nearest - box->size.x / 2,
               6 + style.kerbWidth + style.barrierGap + style.barrierThickness);
   }
+}
+
+}  // namespace
+}  // namespace bw
+
+namespace bw {
+namespace {
+
+// What the track shows beyond its road is drawing only: no collider, nothing standing where a car
+// can drive (the chequered line lies on the road, gate beams pass high over it), the same land
+// from the same points, and the setting's sky on the camera.
+TEST(TrackBuilder, DressesTheTrackWithDrawnSceneryThatLeavesTheRoadClear) {
+  const char* kDressed = R"({"objects": [
+    {"name": "Track", "components": [{"class": "TrackBuilder",
+      "points": [[0,0,0], [0,0,200], [120,0,260], [200,0,120], [200,0,0]], "widths": [12],
+      "placements": [{"object": "Finish", "distance": 0}, {"object": "Gate", "distance": 150},
+                     {"object": "Boost", "distance": 300, "height": 1}],
+      "style": {"sceneryEvery": 20, "setting": "night"}}]},
+    {"name": "Finish", "components": [{"class": "BoxShape", "isTrigger": true, "size": [19, 4, 1]}]},
+    {"name": "Gate", "components": [{"class": "BoxShape", "isTrigger": true, "size": [19, 4, 1]}]},
+    {"name": "Boost", "tag": "Nitro"},
+    {"name": "Eye", "components": [{"class": "Camera"}]},
+    {"name": "Sun", "components": [{"class": "DirectionalLight"}]}
+  ]})";
+  auto b = Load(kDressed);
+  ASSERT_TRUE(b->errors.empty()) << b->errors[0].ToString();
+  Scene& s = *b->scene;
+  SceneObject* land = s.Find("Land");
+  ASSERT_NE(land, nullptr);
+  const TrackShape& shape = *s.FindFirst<TrackBuilder>()->shape();
+  TrackStyle style;
+  size_t triangles = 0;
+  bool glows = false;
+  for (Transform* tile : land->transform().children()) {
+    EXPECT_EQ(tile->object().Find<Collider>(), nullptr);
+    for (auto& c : tile->object().components()) {
+      auto* view = dynamic_cast<MeshView*>(c.get());
+      ASSERT_NE(view, nullptr);
+      glows = glows || view->emissive > 0;
+      const Mesh& m = *view->mesh();
+      triangles += m.triangleCount();
+      for (Vec3 v : m.vertices) {
+        if (DistanceFromRoad(shape, v) < style.kerbWidth + style.barrierGap - 0.3f) {
+          ASSERT_TRUE(v.y < 0.05f || v.y > 4.0f) << v.x << " " << v.y << " " << v.z;
+        }
+      }
+    }
+  }
+  EXPECT_GT(triangles, 5000u);
+  EXPECT_TRUE(glows) << "a night track has lit lamps";
+  // The nitro pickup shows a spinning canister, the pickup itself keeps no new collider.
+  SceneObject* canister = s.Find("NitroLook");
+  ASSERT_NE(canister, nullptr);
+  EXPECT_EQ(canister->transform().parent(), &s.Find("Boost")->transform());
+  EXPECT_EQ(s.Find("Boost")->Find<Collider>(), nullptr);
+  EXPECT_NE(canister->Find<Turntable>(), nullptr);
+  EXPECT_EQ(s.Find("Eye")->Find<Camera>()->skyTopColor.x, FindTrackSetting("night").skyTop.x);
+
+  // The same points give the same land.
+  auto again = Load(kDressed);
+  SceneObject* land2 = again->scene->Find("Land");
+  ASSERT_EQ(land2->transform().children().size(), land->transform().children().size());
+  const Mesh& a = *land->transform().children()[3]->object().Find<MeshView>()->mesh();
+  const Mesh& c = *land2->transform().children()[3]->object().Find<MeshView>()->mesh();
+  ASSERT_EQ(a.vertices.size(), c.vertices.size());
+  for (size_t i = 0; i < a.vertices.size(); ++i)
+    EXPECT_EQ((a.vertices[i] - c.vertices[i]).SqrLength(), 0.0f);
 }
 
 }  // namespace

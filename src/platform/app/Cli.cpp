@@ -1,10 +1,14 @@
 #include "platform/app/Cli.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <optional>
 
 #include "garage/CarSelector.h"
@@ -13,6 +17,7 @@
 #include "platform/app/Validate.h"
 #include "platform/app/WindowRun.h"
 #include "platform/audio/SoundDevice.h"
+#include "platform/core/FilePaths.h"
 #include "platform/core/Log.h"
 #include "world/Autopilot.h"
 #include "world/RaceReport.h"
@@ -48,11 +53,56 @@ constexpr const char* kExitStatusHelp =
     "Exit status:\n"
     "  0  success\n"
     "  1  a scene or template has errors\n"
-    "  2  a bad command line or input script, or a --report file that cannot be written\n"
+    "  2  a bad command line or input script, or an output that cannot be made (its folder\n"
+    "     missing or read-only)\n"
     "  3  the save file cannot be used: busy (another program holds it), read-only, its folder\n"
     "     read-only or missing, a folder, or not a regular file (the message says which)\n"
     "  4  no window or GL context could be opened, or the screenshot could not be written\n"
-    "  5  the run's last progress could not be saved at its end (the message lists it)";
+    "  5  the run's last progress could not be saved at its end (the message lists it)\n"
+    "  6  an output (--events, --audio-out, --report) failed while being written";
+
+// Runs are counted in frames that fit a signed 32-bit count: about 414 days at 60 a second.
+constexpr uint64_t kMostFrames = std::numeric_limits<int32_t>::max();
+
+// The command line's numbers are read whole and in range: CLI11's own conversions let 1e23 pass
+// as a frame count, -1 as a seed and nan as seconds.
+CLI::Validator WholeNumber(uint64_t most) {
+  return CLI::Validator(
+      [most](std::string& text) -> std::string {
+        uint64_t value = 0;
+        const char* end = text.data() + text.size();
+        auto [stop, ec] = std::from_chars(text.data(), end, value);
+        if (text.empty() || ec != std::errc() || stop != end || value > most)
+          return "expected a whole number from 0 to " + std::to_string(most) + ", not '" + text +
+                 "'";
+        return {};
+      },
+      "0.." + std::to_string(most));
+}
+
+CLI::Validator Seconds() {
+  constexpr double kMostSeconds = static_cast<double>(kMostFrames) / 60.0;
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        // strtod, not from_chars: the browser build's C++ library reads no floating point there.
+        char* stop = nullptr;
+        const double value = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
+                                 ? -1
+                                 : std::strtod(text.c_str(), &stop);
+        if (!stop || stop != text.c_str() + text.size() || !std::isfinite(value) || value < 0 ||
+            value > kMostSeconds)
+          return "expected seconds from 0 to " + std::to_string(std::lround(kMostSeconds)) +
+                 ", not '" + text + "'";
+        return {};
+      },
+      "SECONDS");
+}
+
+const CLI::Validator kNamed(
+    [](std::string& text) -> std::string {
+      return text.empty() ? "expected a name, not an empty text" : "";
+    },
+    "NAME");
 
 // "1280x720" into its two numbers; false for anything else.
 bool ParseSize(const std::string& text, DisplayOptions& display) {
@@ -93,6 +143,20 @@ int RunGame(const Options& o, const char* argv0) {
   if (!ParseSize(o.size, display)) {
     Warn("--size " + o.size + ": expected WIDTHxHEIGHT, such as 1280x720");
     return kExitBadCommandLine;
+  }
+  // Every output's folder is there before the run, so no run's work is lost for want of one.
+  const std::pair<const char*, const std::string&> outputs[] = {
+      {"--events", o.events},
+      {"--audio-out", o.audioOut},
+      {"--report", o.report},
+      {"--screenshot", o.screenshot},
+  };
+  for (const auto& [flag, path] : outputs) {
+    if (path.empty()) continue;
+    if (std::string why = WhyNotAnOutputPath(path); !why.empty()) {
+      Warn(std::string(flag) + " " + path + ": " + why);
+      return kExitBadCommandLine;
+    }
   }
   std::string contentDir = FindContentDir(argv0);
   SceneList list;
@@ -178,12 +242,25 @@ int RunGame(const Options& o, const char* argv0) {
     for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
     status = game.healthy() ? kExitOk : kExitSceneErrors;
   }
-  game.events().Flush();
+  // What the run did not reach: a script's names that no scene had.
+  if (o.headless || !o.screenshot.empty())
+    if (std::string unused = script.NamesNeverFound(); !unused.empty()) Warn(unused);
+  status = SaveAtExit(game.store(), status);
+  bool written = true;
+  std::string why;
+  if (!o.events.empty() && !game.events().Close(why)) {
+    Warn("--events " + o.events + ": writing failed (" + why + ")");
+    written = false;
+  }
+  if (!o.audioOut.empty() && !game.sound().FinishFile(why)) {
+    Warn("--audio-out " + o.audioOut + ": writing failed (" + why + ")");
+    written = false;
+  }
   if (!o.report.empty() && !report.Write(o.report, error)) {
     Warn("--report " + error);
-    if (status == kExitOk) status = kExitBadCommandLine;
+    written = false;
   }
-  return SaveAtExit(game.store(), status);
+  return status == kExitOk && !written ? kExitOutputFailed : status;
 }
 
 }  // namespace
@@ -195,20 +272,23 @@ int RunBeastway(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "no window, no sound device, fixed frame delta of 1/60 s");
   auto* validate = app.add_option("--validate", o.validate, "check every scene and template of DIR")
                        ->expected(0, 1);
-  app.add_option("--scene", o.scene, "start in this scene of the build list");
+  app.add_option("--scene", o.scene, "start in this scene of the build list")->check(kNamed);
   app.add_option("--size", o.size, "window size, WxH");
   app.add_flag("--fullscreen", o.fullscreen, "full screen window");
   app.add_option("--save", o.save, "the progress database file");
   app.add_option("--car", o.car, "set the garage position before the first scene");
-  app.add_option("--seed", o.seed, "seed of the random generator");
+  app.add_option("--seed", o.seed,
+                 "seed of the game's one random generator (default 1): the engine sounds' "
+                 "random start in their clips, and any later random draw")
+      ->check(WholeNumber(std::numeric_limits<uint64_t>::max()));
   app.add_option("--ads", o.ads, "how the stand-in ad service answers")
       ->check(CLI::IsMember({"ok", "fail-init", "fail-load", "fail-show"}));
   app.add_option("--platform", o.platform, "which platform the game reports")
       ->check(CLI::IsMember({"other", "iphone"}));
   auto* frames =
-      app.add_option("--frames", o.frames, "run this many frames")->check(CLI::NonNegativeNumber);
-  auto* seconds = app.add_option("--seconds", o.seconds, "run round(S x 60) frames")
-                      ->check(CLI::NonNegativeNumber);
+      app.add_option("--frames", o.frames, "run this many frames")->check(WholeNumber(kMostFrames));
+  auto* seconds =
+      app.add_option("--seconds", o.seconds, "run round(S x 60) frames")->check(Seconds());
   frames->excludes(seconds);
   app.add_option("--input", o.input, "scripted input (JSON)");
   app.add_flag("--autopilot", o.autopilot, "the player's car drives itself");

@@ -1,5 +1,6 @@
 #include "platform/app/InputScript.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -33,6 +34,8 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
     return false;
   }
   events_.clear();
+  names_.clear();
+  label_ = label;
   for (size_t i = 0; i < j.size(); ++i) {
     const Json& e = j[i];
     auto fail = [&](const std::string& why) {
@@ -97,10 +100,48 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
       for (const char* k : kKeys) known = known || key == k;
       if (!known) return fail("unknown key '" + key + "'");
     }
+    if (!ev.after.empty()) NoteName(ev.after, i + 1);
+    if (ev.action == Action::Press || ev.action == Action::Release || ev.action == Action::Click)
+      NoteName(ev.target, i + 1);
     events_.push_back(std::move(ev));
   }
+  namesNotFound_ = names_.size();
   ArmNext();
   return true;
+}
+
+void InputScript::NoteName(const std::string& name, size_t event) {
+  auto it =
+      std::find_if(names_.begin(), names_.end(), [&](const Name& n) { return n.name == name; });
+  if (it == names_.end()) {
+    names_.push_back({name, std::to_string(event), event});
+  } else if (it->lastEvent != event && it->events.size() < 40) {
+    it->events += ", " + std::to_string(event);
+    it->lastEvent = event;
+  }
+}
+
+// Runs each frame only while some name is still unseen: the usual script finds all of its names in
+// the first scenes and stops looking.
+void InputScript::LookForNames(const Scene& scene) {
+  for (Name& n : names_) {
+    if (n.found || !scene.Find(n.name)) continue;
+    n.found = true;
+    --namesNotFound_;
+  }
+}
+
+std::string InputScript::NamesNeverFound() const {
+  std::string list;
+  for (const Name& n : names_) {
+    if (n.found) continue;
+    bool several = n.events.find(',') != std::string::npos;
+    list += (list.empty() ? "'" : ", '") + n.name + "' (event" + (several ? "s " : " ") + n.events +
+            ")";
+  }
+  if (list.empty()) return {};
+  return label_ + ": no scene of this run had an object named " + list +
+         "; those events did nothing";
 }
 
 void InputScript::ArmNext() {
@@ -145,6 +186,7 @@ void InputScript::Fire(Game& game, Event& e) {
 }
 
 void InputScript::Apply(Game& game) {
+  if (namesNotFound_ > 0 && game.scene()) LookForNames(*game.scene());
   const int64_t now = game.time().frame;
   for (Event& e : events_) {
     if (e.fired) continue;

@@ -15,6 +15,7 @@
 namespace bw {
 
 class Game;
+class Scene;
 
 class InputScript final : public ActiveObserver {
  public:
@@ -24,6 +25,9 @@ class InputScript final : public ActiveObserver {
   // Step 2 of each frame: fires what is due.
   void Apply(Game& game);
   void ActiveChanged(const SceneObject& object, bool active) override;
+  // For the end of the run: the objects the events name (widgets, `after` objects) that no scene
+  // of the run has had, with the events that name them; empty when every name was found.
+  std::string NamesNeverFound() const;
 
  private:
   enum class Action { Press, Release, Click, Axis, Key };
@@ -40,10 +44,22 @@ class InputScript final : public ActiveObserver {
     bool armed = false;
     int64_t activatedFrame = -1;
   };
+  // An object name the script uses, and whether a scene of the run has had it yet.
+  struct Name {
+    std::string name;
+    std::string events;  // "3, 7": the events that use it, counted from 1
+    size_t lastEvent = 0;
+    bool found = false;
+  };
   void Fire(Game& game, Event& e);
   void ArmNext();
+  void NoteName(const std::string& name, size_t event);
+  void LookForNames(const Scene& scene);
 
+  std::string label_;
   std::vector<Event> events_;
+  std::vector<Name> names_;
+  size_t namesNotFound_ = 0;
   int64_t currentFrame_ = 0;
 };
 

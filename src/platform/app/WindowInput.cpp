@@ -25,6 +25,7 @@ constexpr KeyBinding kKeys[] = {
     {SDL_SCANCODE_LEFT, Key::Left},   {SDL_SCANCODE_A, Key::Left},
     {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_D, Key::Right},
     {SDL_SCANCODE_SPACE, Key::Space}, {SDL_SCANCODE_ESCAPE, Key::Escape},
+    {SDL_SCANCODE_R, Key::R},
 };
 
 float StickValue(int16_t raw) {
@@ -148,10 +149,17 @@ void WindowInput::Pump(Game& game, int width, int height, int windowWidth, int w
         break;
       case SDL_WINDOWEVENT:
         // Fingers and keys held when the window loses focus never send their release.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
           router_.UpAll(*scene);
           for (const KeyBinding& k : kKeys) game.SetKey(k.key, false);
         }
+        // A hidden window (a browser tab in the background, a phone turned off) pauses the race;
+        // the player resumes it. Outside a race the pause button is not there and this does
+        // nothing.
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          game.ClickWidget("PauseButton");
         break;
       default:
         break;

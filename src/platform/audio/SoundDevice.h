@@ -60,6 +60,8 @@ class SoundDevice {
 
   // Loopback: the file that receives every rendered frame.
   bool WriteTo(const std::string& wavPath);
+  // Completes and closes that file: false, with the reason in `error`, when a write failed.
+  bool FinishFile(std::string& error) { return out_.Close(error); }
   // End of a frame of `seconds`: a loopback device renders exactly that much sound (735 samples at
   // 1/60 s), keeps it in lastFrame() and appends it to the file.
   void EndFrame(double seconds);

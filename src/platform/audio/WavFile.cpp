@@ -1,5 +1,6 @@
 #include "platform/audio/WavFile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -89,30 +90,39 @@ bool WavWriter::Open(const std::string& path, int sampleRate, int channels) {
   Close();
   file_ = std::fopen(path.c_str(), "wb");
   if (!file_) return false;
+  failure_ = 0;
   sampleRate_ = sampleRate;
   channels_ = channels;
   frames_ = 0;
   unsigned char header[44];
   MakeHeader(header, sampleRate, channels, 0);
-  std::fwrite(header, 1, sizeof header, file_);
+  Put(header, 1, sizeof header);
   return true;
+}
+
+void WavWriter::Put(const void* data, size_t size, size_t count) {
+  if (std::fwrite(data, size, count, file_) != count && failure_ == 0)
+    failure_ = errno != 0 ? errno : EIO;
 }
 
 void WavWriter::Write(const int16_t* samples, int64_t frames) {
   if (!file_ || frames <= 0) return;
   // Little-endian on every machine we build for; write as is.
-  std::fwrite(samples, sizeof(int16_t) * channels_, static_cast<size_t>(frames), file_);
+  Put(samples, sizeof(int16_t) * channels_, static_cast<size_t>(frames));
   frames_ += frames;
 }
 
-void WavWriter::Close() {
-  if (!file_) return;
+bool WavWriter::Close(std::string& error) {
+  if (!file_) return true;
   unsigned char header[44];
   MakeHeader(header, sampleRate_, channels_, static_cast<uint32_t>(frames_ * channels_ * 2));
   std::fseek(file_, 0, SEEK_SET);
-  std::fwrite(header, 1, sizeof header, file_);
-  std::fclose(file_);
+  Put(header, 1, sizeof header);
+  if (std::fclose(file_) != 0 && failure_ == 0) failure_ = errno != 0 ? errno : EIO;
   file_ = nullptr;
+  if (failure_ == 0) return true;
+  error = std::strerror(failure_);
+  return false;
 }
 
 }  // namespace bw

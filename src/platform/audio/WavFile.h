@@ -32,12 +32,20 @@ class WavWriter {
 
   bool Open(const std::string& path, int sampleRate, int channels);
   void Write(const int16_t* samples, int64_t frames);
-  void Close();
+  // False, with the system's reason in `error`, when any write of the file failed (a full disk).
+  bool Close(std::string& error);
+  void Close() {
+    std::string ignored;
+    Close(ignored);
+  }
   bool isOpen() const { return file_ != nullptr; }
   int64_t framesWritten() const { return frames_; }
 
  private:
+  void Put(const void* data, size_t size, size_t count);
+
   std::FILE* file_ = nullptr;
+  int failure_ = 0;  // errno of the first failed write
   int sampleRate_ = 0;
   int channels_ = 0;
   int64_t frames_ = 0;

@@ -1,5 +1,8 @@
 #include "platform/core/EventLog.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace bw {
 
 EventLog::~EventLog() {
@@ -9,6 +12,7 @@ EventLog::~EventLog() {
 bool EventLog::Open(const std::string& path) {
   if (file_) std::fclose(file_);
   file_ = std::fopen(path.c_str(), "w");
+  failure_ = 0;
   line_.reserve(256);
   return file_ != nullptr;
 }
@@ -70,7 +74,7 @@ void EventLog::Put(std::string_view key, const Value& value) {
 
 void EventLog::End() {
   line_ += "}\n";
-  std::fwrite(line_.data(), 1, line_.size(), file_);
+  if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size()) NoteFailure();
 }
 
 void EventLog::Write(std::string_view type, std::initializer_list<Field> fields) {
@@ -100,7 +104,21 @@ void EventLog::Store(std::string_view key, int64_t value) {
 }
 
 void EventLog::Flush() {
-  if (file_) std::fflush(file_);
+  if (file_ && std::fflush(file_) != 0) NoteFailure();
+}
+
+void EventLog::NoteFailure() {
+  if (failure_ == 0) failure_ = errno != 0 ? errno : EIO;
+}
+
+bool EventLog::Close(std::string& error) {
+  if (!file_) return true;
+  Flush();
+  if (std::fclose(file_) != 0) NoteFailure();
+  file_ = nullptr;
+  if (failure_ == 0) return true;
+  error = std::strerror(failure_);
+  return false;
 }
 
 }  // namespace bw

@@ -42,13 +42,19 @@ class EventLog {
   // Any other line: the fields after frame, time and type, in order.
   void Write(std::string_view type, std::initializer_list<Field> fields);
   void Flush();
+  // Flushes and closes the file: false, with the system's reason in `error`, when any line of the
+  // run failed to reach it (a full disk).
+  bool Close(std::string& error);
 
  private:
   void Begin(std::string_view type);
   void Put(std::string_view key, const Value& value);
   void End();
 
+  void NoteFailure();
+
   std::FILE* file_ = nullptr;
+  int failure_ = 0;  // errno of the first failed write
   std::string line_;
   int64_t frame_ = 0;
   double frameDelta_ = 1.0 / 60.0;

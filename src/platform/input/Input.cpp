@@ -8,8 +8,8 @@ namespace bw {
 
 bool KeyFromName(std::string_view name, Key& key) {
   static constexpr std::pair<std::string_view, Key> kNames[] = {
-      {"up", Key::Up},       {"down", Key::Down},   {"left", Key::Left},
-      {"right", Key::Right}, {"space", Key::Space}, {"escape", Key::Escape}};
+      {"up", Key::Up},       {"down", Key::Down},     {"left", Key::Left}, {"right", Key::Right},
+      {"space", Key::Space}, {"escape", Key::Escape}, {"r", Key::R}};
   for (auto& [n, k] : kNames)
     if (n == name) {
       key = k;

@@ -8,9 +8,9 @@
 
 namespace bw {
 
-enum class Key { Up, Down, Left, Right, Space, Escape, Count };
+enum class Key { Up, Down, Left, Right, Space, Escape, R, Count };
 
-// "up", "down", "left", "right", "space", "escape"; false for any other name.
+// "up", "down", "left", "right", "space", "escape", "r"; false for any other name.
 bool KeyFromName(std::string_view name, Key& key);
 
 class Input {

@@ -19,6 +19,8 @@ void Camera::Describe(ClassBuilder<Camera>& c) {
       .Field("groundColor", &Camera::groundColor)
       .Field("fogStart", &Camera::fogStart)
       .Field("fogEnd", &Camera::fogEnd)
+      .Field("cloudCover", &Camera::cloudCover)
+      .Field("cloudColor", &Camera::cloudColor)
       .Validate([](const Camera& cam, CheckReport& r) {
         if (cam.farClip <= cam.nearClip) r.Error("farClip", "use a far clip beyond the near clip");
       });

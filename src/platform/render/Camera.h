@@ -24,6 +24,9 @@ class Camera final : public Component {
   // Fog fades to the horizon colour between these distances.
   float fogStart = 80;
   float fogEnd = 400;
+  // Share of the sky the clouds cover (0: clear), and their lit colour.
+  float cloudCover = 0;
+  Vec3 cloudColor{1, 1, 1};
 };
 
 // The sun: a directional light shining along its object's forward.

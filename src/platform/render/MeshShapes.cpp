@@ -1,5 +1,6 @@
 #include "platform/render/MeshShapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bw {
@@ -117,6 +118,39 @@ Mesh MakeSphere(Vec3 size, Vec3 color, int segments) {
       else
         AddFlatQuad(m, a * r, b * r, c * r, d * r, n, color);
     }
+  return m;
+}
+
+}  // namespace bw
+
+namespace bw {
+
+Mesh MakeTyre(Vec3 size, Vec3 color, Vec3 rim, int segments) {
+  Mesh m;
+  segments = std::max(segments, 5);
+  float r = size.y * 0.5f, hw = size.x * 0.5f, rr = r * 0.64f, hub = r * 0.16f;
+  Vec3 wall = color * 1.4f + Vec3{0.02f, 0.02f, 0.02f}, slot = rim * 0.25f;
+  auto at = [](float x, float radius, float a) {
+    return Vec3{x, radius * std::sin(a), radius * std::cos(a)};
+  };
+  for (int i = 0; i < segments; ++i) {
+    float a0 = 2 * 3.14159265f * i / segments, a1 = 2 * 3.14159265f * (i + 1) / segments,
+          am = (a0 + a1) * 0.5f;
+    Vec3 radial{0, std::sin(am), std::cos(am)};
+    // Tread, then per side the sidewall, the rim's recess and the spoked face.
+    AddFlatQuad(m, at(-hw, r, a0), at(hw, r, a0), at(hw, r, a1), at(-hw, r, a1), radial, color);
+    bool spoke = i % 3 != 2;
+    for (float s : {-1.0f, 1.0f}) {
+      Vec3 axis{s, 0, 0};
+      float x = s * hw, xr = s * hw * 0.55f;
+      AddFlatQuad(m, at(x, rr, a0), at(x, r, a0), at(x, r, a1), at(x, rr, a1), axis, wall);
+      AddFlatQuad(m, at(x, rr, a0), at(xr, rr, a0), at(xr, rr, a1), at(x, rr, a1), -radial, slot);
+      AddFlatQuad(m, at(xr, hub, a0), at(xr, rr, a0), at(xr, rr, a1), at(xr, hub, a1), axis,
+                  spoke ? rim : slot);
+      AddFlatTriangle(m, {xr + s * 0.02f, 0, 0}, at(xr, hub, a0), at(xr, hub, a1), axis,
+                      rim * 0.8f);
+    }
+  }
   return m;
 }
 

@@ -18,6 +18,9 @@ Mesh MakeBox(Vec3 size, Vec3 color);
 Mesh MakeCylinder(Vec3 size, Vec3 color, int segments);
 // A wheel: a cylinder along the local x axis, diameter size.y, width size.x, with a lighter hub.
 Mesh MakeWheel(Vec3 size, Vec3 color, int segments);
+// A tyre on its rim along the local x axis, diameter size.y, width size.x: tread and sidewalls in
+// `color`, a recessed rim with spokes in `rim`, so that its turning shows.
+Mesh MakeTyre(Vec3 size, Vec3 color, Vec3 rim, int segments);
 // A flat rectangle in the xz plane facing up, size.x by size.z.
 Mesh MakePlane(Vec3 size, Vec3 color);
 // A low-poly sphere of diameter size.x.

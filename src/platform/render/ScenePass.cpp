@@ -1,6 +1,6 @@
 #include "platform/render/ScenePass.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <cmath>
 
@@ -30,14 +30,20 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uTint;
+uniform float uEmissive;
+uniform float uShine;
 out vec3 vLit;
 out vec3 vFromCamera;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vec3 n = normalize(uNormalMatrix * aNormal);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vLit = aColor * uTint * (ambient + uLightColor * max(dot(n, uToLight), 0.0));
+  vec3 base = aColor * uTint;
+  vec3 lit = base * (ambient + uLightColor * max(dot(n, uToLight), 0.0));
   vFromCamera = world.xyz - uCameraPosition;
+  vec3 halfway = normalize(uToLight - normalize(vFromCamera));
+  float highlight = uShine * pow(max(dot(n, halfway), 0.0), 24.0);
+  vLit = mix(lit, base, uEmissive) + uLightColor * highlight;
   gl_Position = uViewProj * world;
 }
 )";
@@ -98,10 +104,33 @@ in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
+uniform float uCloudCover;
+uniform vec3 uCloudColor;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
 out vec4 fragColor;
+float hash(vec2 p) {
+  return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+             mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
 void main() {
-  float h = normalize(vRay).y;
+  vec3 ray = normalize(vRay);
+  float h = ray.y;
   vec3 c = h > 0.0 ? mix(uHorizon, uTop, pow(h, 0.6)) : mix(uHorizon, uGround, min(-h * 6.0, 1.0));
+  float sun = max(dot(ray, uToSun), 0.0);
+  c += uSunColor * (pow(sun, 900.0) * 1.5 + pow(sun, 12.0) * 0.18);
+  if (h > 0.0 && uCloudCover > 0.0) {
+    // Clouds on a flat layer overhead: two octaves of value noise, faded towards the horizon.
+    vec2 uv = ray.xz / (h + 0.06) * 1.3;
+    float n = noise(uv) * 0.65 + noise(uv * 2.9 + 7.0) * 0.35;
+    float cover = smoothstep(1.0 - uCloudCover, 1.15 - uCloudCover * 0.6, n) * smoothstep(0.0, 0.15, h);
+    c = mix(c, uCloudColor * (0.8 + 0.25 * n), cover * 0.85);
+  }
   fragColor = vec4(c, 1.0);
 }
 )";
@@ -230,6 +259,8 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
   v.ground = lens.groundColor;
   v.fogStart = lens.fogStart;
   v.fogEnd = lens.fogEnd;
+  v.cloudCover = lens.cloudCover;
+  v.cloudColor = lens.cloudColor;
 
   lastViewProj_ = v.viewProj;
   glViewport(0, 0, width, height);
@@ -239,7 +270,7 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
   // The sky goes after the opaque meshes, at the far plane: the depth test skips every pixel
   // they cover, which halves its cost on software GL.
   DrawMeshes(scene, v, stats, false);
-  DrawSky(v);
+  DrawSky(scene, v);
   DrawFlat(scene, v, stats);
   DrawMeshes(scene, v, stats, true);
 
@@ -256,7 +287,10 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
   }
 }
 
-void ScenePass::DrawSky(const View& v) {
+void ScenePass::DrawSky(const Scene& scene, const View& v) {
+  const DirectionalLight* sun = scene.FindFirst<DirectionalLight>();
+  Vec3 toSun = sun ? -sun->transform().forward() : Vec3{-0.4f, 0.8f, -0.45f}.Normalized();
+  Vec3 sunColor = sun ? sun->color * sun->intensity : Vec3{1, 0.96f, 0.88f};
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -268,6 +302,10 @@ void ScenePass::DrawSky(const View& v) {
   SetVec3(sky_.Uniform("uTop"), v.skyTop);
   SetVec3(sky_.Uniform("uHorizon"), v.skyHorizon);
   SetVec3(sky_.Uniform("uGround"), v.ground);
+  glUniform1f(sky_.Uniform("uCloudCover"), v.cloudCover);
+  SetVec3(sky_.Uniform("uCloudColor"), v.cloudColor);
+  SetVec3(sky_.Uniform("uToSun"), toSun);
+  SetVec3(sky_.Uniform("uSunColor"), sunColor);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
@@ -302,7 +340,8 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
   SetVec3(lit_.Uniform("uFogColor"), v.skyHorizon);
   glUniform2f(lit_.Uniform("uFog"), v.fogStart, v.fogEnd);
   int model = lit_.Uniform("uModel"), normal = lit_.Uniform("uNormalMatrix"),
-      alpha = lit_.Uniform("uAlpha"), tint = lit_.Uniform("uTint");
+      alpha = lit_.Uniform("uAlpha"), tint = lit_.Uniform("uTint"),
+      emissive = lit_.Uniform("uEmissive"), shine = lit_.Uniform("uShine");
   for (Component* c : scene.components()) {
     auto* r = dynamic_cast<MeshView*>(c);
     if (!r || r->destroyed() || !r->IsActive()) continue;
@@ -320,6 +359,8 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
     glUniformMatrix3fv(normal, 1, GL_FALSE, n);
     glUniform1f(alpha, r->alpha);
     SetVec3(tint, g.colored ? Vec3{1, 1, 1} : r->color);
+    glUniform1f(emissive, r->emissive);
+    glUniform1f(shine, r->shine);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;

@@ -42,12 +42,13 @@ class ScenePass {
     Mat4 viewProj;
     Vec3 position, right, up, forward;
     float tanHalfFov = 0.5f, aspect = 1;
-    Vec3 skyTop, skyHorizon, ground;
+    Vec3 skyTop, skyHorizon, ground, cloudColor;
+    float cloudCover = 0;
     float fogStart = 80, fogEnd = 400;
   };
   GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
   void Release(GpuMesh& g);
-  void DrawSky(const View& v);
+  void DrawSky(const Scene& scene, const View& v);
   void DrawMeshes(const Scene& scene, const View& v, RenderStats& stats, bool blended);
   void DrawFlat(const Scene& scene, const View& v, RenderStats& stats);
   // Sends flatScratch_ to the flat vertex buffer.

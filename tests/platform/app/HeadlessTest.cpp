@@ -55,6 +55,41 @@ TEST(Headless, SameSceneSaveAndScriptGiveTheSameEventsByteForByte) {
   EXPECT_EQ(lines.size(), 5u) << a;
 }
 
+// A name no scene of the run ever had is reported at the end; names of any scene the run passed
+// through (here the first, Clicks, then Probes, whose "Hidden" starts inactive) are not.
+TEST(InputScript, ReportsTheNamesNoSceneOfTheRunHad) {
+  auto game = test::MakeGame(test::TestContent("core"));
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse(R"([
+      {"frame": 2, "click": "RollButton"},
+      {"frame": 3, "press": "Nowhere"},
+      {"frame": 8, "click": "Hidden"},
+      {"frame": 9, "release": "Nowhere"},
+      {"after": "NoPanel", "click": "A"},
+      {"frame": 9, "axis": "Horizontal", "value": 1},
+      {"frame": 9, "key": "space", "down": true}])",
+                           "s.json", error))
+      << error;
+  game->services().activeObserver = &script;
+  game->StartScene(game->sceneList().IndexOf("Clicks"));
+  for (int f = 0; f < 10; ++f) {
+    if (f == 4) game->LoadScene("Probes");
+    game->RunFrame([&](Game& g) { script.Apply(g); });
+  }
+  EXPECT_EQ(game->scene()->name(), "Probes");
+  EXPECT_EQ(script.NamesNeverFound(),
+            "s.json: no scene of this run had an object named 'Nowhere' (events 2, 4), "
+            "'NoPanel' (event 5); those events did nothing");
+
+  InputScript clean;
+  ASSERT_TRUE(clean.Parse(R"([{"frame": 2, "click": "RollButton"}])", "c.json", error));
+  game->services().activeObserver = &clean;
+  game->LoadScene("Clicks");
+  for (int f = 0; f < 3; ++f) game->RunFrame([&](Game& g) { clean.Apply(g); });
+  EXPECT_EQ(clean.NamesNeverFound(), "");
+}
+
 TEST(InputScript, RejectsMalformedEventsNamingThem) {
   struct Case {
     const char* script;

@@ -93,16 +93,23 @@ TEST(Screenshot, DrawsTheSceneAndPutsAnchoredWidgetsInPlace) {
   }
 }
 
-// Luminance of the mean of a 5x5 patch centred on (x, y).
-float PatchLuminance(const Png& png, int x, int y) {
-  float sum = 0;
-  for (int dy = -2; dy <= 2; ++dy)
-    for (int dx = -2; dx <= 2; ++dx) {
-      unsigned c =
-          png.At(std::clamp(x + dx, 0, png.width - 1), std::clamp(y + dy, 0, png.height - 1));
-      sum += 0.3f * (c >> 16) + 0.59f * ((c >> 8) & 255) + 0.11f * (c & 255);
-    }
-  return sum / 25;
+// The largest difference of one colour channel between the 5x5 patches centred on two points:
+// a green button over green grass differs in hue more than in brightness.
+float PatchDifference(const Png& png, int ax, int ay, int bx, int by) {
+  auto mean = [&](int x, int y, int shift) {
+    float sum = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        sum +=
+            (png.At(std::clamp(x + dx, 0, png.width - 1), std::clamp(y + dy, 0, png.height - 1)) >>
+             shift) &
+            255;
+    return sum / 25;
+  };
+  float most = 0;
+  for (int shift : {16, 8, 0})
+    most = std::max(most, std::fabs(mean(ax, ay, shift) - mean(bx, by, shift)));
+  return most;
 }
 
 // The shipped menu and levels on a 16:9 and a 20:9 screen: not blank, each image widget that
@@ -148,14 +155,12 @@ TEST(Screenshot, ShippedScenesShowTheirWidgetsWhereTheirAnchorsPutThem) {
         SCOPED_TRACE(name);
         const UiRect* r = rectOf(name);
         if (!r) continue;
-        // Across the lower left and upper right corners the picture changes.
-        int x0 = int(r->x), y0 = int(r->y), x1 = int(r->x + r->width), y1 = int(r->y + r->height);
-        EXPECT_GT(
-            std::fabs(PatchLuminance(png, x0 + 4, y1 - 4) - PatchLuminance(png, x0 - 4, y1 + 4)),
-            8);
-        EXPECT_GT(
-            std::fabs(PatchLuminance(png, x1 - 4, y0 + 4) - PatchLuminance(png, x1 + 4, y0 - 4)),
-            8);
+        // Across the left and right edges the picture changes: inside, past the border a shape
+        // may have and beside the icon it may hold, against outside (shapes may round corners).
+        int x0 = int(r->x), x1 = int(r->x + r->width), ym = int(r->y + r->height * 0.5f);
+        int in = int(r->width * 0.1f) + 2;
+        EXPECT_GT(PatchDifference(png, x0 + in, ym, x0 - 4, ym), 8);
+        EXPECT_GT(PatchDifference(png, x1 - in, ym, x1 + 4, ym), 8);
       }
       for (const char* name : sc.labels) {
         SCOPED_TRACE(name);

@@ -1,0 +1,44 @@
+#include "platform/core/FilePaths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace bw {
+
+std::string WhyNotAFolderToWriteIn(const std::string& folder) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) {
+    if (errno == ENOENT) return "the folder '" + folder + "' does not exist";
+    return "cannot reach the folder '" + folder + "': " + std::strerror(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return "'" + folder + "' is not a folder";
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    return "the folder '" + folder + "' is read-only (" + std::strerror(errno) + ")";
+  }
+  return {};
+}
+
+std::string FolderOf(const std::string& path) {
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  return parent.empty() ? "." : parent.string();
+}
+
+std::string WhyNotAnOutputPath(const std::string& path) {
+  if (path.empty()) return "no file was named";
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return "cannot reach '" + path + "': " + std::strerror(errno);
+    return WhyNotAFolderToWriteIn(FolderOf(path));
+  }
+  if (S_ISDIR(st.st_mode)) return "'" + path + "' is a folder, not a file";
+  if (access(path.c_str(), W_OK) != 0) {
+    return "'" + path + "' cannot be written (" + std::strerror(errno) + ")";
+  }
+  return {};
+}
+
+}  // namespace bw
