@@ -8,6 +8,7 @@
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
 #include "world/Autopilot.h"
+#include "world/CarRecovery.h"
 #include "world/RaceReport.h"
 
 namespace bw {
@@ -71,6 +72,15 @@ TEST(RaceReport, OpponentsWaitOnTheGridAndAnIdlePlayerIsStuckWhileTheClockRuns) 
   EXPECT_EQ(p.stuckEpisodes, 1);
   EXPECT_NEAR(p.stuckSeconds, 6.0, 0.2);
   EXPECT_EQ(p.laps, 0);
+  EXPECT_EQ(p.recoveries, 0);
+
+  // A put-back is counted from the car's own recovery, and its jump is no distance driven.
+  SceneObject* player = run.game->scene()->Find(p.name);
+  ASSERT_NE(player, nullptr);
+  player->Find<CarRecovery>()->Request();
+  run.Run(60);
+  EXPECT_EQ(run.Player().recoveries, 1);
+  EXPECT_LT(run.Player().distance, 1.0);
 }
 
 TEST(RaceReport, TheAutopilotsLapIsOnePassOfTheFinishInTheFrameItWins) {
