@@ -11,7 +11,6 @@
 #include <functional>
 
 #include "platform/app/BrowserPage.h"
-#include "platform/app/Cli.h"
 #include "platform/app/Game.h"
 #include "platform/app/WindowInput.h"
 #include "platform/core/DebugDraw.h"
@@ -56,9 +55,9 @@ void RunBrowserFrame(void* frame) {
 
 }  // namespace
 
-int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                  int64_t frames, const std::string& file,
-                  const std::function<void(Game&)>& input) {
+RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
+                         int64_t frames, const std::string& file,
+                         const std::function<void(Game&)>& input) {
   ChooseVideoDriver();
   std::string error;
   WindowOptions wo;
@@ -73,7 +72,7 @@ int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOption
   if (renderer) target = OffscreenTarget::Create(display.width, display.height, error);
   if (!target) {
     Warn("--screenshot: " + error);
-    return kExitNoDisplay;
+    return RunOutcome::NoDisplay;
   }
   game.SetRenderStep([&](Game& g) {
     target->Bind();
@@ -83,16 +82,16 @@ int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOption
   if (frames == 0) renderer->Draw(*game.scene(), target->width(), target->height());
   game.SetRenderStep({});
   game.events().Flush();
-  if (!game.healthy()) return kExitSceneErrors;
+  if (!game.healthy()) return RunOutcome::SceneErrors;
   if (!target->WritePng(file, error)) {
     Warn("--screenshot: " + error);
-    return kExitNoDisplay;
+    return RunOutcome::NoDisplay;
   }
-  return kExitOk;
+  return RunOutcome::Done;
 }
 
-int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                int64_t frames, const std::function<void(Game&)>& extraInput) {
+RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
+                       int64_t frames, const std::function<void(Game&)>& extraInput) {
   std::string error;
   WindowOptions wo;
   wo.width = display.width;
@@ -103,7 +102,7 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
   if (window) renderer = Renderer::Create(contentDir, window->gles(), error);
   if (!renderer) {
     Warn("beastway: " + error);
-    return kExitNoDisplay;
+    return RunOutcome::NoDisplay;
   }
   WindowInput input;
   bool fullscreen = display.fullscreen;
@@ -168,7 +167,7 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
 #endif
   game.SetRenderStep({});
   game.events().Flush();
-  return game.healthy() ? kExitOk : kExitSceneErrors;
+  return game.healthy() ? RunOutcome::Done : RunOutcome::SceneErrors;
 }
 
 }  // namespace bw
