@@ -99,6 +99,17 @@ TEST_F(CarRecoveryTest, APlayerCarOnItsRoofIsPutBackUprightAfterAFade) {
   EXPECT_GT(car_->Find<RigidBody>()->velocity().Length(), 8.0f);
 }
 
+TEST_F(CarRecoveryTest, ACarOverturnedBeforeTheStartIsPutBackOnceTheClockRuns) {
+  Place(*car_, car_->transform().position() + Vec3{0, 1.5f, 0}, Quat::FromEuler({0, 0, 180}));
+  Frames(kClockStartFrame - 10 - static_cast<int>(frame()));
+  EXPECT_EQ(recovery_->flips(), 1);
+  EXPECT_EQ(recovery_->recoveries(), 0) << "not before the start";
+  Frames(60);
+  EXPECT_EQ(recovery_->flips(), 1);
+  EXPECT_EQ(recovery_->recoveries(), 1);
+  ExpectOnTheRoad(*car_);
+}
+
 TEST_F(CarRecoveryTest, ADrivenCarThatGoesNowhereIsPutBackOnlyWhileTheClockRuns) {
   // The accelerator and the handbrake together: driven, and it cannot move.
   game_->PressWidget("Forward");

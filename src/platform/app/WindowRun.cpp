@@ -77,6 +77,7 @@ RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const Displa
   game.SetRenderStep([&](Game& g) {
     target->Bind();
     renderer->Draw(*g.scene(), target->width(), target->height());
+    renderer->EndFrame();
   });
   for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
   if (frames == 0) renderer->Draw(*game.scene(), target->width(), target->height());
@@ -125,6 +126,7 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
                     renderer->stats().drawCalls);
       renderer->DrawOverlay(lines, readout, w, h);
     }
+    renderer->EndFrame();
     window->Present();
   });
   auto pump = [&](Game& g) {
