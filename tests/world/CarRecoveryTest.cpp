@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "garage/CarSelector.h"
+#include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
 #include "support/TestGame.h"
 #include "world/CarRecovery.h"
@@ -147,9 +148,11 @@ TEST_F(CarRecoveryTest, TheKeyAndTheButtonPutThePlayerBackAtTheLastPointItPassed
   Place(*car_, p + beside.right * (beside.width / 2 + 12) + Vec3{0, 0.3f, 0}, q);
   Frames(30);
 
-  game_->SetKey(Key::R, true);
+  Key r = Key::Count;
+  ASSERT_TRUE(KeyFromName("r", r)) << "input scripts name the key \"r\"";
+  game_->SetKey(r, true);
   Frames(60);
-  game_->SetKey(Key::R, false);
+  game_->SetKey(r, false);
   EXPECT_EQ(recovery_->recoveries(), 1);
   ExpectOnTheRoad(*car_);
   EXPECT_NEAR(Nearest(car_->transform().position()).distance, passed.distance, 3.0f);
