@@ -255,6 +255,9 @@ void PhysicsWorld::Sync() {
       rt.standalone->setCollisionFlags(flags);
     }
     btCollisionObject& o = *rt.standalone;
+    // Scenery and volumes move only when game code moves them (their bounds follow then, in the
+    // step): marked asleep, Bullet does not recompute their bounds every step.
+    o.forceActivationState(ISLAND_SLEEPING);
     o.setCollisionShape(&shape);
     o.setWorldTransform(StandaloneTransform(*c));
     o.setFriction(0.6f * c->friction);
