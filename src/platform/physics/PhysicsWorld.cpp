@@ -360,7 +360,7 @@ void PhysicsWorld::StopTunnelling() {
     const btVector3 motion = end.getOrigin() - from;
     if (threshold <= 0 || motion.length2() <= threshold * threshold) continue;
     ClosestRay ray(from, end.getOrigin(), &body);
-    impl_->world.rayTest(from, end.getOrigin(), ray);
+    impl_->CastRay(ray);
     if (!ray.hasHit()) continue;
     const float length = motion.length();
     const float back = std::min(1.0f, body.getCcdSweptSphereRadius() / length);
