@@ -136,6 +136,7 @@ void BM_DrawShippedScene(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["triangles"] = double(gl.renderer->stats().triangles);
+  state.counters["drawCalls"] = gl.renderer->stats().drawCalls;
 }
 BENCHMARK(BM_DrawShippedScene)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

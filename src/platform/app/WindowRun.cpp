@@ -52,6 +52,7 @@ int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOption
     Warn("--screenshot: " + error);
     return kExitNoDisplay;
   }
+  renderer->SetQuality(display.quality.value_or(RenderQuality::Medium));
   game.SetRenderStep([&](Game& g) {
     target->Bind();
     renderer->Draw(*g.scene(), target->width(), target->height());
@@ -114,6 +115,8 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
   };
   Uint64 last = SDL_GetPerformanceCounter();
   game.time().frameDelta = 1.0 / window->refreshRate();
+  QualityChooser chooser;
+  renderer->SetQuality(display.quality.value_or(chooser.quality()));
   for (int64_t f = 0; !input.quitRequested() && game.healthy() && (frames < 0 || f < frames); ++f) {
     frameStart = SDL_GetPerformanceCounter();
     game.RunFrame(pump);
@@ -122,8 +125,10 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
       SDL_SetWindowFullscreen(window->sdl(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
     Uint64 now = SDL_GetPerformanceCounter();
-    game.time().frameDelta = std::min(kMaxFrameDelta, (now - last) / frequency);
+    double took = (now - last) / frequency;
+    game.time().frameDelta = std::min(kMaxFrameDelta, took);
     last = now;
+    if (!display.quality && chooser.AddFrame(took)) renderer->SetQuality(chooser.quality());
   }
   game.SetRenderStep({});
   game.events().Flush();

@@ -26,6 +26,8 @@ class Renderer {
   void Draw(const Scene& scene, int width, int height);
   // The development overlay over the last frame drawn: its lines and a readout.
   void DrawOverlay(const DebugDraw& lines, std::string_view readout, int width, int height);
+  void SetQuality(RenderQuality q) { scenePass_.SetQuality(q); }
+  RenderQuality quality() const { return scenePass_.quality(); }
   // Of the last frame drawn.
   const RenderStats& stats() const { return stats_; }
   const UiLayout& layout() const { return layout_; }
