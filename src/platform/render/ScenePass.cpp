@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshShapes.h"
 #include "platform/render/MeshView.h"
+#include "platform/render/Particles.h"
 #include "platform/render/TrailRibbon.h"
 #include "platform/scene/Scene.h"
 
@@ -568,6 +569,15 @@ void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) 
         vertex(centre, {0, 0, 0}, s->opacity);
         vertex(p0, {0, 0, 0}, 0);
         vertex(p1, {0, 0, 0}, 0);
+      }
+    } else if (auto* puffs = dynamic_cast<Particles*>(c)) {
+      for (size_t i = 0; i < puffs->count(); ++i) {
+        const Particles::Puff& p = puffs->at(i);
+        float a = p.alpha * (1 - p.age / p.life);
+        Vec3 r = v.right * p.size, u = v.up * p.size;
+        Vec3 q0 = p.position - r - u, q1 = p.position + r - u, q2 = p.position + r + u,
+             q3 = p.position - r + u;
+        for (Vec3 q : {q0, q1, q2, q0, q2, q3}) vertex(q, p.color, a);
       }
     } else if (auto* tr = dynamic_cast<TrailRibbon*>(c)) {
       size_t n = tr->pointCount();
