@@ -9,7 +9,7 @@ else
 BUILD ?= build
 endif
 
-.PHONY: setup configure build test play bench validate format clean
+.PHONY: setup configure build test play bench validate format clean web play-web
 
 setup:
 	@bash tools/setup.sh
@@ -20,8 +20,8 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+test: build $(if $(filter 1,$(SANITIZE)),,web)
+	@cd $(BUILD) && BEASTWAY_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) ctest --output-on-failure -j $(JOBS) --timeout 600
 
 play: build
 	@bash tools/play.sh $(BUILD)/beastway
@@ -35,5 +35,17 @@ validate: build
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+# The browser build: WebAssembly in $(WEB_BUILD)/, its libraries compiled once into a cache.
+WEB_BUILD ?= build-web
+web:
+	@prefix=$$(bash tools/setup-web.sh | tail -n 1) && \
+	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DBEASTWAY_WEB_PREFIX="$$prefix" >/dev/null && \
+	  NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) && \
+	  echo "web: the page is in $(WEB_BUILD)/; 'make play-web' serves it on 127.0.0.1"
+
+play-web: web
+	@node tools/serve-web.mjs $(WEB_BUILD) $(or $(PORT),8080)
+
 clean:
-	@rm -rf build build-sanitize
+	@rm -rf build build-sanitize $(WEB_BUILD)

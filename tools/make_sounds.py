@@ -124,6 +124,34 @@ def chime():
     return out
 
 
+def tone(notes, length, square=0.0):
+    """Short notes one after another: (start s, frequency Hz, duration s, loudness); a quick attack
+    and an exponential fade, a touch of odd harmonics for a square-ish edge."""
+    count = int(RATE * length)
+    out = [0.0] * count
+    for start, freq, dur, amp in notes:
+        first = int(start * RATE)
+        for i in range(first, min(count, first + int(dur * RATE))):
+            t = (i - first) / RATE
+            env = min(1.0, t / 0.003) * math.exp(-4.0 * t / dur) * min(1.0, (dur - t) / 0.01)
+            w = math.sin(2 * math.pi * freq * t)
+            w += square * (math.sin(2 * math.pi * 3 * freq * t) / 3 + math.sin(2 * math.pi * 5 * freq * t) / 5)
+            out[i] += amp * env * w
+    return out
+
+
+def click():
+    """A button's tick: a very short high blip with a noise edge."""
+    rng = random.Random(7)
+    count = int(RATE * 0.045)
+    out = []
+    for i in range(count):
+        t = i / RATE
+        env = math.exp(-t / 0.008)
+        out.append(env * (0.7 * math.sin(2 * math.pi * 1800 * t) + 0.3 * rng.uniform(-1, 1)))
+    return out
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     seed = 1
@@ -136,6 +164,16 @@ def main():
                 seed += 1
     write_wav("skid", skid(seed))
     write_wav("checkpoint", chime())
+    # The countdown's beeps (a count and the start), the end stings, the buttons' click.
+    write_wav("beep", tone([(0, 880, 0.18, 1.0)], 0.2, square=0.4))
+    write_wav("beep_go", tone([(0, 1760, 0.45, 1.0)], 0.5, square=0.4))
+    write_wav("sting_win", tone([(0.0, 523.25, 0.16, 0.8), (0.14, 659.25, 0.16, 0.8),
+                                 (0.28, 783.99, 0.16, 0.8), (0.42, 1046.5, 0.6, 1.0),
+                                 (0.42, 1318.5, 0.6, 0.5)], 1.05, square=0.25))
+    write_wav("sting_lose", tone([(0.0, 392.0, 0.28, 0.9), (0.26, 369.99, 0.28, 0.9),
+                                  (0.52, 349.23, 0.28, 0.9), (0.78, 329.63, 0.7, 1.0)], 1.5,
+                                 square=0.3))
+    write_wav("click", click())
     return 0
 
 

@@ -21,9 +21,9 @@ class PassTrigger : public Component {
   }
 
   void OnSceneStart() override {
-    theScoreManager.Reset(scene().FindFirst<ScoreManager>());
-    if (Rules::kChimes) checkPointAudio.Reset(scene().FindFirst<CheckPointAudio>());
-    if (Rules::kAddsTime) theTimedLevelFinish.Reset(scene().FindFirst<TimedLevelFinish>());
+    theScoreManager.Reset(scene().template FindFirst<ScoreManager>());
+    if (Rules::kChimes) checkPointAudio.Reset(scene().template FindFirst<CheckPointAudio>());
+    if (Rules::kAddsTime) theTimedLevelFinish.Reset(scene().template FindFirst<TimedLevelFinish>());
   }
 
   void OnVolumeEntered(const Collider& other) override {

@@ -51,10 +51,10 @@ class RaceFinish : public Component {
 
   void OnSceneStart() override {
     LapTimer = true;
-    theTimer.Reset(scene().FindFirst<TimeController>());
-    theScoreManager.Reset(scene().FindFirst<ScoreManager>());
-    checkPointAudio.Reset(scene().FindFirst<CheckPointAudio>());
-    theAdmanager.Reset(scene().FindFirst<AdManager>());
+    theTimer.Reset(scene().template FindFirst<TimeController>());
+    theScoreManager.Reset(scene().template FindFirst<ScoreManager>());
+    checkPointAudio.Reset(scene().template FindFirst<CheckPointAudio>());
+    theAdmanager.Reset(scene().template FindFirst<AdManager>());
   }
 
   void OnVolumeEntered(const Collider& other) override {

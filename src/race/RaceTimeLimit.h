@@ -45,10 +45,10 @@ class RaceTimeLimit : public Component {
   int32_t AddCoins = 0;             // paid for a loss
 
   void OnSceneStart() override {
-    theFinish.Reset(scene().FindFirst<Finish>());
-    theTimer.Reset(scene().FindFirst<TimeController>());
-    theScoreManager.Reset(scene().FindFirst<ScoreManager>());
-    theAdmanager.Reset(scene().FindFirst<AdManager>());
+    theFinish.Reset(scene().template FindFirst<Finish>());
+    theTimer.Reset(scene().template FindFirst<TimeController>());
+    theScoreManager.Reset(scene().template FindFirst<ScoreManager>());
+    theAdmanager.Reset(scene().template FindFirst<AdManager>());
   }
 
   void OnFrame() override {

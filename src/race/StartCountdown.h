@@ -28,7 +28,7 @@ class StartCountdown : public Component {
   Ref<SceneObject> CountPanel;  // shown during the countdown, hidden at its end
 
   void OnSceneStart() override {
-    theTimer.Reset(scene().FindFirst<Clock>());
+    theTimer.Reset(scene().template FindFirst<Clock>());
     StartSequence(CountStart());
   }
 

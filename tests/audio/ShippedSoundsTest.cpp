@@ -48,7 +48,8 @@ TEST(ShippedSounds, EveryClipTheContentNamesIsAPlayableFile) {
     PcmSound pcm;
     std::string error;
     EXPECT_TRUE(ReadWav((kContent / "sounds" / (clip + ".wav")).string(), pcm, error)) << error;
-    EXPECT_GT(pcm.seconds(), 0.5) << clip;
+    // A real sound, not a stub: the shortest, the buttons' click, lasts 45 ms.
+    EXPECT_GT(pcm.seconds(), 0.03) << clip;
   }
 }
 

@@ -1,9 +1,11 @@
 #include "platform/app/Cli.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -82,12 +84,14 @@ CLI::Validator WholeNumber(uint64_t most) {
 CLI::Validator Seconds() {
   constexpr double kMostSeconds = static_cast<double>(kMostFrames) / 60.0;
   return CLI::Validator(
-      [kMostSeconds](std::string& text) -> std::string {
-        double value = 0;
-        const char* end = text.data() + text.size();
-        auto [stop, ec] = std::from_chars(text.data(), end, value);
-        if (text.empty() || ec != std::errc() || stop != end || !std::isfinite(value) ||
-            value < 0 || value > kMostSeconds)
+      [](std::string& text) -> std::string {
+        // strtod, not from_chars: the browser build's C++ library reads no floating point there.
+        char* stop = nullptr;
+        const double value = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
+                                 ? -1
+                                 : std::strtod(text.c_str(), &stop);
+        if (!stop || stop != text.c_str() + text.size() || !std::isfinite(value) || value < 0 ||
+            value > kMostSeconds)
           return "expected seconds from 0 to " + std::to_string(std::lround(kMostSeconds)) +
                  ", not '" + text + "'";
         return {};

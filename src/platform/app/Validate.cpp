@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/app/LayoutCheck.h"
 #include "platform/app/SceneList.h"
+#include "platform/render/FontAtlas.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace bw {
@@ -42,12 +44,19 @@ int ValidateContent(const std::string& contentDir, std::ostream& out) {
   Services services;
   services.time = &time;
   services.checkingContent = true;
+  // Labels are measured with the game's own font.
+  FontAtlas font;
+  bool haveFont = font.Load(
+      {contentDir + "/fonts", std::string(BEASTWAY_SOURCE_CONTENT_DIR) + "/fonts"}, error);
+  if (!haveFont) report(contentDir + ": " + error + "; labels cannot be measured");
   auto scenes = JsonFiles(fs::path(contentDir) / "scenes");
   for (const fs::path& file : scenes) {
     // Scenes of the build list get their index, so checks know the menu from the levels.
     const int index = list.count() > 0 ? list.IndexOf(file.stem().string()) : -1;
     Scene scene(file.stem().string(), index, services);
-    for (auto& e : loader.LoadFile(scene, file.string())) report(e.ToString());
+    std::vector<LoadError> errors = loader.LoadFile(scene, file.string());
+    if (errors.empty() && haveFont) CheckLayout(scene, font, file.string(), errors);
+    for (auto& e : errors) report(e.ToString());
   }
   auto templates = JsonFiles(fs::path(contentDir) / "templates");
   for (const fs::path& file : templates) {

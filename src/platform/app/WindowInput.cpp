@@ -149,10 +149,17 @@ void WindowInput::Pump(Game& game, int width, int height, int windowWidth, int w
         break;
       case SDL_WINDOWEVENT:
         // Fingers and keys held when the window loses focus never send their release.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
           router_.UpAll(*scene);
           for (const KeyBinding& k : kKeys) game.SetKey(k.key, false);
         }
+        // A hidden window (a browser tab in the background, a phone turned off) pauses the race;
+        // the player resumes it. Outside a race the pause button is not there and this does
+        // nothing.
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          game.ClickWidget("PauseButton");
         break;
       default:
         break;

@@ -2,9 +2,15 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
+#include "platform/app/BrowserPage.h"
 #include "platform/app/Cli.h"
 #include "platform/app/Game.h"
 #include "platform/app/WindowInput.h"
@@ -30,6 +36,23 @@ void DrawDevOverlays(const Scene& scene, DebugDraw& lines) {
     for (const DebugDraw::Line& l : physics->rayLines().lines())
       lines.DrawLine(l.from, l.to, l.color);
 }
+
+#ifdef __EMSCRIPTEN__
+// The page decides the canvas's size (the whole window, turned with the phone): follow it.
+void FitWindowToPage(SDL_Window* window) {
+  int width = EM_ASM_INT({ return window.innerWidth; });
+  int height = EM_ASM_INT({ return window.innerHeight; });
+  int w, h;
+  SDL_GetWindowSize(window, &w, &h);
+  if (width > 0 && height > 0 && (width != w || height != h))
+    SDL_SetWindowSize(window, width, height);
+}
+
+// The browser calls this once per display frame; the frame's work is the loop's body.
+void RunBrowserFrame(void* frame) {
+  if (!(*static_cast<std::function<bool()>*>(frame))()) emscripten_cancel_main_loop();
+}
+#endif
 
 }  // namespace
 
@@ -117,7 +140,14 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
   game.time().frameDelta = 1.0 / window->refreshRate();
   QualityChooser chooser;
   renderer->SetQuality(display.quality.value_or(chooser.quality()));
-  for (int64_t f = 0; !input.quitRequested() && game.healthy() && (frames < 0 || f < frames); ++f) {
+  int64_t f = 0;
+  // One frame of play; false once the run is over.
+  std::function<bool()> frame = [&] {
+    if (input.quitRequested() || !game.healthy() || (frames >= 0 && f >= frames)) return false;
+    ++f;
+#ifdef __EMSCRIPTEN__
+    FitWindowToPage(window->sdl());
+#endif
     frameStart = SDL_GetPerformanceCounter();
     game.RunFrame(pump);
     if (input.fullscreenToggled()) {
@@ -129,7 +159,18 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
     game.time().frameDelta = std::min(kMaxFrameDelta, took);
     last = now;
     if (!display.quality && chooser.AddFrame(took)) renderer->SetQuality(chooser.quality());
+    TellPageFrameDone(static_cast<long>(f));
+    return true;
+  };
+#ifdef __EMSCRIPTEN__
+  ShowGameToPage(&game, window.get());
+  // The browser owns the loop: frames come from its display callback. Simulating an endless loop
+  // keeps this function's stack, and with it the game, alive; it never returns.
+  emscripten_set_main_loop_arg(RunBrowserFrame, &frame, 0, 1);
+#else
+  while (frame()) {
   }
+#endif
   game.SetRenderStep({});
   game.events().Flush();
   return game.healthy() ? kExitOk : kExitSceneErrors;

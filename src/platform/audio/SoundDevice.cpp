@@ -3,7 +3,13 @@
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define BEASTWAY_SOUND_LOOPBACK 1
+#else
+// The browser's sound library plays only to its speakers: no rendering on demand.
+#define BEASTWAY_SOUND_LOOPBACK 0
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +97,11 @@ std::unique_ptr<SoundDevice> SoundDevice::OpenSpeakers(std::string contentDir) {
 }
 
 std::unique_ptr<SoundDevice> SoundDevice::OpenLoopback(std::string contentDir, std::string& error) {
+#if !BEASTWAY_SOUND_LOOPBACK
+  (void)contentDir;
+  error = "the sound library cannot render on demand (no loopback device)";
+  return nullptr;
+#else
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
     error = "the sound library cannot render on demand (no loopback device)";
     return nullptr;
@@ -131,6 +142,7 @@ std::unique_ptr<SoundDevice> SoundDevice::OpenLoopback(std::string contentDir, s
   sound->frame_.reserve(kMixRate / 4 * kMixChannels);
   sound->mix_.reserve(kMixRate / 4 * kMixChannels);
   return sound;
+#endif
 }
 
 bool SoundDevice::sounding() const {
@@ -244,6 +256,7 @@ void SoundDevice::EndFrame(double seconds) {
   owed_ += seconds * kMixRate;
   auto samples = static_cast<int64_t>(std::floor(owed_ + 1e-6));
   owed_ -= static_cast<double>(samples);
+#if BEASTWAY_SOUND_LOOPBACK
   MakeCurrent();
   const size_t n = static_cast<size_t>(samples) * kMixChannels;
   frame_.resize(n);
@@ -259,6 +272,7 @@ void SoundDevice::EndFrame(double seconds) {
   }
   out_.Write(frame_.data(), samples);
   rendered_ += samples;
+#endif
 }
 
 }  // namespace bw

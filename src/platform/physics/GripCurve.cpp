@@ -40,8 +40,9 @@ void FieldCodec<GripCurve>::Read(const Json& j, GripCurve& v, FieldReader& r) {
       {"slideGrip", &GripCurve::slideGrip},
       {"stiffness", &GripCurve::stiffness}};
   for (auto& [key, value] : j.items()) {
+    const std::string& name = key;  // clang 14 cannot capture a structured binding
     auto it = std::find_if(std::begin(kKeys), std::end(kKeys),
-                           [&](const auto& k) { return key == k.first; });
+                           [&](const auto& k) { return name == k.first; });
     if (it == std::end(kKeys)) {
       r.Error("unknown key '" + key + "' in a grip curve");
       continue;

@@ -1,6 +1,6 @@
 #include "platform/render/ScenePass.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>

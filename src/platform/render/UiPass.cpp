@@ -1,10 +1,11 @@
 #include "platform/render/UiPass.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <algorithm>
 
 #include "platform/render/ScenePass.h"
+#include "platform/render/TextWrap.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Widgets.h"
 
@@ -36,13 +37,35 @@ void main() {
 }
 )";
 
-constexpr int kFloats = 8;  // position, uv, rgba
+constexpr int kFloats = ShapeBatch::kFloats;
 
-// A button's look over its image's colour: darker while held, faded while not interactable.
+// A button's look over its image's colour: darker and a little smaller while held, faded while
+// not interactable.
 struct Look {
-  float shade, fade;
+  float shade, fade, shrink;
 };
-constexpr Look kNormal{1, 1}, kPressed{0.7f, 1}, kDisabled{0.55f, 0.5f};
+constexpr Look kNormal{1, 1, 0}, kPressed{0.7f, 1, 0.03f}, kDisabled{0.55f, 0.5f, 0};
+
+// The look of a widget: its own button or held state, else that of the button it sits on, so the
+// icons and captions of a button fade and darken with it.
+Look LookOf(const SceneObject& o) {
+  const SceneObject* owner = &o;
+  for (int up = 0; up < 2 && owner; ++up) {
+    if (const Button* b = owner->Find<Button>())
+      return !b->interactable() ? kDisabled : b->pressed() ? kPressed : kNormal;
+    const Widget* w = owner->Find<Widget>();
+    if (w && w->held()) return kPressed;
+    if (owner->Find<Image>()) break;  // a picture of its own: not part of a button's face
+    Transform* parent = owner->transform().parent();
+    owner = parent ? &parent->object() : nullptr;
+  }
+  return kNormal;
+}
+
+UiRect Shrunk(const UiRect& r, float k) {
+  float dx = r.width * k, dy = r.height * k;
+  return {r.x + dx, r.y + dy, r.width - 2 * dx, r.height - 2 * dy};
+}
 
 }  // namespace
 
@@ -95,17 +118,33 @@ void UiPass::Solid(const UiRect& r, Rgba c) {
 void UiPass::Draw(const UiLayout& layout, RenderStats& stats) {
   vertices_.clear();
   float s = layout.scale();
+  ShapeBatch shapes(vertices_, font_.whiteU(), font_.whiteV());
   for (const UiItem& item : layout.items()) {
     const SceneObject& o = *item.object;
-    Look look = kNormal;
-    if (const Button* b = o.Find<Button>())
-      look = !b->interactable() ? kDisabled : b->pressed() ? kPressed : kNormal;
+    Look look = LookOf(o);
+    UiRect rect = look.shrink > 0 ? Shrunk(item.rect, look.shrink) : item.rect;
     if (const Image* img = o.Find<Image>()) {
-      Vec3 c = img->color * look.shade;
-      if (img->alpha > 0) Solid(item.rect, {c.x, c.y, c.z, img->alpha * look.fade});
+      Vec3 c = img->color * look.shade, e = img->borderColor * look.shade;
+      Rgba fill{c.x, c.y, c.z, img->alpha * look.fade};
+      Rgba edge{e.x, e.y, e.z, img->borderAlpha * look.fade};
+      float border = img->border * s;
+      if (img->shape == ImageShape::Rect && border <= 0) {
+        if (fill.a > 0) Solid(rect, fill);
+      } else {
+        float radius = img->shape == ImageShape::Circle ? 0.5f * std::min(rect.width, rect.height)
+                       : img->shape == ImageShape::Rounded ? std::min(16 * s, 0.25f * rect.height)
+                                                           : 0;
+        shapes.Rounded(rect, radius, fill, border, edge);
+      }
     }
-    if (const Label* label = o.Find<Label>(); label && !label->text().empty())
-      DrawLabel(*label, item.rect, label->fontSize * s, look.fade);
+    if (const Icon* icon = o.Find<Icon>(); icon && icon->alpha > 0) {
+      Vec3 c = icon->color * look.shade;
+      DrawIcon(shapes, icon->icon, rect, {c.x, c.y, c.z, icon->alpha * look.fade});
+    }
+    if (const MapView* map = o.Find<MapView>()) DrawMap(*map, rect, s);
+    // A caption or unit shows only beside a text.
+    if (const Label* label = o.Find<Label>(); label && label->alpha > 0 && !label->text().empty())
+      DrawLabel(*label, rect, label->fontSize * s, look.fade * label->alpha);
   }
   Submit(layout.width(), layout.height());
   if (!vertices_.empty()) {
@@ -114,42 +153,62 @@ void UiPass::Draw(const UiLayout& layout, RenderStats& stats) {
   }
 }
 
-size_t UiPass::WrapLines(std::string_view text, float px, bool bold, float width,
-                         std::array<std::string_view, kMaxLines>& lines) const {
-  size_t count = 0;
-  while (!text.empty() && count < kMaxLines) {
-    // The longest run of whole words that fits; a word longer than the width gets a line alone.
-    size_t end = text.size();
-    if (count + 1 < kMaxLines && font_.Measure(text, px, bold) > width) {
-      size_t fit = 0;
-      for (size_t space = text.find(' '); space != std::string_view::npos;
-           space = text.find(' ', space + 1)) {
-        if (font_.Measure(text.substr(0, space), px, bold) > width) break;
-        fit = space;
-      }
-      if (fit == 0) fit = std::min(text.find(' '), text.size());
-      end = fit;
+void UiPass::DrawMap(const MapView& map, const UiRect& r, float scale) {
+  ShapeBatch shapes(vertices_, font_.whiteU(), font_.whiteV());
+  auto at = [&](float u, float v, float& x, float& y) {
+    x = r.x + u * r.width;
+    y = r.y + (1 - v) * r.height;
+  };
+  Rgba line{map.lineColor.x, map.lineColor.y, map.lineColor.z, map.lineAlpha};
+  Rgba shade{0, 0, 0, map.lineAlpha * 0.6f};
+  size_t n = map.line.size() / 2;
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < n; ++i) {
+      float x0, y0, x1, y1;
+      at(map.line[2 * i], map.line[2 * i + 1], x0, y0);
+      at(map.line[2 * ((i + 1) % n)], map.line[2 * ((i + 1) % n) + 1], x1, y1);
+      float w = map.lineWidth * scale * (pass == 0 ? 2.2f : 1.0f);
+      shapes.Line(x0, y0, x1, y1, w, pass == 0 ? shade : line);
     }
-    lines[count++] = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
+  for (const MapView::Dot& d : map.dots) {
+    float x, y;
+    at(d.x, d.y, x, y);
+    shapes.Disc(x, y, 0.5f * d.size * scale + scale * 1.5f, {0, 0, 0, 0.8f});
+    shapes.Disc(x, y, 0.5f * d.size * scale, {d.color.x, d.color.y, d.color.z, 1});
   }
-  return count;
 }
 
 void UiPass::DrawLabel(const Label& label, const UiRect& r, float px, float alpha) {
-  std::array<std::string_view, kMaxLines> lines;
-  size_t count = WrapLines(label.text(), px, label.bold, r.width, lines);
+  TextLines lines;
+  composed_.assign(label.prefix);
+  composed_.append(label.text());
+  composed_.append(label.suffix);
+  size_t count = WrapText(font_, composed_, px, label.bold, r.width, lines);
   float ascent = font_.Ascent(px, label.bold), descent = font_.Descent(px, label.bold);
-  float lineHeight = px * 1.2f;
+  float lineHeight = LineHeight(px);
   // The block of lines is centred on the rectangle; each line's baseline follows.
   float baseline =
       r.y + r.height * 0.5f + (ascent + descent) * 0.5f - lineHeight * (count - 1) * 0.5f;
   Rgba rgba{label.color.x, label.color.y, label.color.z, alpha};
+  // The outline: the text in dark, shifted around the eight neighbours, under the text itself.
+  float o = std::max(1.0f, px * 0.05f);
+  struct Offset {
+    float dx, dy;
+  };
+  const Offset kRing[8] = {{-1, 0},        {1, 0},        {0, -1},       {0, 1},
+                           {-0.7f, -0.7f}, {0.7f, -0.7f}, {-0.7f, 0.7f}, {0.7f, 0.7f}};
+  Rgba shadow{0, 0, 0, alpha * 0.8f};
   for (size_t i = 0; i < count; ++i, baseline += lineHeight) {
     float width = font_.Measure(lines[i], px, label.bold);
     float x = label.alignment == TextAlign::Left    ? r.x
               : label.alignment == TextAlign::Right ? r.x + r.width - width
                                                     : r.x + (r.width - width) * 0.5f;
+    if (label.outline)
+      for (const Offset& k : kRing)
+        font_.Layout(lines[i], x + k.dx * o, baseline + k.dy * o, px, label.bold,
+                     [&](const GlyphQuad& q) {
+                       Quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, shadow);
+                     });
     font_.Layout(lines[i], x, baseline, px, label.bold, [&](const GlyphQuad& q) {
       Quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, rgba);
     });

@@ -1,5 +1,6 @@
-// The widgets of a frame, over the 3D view: images and buttons as solid rectangles in their looks,
-// labels as text from the font atlas. One vertex buffer and one draw call per frame.
+// The widgets of a frame, over the 3D view: images and buttons as flat shapes in their looks,
+// icons, maps, labels as outlined text from the font atlas. One vertex buffer and one draw call a
+// frame.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 
 #include "platform/render/FontAtlas.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/UiShapes.h"
 #include "platform/ui/UiLayout.h"
 
 namespace bw {
@@ -26,16 +28,11 @@ class UiPass {
   const FontAtlas& font() const { return font_; }
 
  private:
-  struct Rgba {
-    float r, g, b, a;
-  };
   void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Rgba c);
   void Solid(const UiRect& r, Rgba c);
   // A label's text, broken at spaces into lines that fit its rectangle, the block centred on it.
   void DrawLabel(const Label& label, const UiRect& r, float px, float alpha);
-  static constexpr size_t kMaxLines = 8;
-  size_t WrapLines(std::string_view text, float px, bool bold, float width,
-                   std::array<std::string_view, kMaxLines>& lines) const;
+  void DrawMap(const MapView& map, const UiRect& r, float scale);
   void Submit(int width, int height);
 
   FontAtlas font_;
@@ -43,6 +40,7 @@ class UiPass {
   unsigned texture_ = 0, vao_ = 0, vbo_ = 0;
   size_t capacity_ = 0;
   std::vector<float> vertices_;
+  std::string composed_;  // a label's prefix, text and suffix, its memory kept between frames
 };
 
 }  // namespace bw

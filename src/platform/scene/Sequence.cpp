@@ -1,6 +1,7 @@
 #include "platform/scene/Sequence.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/scene/Scene.h"
 
@@ -8,12 +9,13 @@ namespace bw {
 
 double SecondsAsWritten(float seconds) {
   // 0.1f is 0.100000001490116...: count the decimal the designer wrote, so six frames of 1/60 s
-  // reach it.
+  // reach it. The shortest decimal that reads back as the same float is that decimal.
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, seconds);
-  double value = seconds;
-  if (ec == std::errc()) std::from_chars(buf, end, value);
-  return value;
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(seconds));
+    if (std::strtof(buf, nullptr) == seconds) return std::strtod(buf, nullptr);
+  }
+  return seconds;
 }
 
 std::suspend_always Sequence::promise_type::await_transform(Wait w) {

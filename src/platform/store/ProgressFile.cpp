@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/core/Log.h"
+#include "platform/store/BrowserStorage.h"
 #include "platform/store/SavePath.h"
 #include "platform/store/SetAside.h"
 
@@ -221,13 +222,14 @@ Outcome OpenChecked(const std::string& path, int busyWaitMs, std::vector<Progres
     }
   }
   if (outcome.verdict == Verdict::Good) {
-    Statement wal(db, "PRAGMA journal_mode=WAL");
+    const std::string journal = std::string("PRAGMA journal_mode=") + ProgressJournalMode();
+    Statement wal(db, journal.c_str());
     rc = wal.prepareCode() == SQLITE_OK ? wal.Step() : wal.prepareCode();
     if (rc != SQLITE_ROW) {
       outcome = FromCode(db, rc);
-    } else if (strcasecmp(wal.Text(0).c_str(), "wal") != 0) {
+    } else if (strcasecmp(wal.Text(0).c_str(), ProgressJournalMode()) != 0) {
       Warn("progress file '" + path + "' keeps journal mode " + wal.Text(0) +
-           " (write-ahead log unavailable here)");
+           " (" + std::string(ProgressJournalMode()) + " unavailable here)");
     }
   }
   if (outcome.verdict == Verdict::Good) {
@@ -326,6 +328,7 @@ bool ProgressFile::Put(std::string_view key, int32_t value) {
 bool ProgressFile::Finish() {
   if (!Step(commit_)) return false;
   ++transactions_;
+  PersistCommittedSave();
   return true;
 }
 

@@ -22,31 +22,32 @@ void UiLayout::Build(const Scene& scene, int width, int height) {
     if (!o->destroyed() && !o->transform().parent()) Place(*o, screen);
 }
 
-namespace {
-// The part of a rectangle on the screen: a cover larger than the screen lends its children the
-// screen's edges.
+// A cover larger than the screen lends its children the screen's edges.
 UiRect OnScreen(const UiRect& r, float width, float height) {
   float x0 = std::max(r.x, 0.0f), y0 = std::max(r.y, 0.0f);
   float x1 = std::min(r.x + r.width, width), y1 = std::min(r.y + r.height, height);
   return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
 }
-}  // namespace
+
+UiRect PlaceWidget(const Widget& w, const UiRect& reference, float s) {
+  float width = w.width * s, height = w.height * s;
+  // In y-up terms from the reference's bottom edge, then flipped to the screen's y-down.
+  float left = reference.x + w.anchorX * reference.width + w.x * s - w.anchorX * width;
+  float bottomUp = w.anchorY * reference.height + w.y * s - w.anchorY * height;
+  float top = reference.y + reference.height - bottomUp - height;
+  return {left, top, width, height};
+}
 
 void UiLayout::Place(SceneObject& object, const UiRect& reference) {
   if (object.destroyed() || !object.IsActive()) return;
   UiRect childReference = reference;
   if (const Widget* w = object.Find<Widget>()) {
-    float s = scale_;
-    float width = w->width * s, height = w->height * s;
-    // In y-up terms from the reference's bottom edge, then flipped to the screen's y-down.
-    float left = reference.x + w->anchorX * reference.width + w->x * s - w->anchorX * width;
-    float bottomUp = w->anchorY * reference.height + w->y * s - w->anchorY * height;
-    float top = reference.y + reference.height - bottomUp - height;
-    UiRect rect{left, top, width, height};
+    UiRect rect = PlaceWidget(*w, reference, scale_);
     bool target = false;
     for (const auto& c : object.components())
       if (!c->destroyed() && !dynamic_cast<const Widget*>(c.get()) &&
-          !dynamic_cast<const Label*>(c.get()))
+          !dynamic_cast<const Label*>(c.get()) && !dynamic_cast<const Icon*>(c.get()) &&
+          !dynamic_cast<const MapView*>(c.get()))
         target = true;
     items_.push_back({&object, w, rect, target});
     childReference = OnScreen(rect, float(width_), float(height_));

@@ -34,7 +34,8 @@ struct UiItem {
   SceneObject* object;
   const Widget* widget;
   UiRect rect;
-  // Takes pointer events: a widget with more than a label (an image, a button, a pedal).
+  // Takes pointer events: a widget with more than a label, an icon or a map (an image, a button, a
+  // pedal).
   bool pointerTarget;
 };
 
@@ -62,5 +63,10 @@ class UiLayout {
 
 // The scale factor for a screen: the design size fitted inside it.
 float UiScaleFor(int width, int height);
+
+// Where a widget sits, in screen pixels, within its reference rectangle at a scale.
+UiRect PlaceWidget(const Widget& widget, const UiRect& reference, float scale);
+// The part of a rectangle on a screen of width x height: what a widget lends its children.
+UiRect OnScreen(const UiRect& r, float width, float height);
 
 }  // namespace bw

@@ -11,7 +11,8 @@ void Widget::Describe(ClassBuilder<Widget>& c) {
       .Field("x", &Widget::x)
       .Field("y", &Widget::y)
       .Field("width", &Widget::width)
-      .Field("height", &Widget::height);
+      .Field("height", &Widget::height)
+      .Field("overlay", &Widget::overlay);
 }
 BW_REGISTER_COMPONENT(Widget);
 
@@ -19,8 +20,14 @@ void Label::Describe(ClassBuilder<Label>& c) {
   c.Field("text", &Label::text_)
       .Field("fontSize", &Label::fontSize)
       .Field("color", &Label::color)
+      .Field("alpha", &Label::alpha)
       .Field("bold", &Label::bold)
-      .Field("alignment", &Label::alignment);
+      .Field("alignment", &Label::alignment)
+      .Field("prefix", &Label::prefix)
+      .Field("suffix", &Label::suffix)
+      .Field("outline", &Label::outline)
+      .Field("fitText", &Label::fitText)
+      .Field("logged", &Label::logged);
 }
 BW_REGISTER_COMPONENT(Label);
 
@@ -29,13 +36,30 @@ void Label::SetText(std::string_view text) {
   text_.assign(text.data(), text.size());
   const SceneObject& o = object();
   EventLog* events = scene().services().events;
-  if (events && o.fromSceneFile() && !scene().loading()) events->Text(o.name(), text_);
+  if (events && logged && o.fromSceneFile() && !scene().loading()) events->Text(o.name(), text_);
 }
 
 void Image::Describe(ClassBuilder<Image>& c) {
-  c.Field("color", &Image::color).Field("alpha", &Image::alpha);
+  c.Field("color", &Image::color)
+      .Field("alpha", &Image::alpha)
+      .Field("shape", &Image::shape)
+      .Field("border", &Image::border)
+      .Field("borderColor", &Image::borderColor)
+      .Field("borderAlpha", &Image::borderAlpha);
 }
 BW_REGISTER_COMPONENT(Image);
+
+void Icon::Describe(ClassBuilder<Icon>& c) {
+  c.Field("icon", &Icon::icon).Field("color", &Icon::color).Field("alpha", &Icon::alpha);
+}
+BW_REGISTER_COMPONENT(Icon);
+
+void MapView::Describe(ClassBuilder<MapView>& c) {
+  c.Field("lineColor", &MapView::lineColor)
+      .Field("lineAlpha", &MapView::lineAlpha)
+      .Field("lineWidth", &MapView::lineWidth);
+}
+BW_REGISTER_COMPONENT(MapView);
 
 void Button::Describe(ClassBuilder<Button>& c) {
   c.Field("interactable", &Button::interactable_).Field("onClick", &Button::onClick);

@@ -21,6 +21,17 @@ class Widget final : public Component {
   float anchorX = 0.5f, anchorY = 0.5f;
   float x = 0, y = 0;
   float width = 100, height = 40;
+  // Drawn over other widgets on purpose (a panel, a cover, a warning): the content check lets it
+  // and its children overlap what lies outside it.
+  bool overlay = false;
+  // Held by a pointer now: drawn with the pressed look, as a held button is.
+  bool held() const { return held_; }
+  void OnPointerDown() override { held_ = true; }
+  void OnPointerUp() override { held_ = false; }
+  void OnDeactivated() override { held_ = false; }
+
+ private:
+  bool held_ = false;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -30,27 +41,103 @@ struct EnumNames<TextAlign> {
       {"left", 0}, {"center", 1}, {"right", 2}};
 };
 
-// Text in its widget's rectangle, centred on it vertically.
+// Text in its widget's rectangle, centred on it vertically. The prefix and suffix are drawn around
+// the text (a caption and a unit beside a number the game writes) but are not part of it.
 class Label final : public Component {
  public:
   static void Describe(ClassBuilder<Label>& c);
   const std::string& text() const { return text_; }
-  // A change is written to the events file (for objects of the scene file).
+  // A change is written to the events file (for objects of the scene file that are `logged`).
   void SetText(std::string_view text);
   float fontSize = 24;
   Vec3 color{1, 1, 1};
+  float alpha = 1;
   bool bold = false;
   TextAlign alignment = TextAlign::Center;
+  std::string prefix, suffix;
+  // A dark outline keeps light text readable over sky, road and kerb.
+  bool outline = true;
+  // The longest text the label is expected to show, prefix and suffix included; the content check
+  // tests that it fits the box. Empty: the text as the scene gives it.
+  std::string fitText;
+  // Head-up readouts that change every frame (position, warnings) keep out of the events file.
+  bool logged = true;
 
  private:
   std::string text_;
 };
 
+enum class ImageShape { Rect, Rounded, Circle };
+template <>
+struct EnumNames<ImageShape> {
+  static constexpr std::pair<const char*, int> values[] = {
+      {"rect", 0}, {"rounded", 1}, {"circle", 2}};
+};
+
+// A solid shape filling its widget's rectangle, with an optional border of `border` design pixels.
 class Image final : public Component {
  public:
   static void Describe(ClassBuilder<Image>& c);
   Vec3 color{1, 1, 1};
   float alpha = 1;
+  ImageShape shape = ImageShape::Rect;
+  float border = 0;
+  Vec3 borderColor{1, 1, 1};
+  float borderAlpha = 1;
+};
+
+// Simple pictures drawn from shapes, centred in the widget's rectangle and scaled to fit it.
+enum class IconKind {
+  ArrowLeft,
+  ArrowRight,
+  Pause,
+  Play,
+  Accelerator,
+  Brake,
+  Coin,
+  Padlock,
+  Restart,
+  Home,
+  Next,
+  Settings,
+  Reset,
+  Check,
+  Flag,
+  Trophy
+};
+template <>
+struct EnumNames<IconKind> {
+  static constexpr std::pair<const char*, int> values[] = {
+      {"arrowLeft", 0},   {"arrowRight", 1}, {"pause", 2}, {"play", 3},
+      {"accelerator", 4}, {"brake", 5},      {"coin", 6},  {"padlock", 7},
+      {"restart", 8},     {"home", 9},       {"next", 10}, {"settings", 11},
+      {"reset", 12},      {"check", 13},     {"flag", 14}, {"trophy", 15}};
+};
+
+// An icon; it takes no pointer events of its own, so it may sit on or inside a button.
+class Icon final : public Component {
+ public:
+  static void Describe(ClassBuilder<Icon>& c);
+  IconKind icon = IconKind::Check;
+  Vec3 color{1, 1, 1};
+  float alpha = 1;
+};
+
+// A small map: a closed line and dots, in the widget's rectangle. The game fills both at run time
+// (points from 0 to 1 across the rectangle, y up); the scene gives the looks.
+class MapView final : public Component {
+ public:
+  static void Describe(ClassBuilder<MapView>& c);
+  struct Dot {
+    float x, y;
+    Vec3 color;
+    float size;  // design pixels across
+  };
+  Vec3 lineColor{1, 1, 1};
+  float lineAlpha = 0.8f;
+  float lineWidth = 4;
+  std::vector<float> line;  // x0, y0, x1, y1, ...
+  std::vector<Dot> dots;
 };
 
 // A button draws as its object's image, darker while pressed and faded while not interactable.

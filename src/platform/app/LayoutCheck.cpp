@@ -1,0 +1,167 @@
+#include "platform/app/LayoutCheck.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "platform/render/TextWrap.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/Widgets.h"
+
+namespace bw {
+
+namespace {
+
+struct ScreenSize {
+  int width, height;
+};
+constexpr ScreenSize kScreens[] = {{1280, 720}, {2400, 1080}, {1024, 768}};
+constexpr float kSlack = 1.0f;  // screen pixels of rounding
+
+struct Placed {
+  const SceneObject* object;
+  UiRect rect;
+  const Placed* frame;       // the nearest widget above it that draws a frame, if any
+  const SceneObject* cover;  // the nearest overlay at or above it, if any
+  bool visible;
+};
+
+bool Draws(const SceneObject& o) {
+  if (const Image* img = o.Find<Image>(); img && (img->alpha > 0 || img->border > 0)) return true;
+  if (o.Find<Icon>() || o.Find<MapView>()) return true;
+  const Label* l = o.Find<Label>();
+  return l && l->alpha > 0 && !(l->text().empty() && l->fitText.empty());
+}
+
+// Siblings of the same size are alternatives shown one at a time (a panel for each car): showing
+// one hides the others.
+bool IsAlternativeOf(const SceneObject& o, const SceneObject& shown) {
+  if (o.transform().parent() != shown.transform().parent()) return false;
+  const Widget* a = o.Find<Widget>();
+  const Widget* b = shown.Find<Widget>();
+  return a && b && a->width == b->width && a->height == b->height;
+}
+
+bool IsAbove(const SceneObject& above, const SceneObject& o) {
+  for (const Transform* t = o.transform().parent(); t; t = t->parent())
+    if (&t->object() == &above) return true;
+  return false;
+}
+
+class Checker {
+ public:
+  Checker(const std::string& file, std::vector<LoadError>& errors) : file_(file), errors_(errors) {}
+
+  // Lays out the screen with `shown` (a hidden panel, or nullptr) made visible, and checks it.
+  void Run(const Scene& scene, const SceneObject* shown, ScreenSize size) {
+    placed_.clear();
+    placed_.reserve(scene.objects().size());
+    screen_ = {0, 0, float(size.width), float(size.height)};
+    scale_ = UiScaleFor(size.width, size.height);
+    for (const SceneObject* o : scene.objects())
+      if (!o->destroyed() && !o->transform().parent()) Place(*o, screen_, nullptr, nullptr, shown);
+    if (shown && std::none_of(placed_.begin(), placed_.end(),
+                              [&](const Placed& p) { return p.object == shown; }))
+      return;  // the panel lies under something hidden: it is checked when that is shown
+    label_ = std::to_string(size.width) + "x" + std::to_string(size.height) +
+             (shown ? ", with " + shown->name() + " shown" : "");
+    for (const Placed& p : placed_) {
+      if (!p.visible) continue;
+      if (p.cover != p.object &&
+          !Inside(p.rect, screen_))  // covers may reach past the edges Report(p.object, "off", "is
+                                     // off the " + label_ + " screen");
+        if (p.frame && !p.cover && !Inside(p.rect, p.frame->rect))
+          Report(p.object, "out",
+                 "sticks out of its panel '" + p.frame->object->name() + "' (" + label_ + ")");
+    }
+    for (size_t i = 0; i < placed_.size(); ++i)
+      for (size_t k = i + 1; k < placed_.size(); ++k) Overlap(placed_[i], placed_[k]);
+  }
+
+ private:
+  void Place(const SceneObject& o, const UiRect& reference, const Placed* frame,
+             const SceneObject* cover, const SceneObject* shown) {
+    if (o.destroyed() || (!o.IsActiveSelf() && &o != shown)) return;
+    if (shown && &o != shown && IsAlternativeOf(o, *shown)) return;
+    UiRect childReference = reference;
+    if (const Widget* w = o.Find<Widget>()) {
+      if (w->overlay) cover = &o;
+      placed_.push_back({&o, PlaceWidget(*w, reference, scale_), frame, cover, Draws(o)});
+      const Placed& self = placed_.back();
+      childReference = OnScreen(self.rect, screen_.width, screen_.height);
+      if (const Image* img = o.Find<Image>(); img && img->alpha > 0) frame = &self;
+    }
+    for (const Transform* child : o.transform().children())
+      Place(child->object(), childReference, frame, cover, shown);
+  }
+
+  static bool Inside(const UiRect& r, const UiRect& outer) {
+    return r.x >= outer.x - kSlack && r.y >= outer.y - kSlack &&
+           r.x + r.width <= outer.x + outer.width + kSlack &&
+           r.y + r.height <= outer.y + outer.height + kSlack;
+  }
+
+  void Overlap(const Placed& a, const Placed& b) {
+    if (!a.visible || !b.visible || a.cover != b.cover) return;
+    if (IsAbove(*a.object, *b.object) || IsAbove(*b.object, *a.object)) return;
+    float w =
+        std::min(a.rect.x + a.rect.width, b.rect.x + b.rect.width) - std::max(a.rect.x, b.rect.x);
+    float h =
+        std::min(a.rect.y + a.rect.height, b.rect.y + b.rect.height) - std::max(a.rect.y, b.rect.y);
+    if (w <= kSlack || h <= kSlack) return;
+    Report(a.object, b.object->Path(),
+           "overlaps '" + b.object->Path() + "' (" + label_ + "); move one, or mark " +
+               "the one drawn over the other as an overlay");
+  }
+
+  // Each fault once, on the first screen and state that shows it.
+  void Report(const SceneObject* o, const std::string& kind, std::string message) {
+    if (!reported_.insert({o, kind}).second) return;
+    errors_.push_back({file_, o->Path(), "Widget", "", std::move(message)});
+  }
+
+  const std::string& file_;
+  std::vector<LoadError>& errors_;
+  std::vector<Placed> placed_;
+  UiRect screen_;
+  float scale_ = 1;
+  std::string label_;
+  std::set<std::pair<const SceneObject*, std::string>> reported_;
+};
+
+void CheckLabels(const Scene& scene, const FontAtlas& font, const std::string& file,
+                 std::vector<LoadError>& errors) {
+  std::string text;
+  for (const SceneObject* o : scene.objects()) {
+    const Label* label = o->Find<Label>();
+    const Widget* w = o->Find<Widget>();
+    if (!label || !w || o->destroyed()) continue;
+    if (label->fitText.empty())
+      text = label->prefix + label->text() + label->suffix;
+    else
+      text = label->fitText;
+    if (text.empty()) continue;
+    if (!TextFits(font, text, label->fontSize, label->bold, w->width, w->height))
+      errors.push_back({file, o->Path(), "Label", label->fitText.empty() ? "text" : "fitText",
+                        "\"" + text + "\" at size " + std::to_string(int(label->fontSize)) +
+                            " does not fit its " + std::to_string(int(w->width)) + "x" +
+                            std::to_string(int(w->height)) +
+                            " box; widen the box or use a smaller font"});
+  }
+}
+
+}  // namespace
+
+void CheckLayout(const Scene& scene, const FontAtlas& font, const std::string& file,
+                 std::vector<LoadError>& errors) {
+  CheckLabels(scene, font, file, errors);
+  Checker checker(file, errors);
+  for (ScreenSize size : kScreens) {
+    checker.Run(scene, nullptr, size);
+    for (const SceneObject* o : scene.objects())
+      if (!o->destroyed() && !o->IsActiveSelf() && o->Find<Widget>()) checker.Run(scene, o, size);
+  }
+}
+
+}  // namespace bw

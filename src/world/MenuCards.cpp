@@ -1,0 +1,66 @@
+#include "world/MenuCards.h"
+
+#include <cstdio>
+
+#include "platform/scene/Scene.h"
+#include "platform/store/ProgressStore.h"
+#include "race/ScoreManager.h"
+
+namespace bw {
+
+void CoinsMissing::Describe(ClassBuilder<CoinsMissing>& c) {
+  c.Field("price", &CoinsMissing::price);
+}
+BW_REGISTER_COMPONENT(CoinsMissing);
+
+void CoinsMissing::OnFrame() {
+  int32_t missing = price > ScoreManager::Coins ? price - ScoreManager::Coins : 0;
+  if (missing == shown_) return;
+  shown_ = missing;
+  Label* label = object().Find<Label>();
+  if (!label) return;
+  if (missing > 0) {
+    char text[48];
+    std::snprintf(text, sizeof text, "Need %d more", int(missing));
+    label->SetText(text);
+    label->color = {1, 0.6f, 0.45f};
+  } else {
+    label->SetText("You can buy it");
+    label->color = {0.5f, 1, 0.5f};
+  }
+}
+
+void LevelCard::Describe(ClassBuilder<LevelCard>& c) {
+  c.Field("level", &LevelCard::level)
+      .Field("lockIcon", &LevelCard::lockIcon)
+      .Field("bestText", &LevelCard::bestText);
+}
+BW_REGISTER_COMPONENT(LevelCard);
+
+std::string BestTimeKey(const std::string& level) {
+  return "BestTime" + level;
+}
+
+std::string FormatTenths(int32_t tenths) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%02d.%d", int(tenths / 600), int(tenths / 10 % 60),
+                int(tenths % 10));
+  return text;
+}
+
+void LevelCard::OnSceneStart() {
+  const ProgressStore* store = scene().services().store;
+  if (!bestText) return;
+  // Saves from before best times were kept have no key: no best yet.
+  std::string key = BestTimeKey(level);
+  bestText->SetText(store && store->HasKey(key) ? "Best " + FormatTenths(store->GetInt(key))
+                                                : "Best: none yet");
+}
+
+void LevelCard::OnFrame() {
+  const Button* button = object().Find<Button>();
+  // Shown by its alpha: the lock is a look, not a change the events file should carry.
+  if (lockIcon && button) lockIcon->alpha = button->interactable() ? 0.0f : 1.0f;
+}
+
+}  // namespace bw

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs the browser test on the web build named by BEASTWAY_WEB_BUILD (make test sets it); skips
+# (exit 77) when there is none.
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+web=${BEASTWAY_WEB_BUILD:-$root/build-web}
+if [ ! -f "$web/beastway.wasm" ] || [ ! -f "$web/index.html" ]; then
+  echo "no browser build in $web: 'make web' makes one"
+  exit 77
+fi
+exec node "$root/tests/web/browser_test.mjs" "$web"
