@@ -70,7 +70,7 @@ out vec4 fragColor;
 void main() {
   float sun = 1.0;
   if (uShadowOn > 0.5 && all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0))))
-    sun = 1.0 - 0.8 * (1.0 - texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015)));
+    sun = 1.0 - 0.6 * (1.0 - texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015)));
   float fog = clamp((length(vFromCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   fragColor = vec4(mix(vAmbient + vDirect * sun, uFogColor, fog), uAlpha);
 }
