@@ -9,7 +9,7 @@ else
 BUILD ?= build
 endif
 
-.PHONY: setup configure build test play bench validate format clean web play-web
+.PHONY: setup configure build test play bench validate format clean web play-web screenshots
 
 setup:
 	@bash tools/setup.sh
@@ -25,6 +25,9 @@ test: build $(if $(filter 1,$(SANITIZE)),,web)
 
 play: build
 	@bash tools/play.sh $(BUILD)/beastway
+
+screenshots: build
+	@bash tools/screenshots.sh $(BUILD)/beastway $(BUILD)/screenshots
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done

@@ -28,7 +28,7 @@ void BM_LevelOnAutopilot(benchmark::State& state) {
   if (!game.StartScene(static_cast<int>(state.range(0))))
     return state.SkipWithError("the level does not load");
   Autopilot pilot;
-  auto input = [&pilot](Game& g) { pilot.Apply(g); };
+  auto input = [&pilot](Game& g) { pilot.Apply(g.scene(), g); };
   for (int f = 0; f < 600; ++f) game.RunFrame(input);  // past the countdown, up to speed
   long long before = bench::allocations;
   for (auto _ : state) game.RunFrame(input);

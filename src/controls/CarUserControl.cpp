@@ -35,11 +35,7 @@ void CarUserControlT<Self, C, L, N>::OnCreate() {
 
 template <class Self, class C, SpeedLabel L, bool N>
 void CarUserControlT<Self, C, L, N>::OnSceneStart() {
-  const Scene& s = scene();
-  SceneObject* back = s.Find("Backward");
-  SceneObject* fwd = s.Find("Forward");
-  backButton_.Reset(back ? back->Find<BackButton>() : nullptr);
-  forwardButton_.Reset(fwd ? fwd->Find<ForwardButton>() : nullptr);
+  // The pedals dispatch to this car's input components from now on.
   if (BackButton* b = BackButton::instance.get()) b->SetPlayer(object());
   if (ForwardButton* f = ForwardButton::instance.get()) f->SetPlayer(object());
 }

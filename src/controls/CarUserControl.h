@@ -12,8 +12,6 @@
 
 namespace bw {
 
-class BackButton;
-class ForwardButton;
 class Label;
 
 // The scene's name for an input class's speed label; None: the class shows no speed.
@@ -47,20 +45,18 @@ class CarUserControlT : public DriveInput {
   void RunNitro();
 
   Ref<Controller> car_;
-  Ref<BackButton> backButton_;
-  Ref<ForwardButton> forwardButton_;
 };
 
 // clang-format off
-class CarUserControl final : public CarUserControlT<CarUserControl, CarController> {};
-class TapirCarUserControl final : public CarUserControlT<TapirCarUserControl, TapirCarController, SpeedLabel::CurrentSpeedText> {};
-class DarkStoatUserController final : public CarUserControlT<DarkStoatUserController, DarkStoatCarController, SpeedLabel::CurrentText> {};
-class IbexCarUserController final : public CarUserControlT<IbexCarUserController, IbexCarController, SpeedLabel::CurrentText> {};
-class GeckoCarUserControl final : public CarUserControlT<GeckoCarUserControl, GeckoCarController, SpeedLabel::Currenttext> {};
-class BadgerCarUserController final : public CarUserControlT<BadgerCarUserController, BadgerCarController, SpeedLabel::CurrentText> {};
-class BisonCarUserController final : public CarUserControlT<BisonCarUserController, BisonCarController, SpeedLabel::None, true> {};
-class HeronCarUserController final : public CarUserControlT<HeronCarUserController, HeronCarController, SpeedLabel::CurrentSpeedText> {};
-class MooseCarUserController final : public CarUserControlT<MooseCarUserController, MooseCarController, SpeedLabel::CurrentSpeedText> {};
+class CarUserControl final : public CarUserControlT<CarUserControl, CarController> { public: int32_t dispatchNumber() const override { return 0; } };
+class TapirCarUserControl final : public CarUserControlT<TapirCarUserControl, TapirCarController, SpeedLabel::CurrentSpeedText> { public: int32_t dispatchNumber() const override { return 1; } };
+class DarkStoatUserController final : public CarUserControlT<DarkStoatUserController, DarkStoatCarController, SpeedLabel::CurrentText> { public: int32_t dispatchNumber() const override { return 2; } };
+class IbexCarUserController final : public CarUserControlT<IbexCarUserController, IbexCarController, SpeedLabel::CurrentText> { public: int32_t dispatchNumber() const override { return 3; } };
+class GeckoCarUserControl final : public CarUserControlT<GeckoCarUserControl, GeckoCarController, SpeedLabel::Currenttext> { public: int32_t dispatchNumber() const override { return 4; } };
+class BadgerCarUserController final : public CarUserControlT<BadgerCarUserController, BadgerCarController, SpeedLabel::CurrentText> { public: int32_t dispatchNumber() const override { return 5; } };
+class BisonCarUserController final : public CarUserControlT<BisonCarUserController, BisonCarController, SpeedLabel::None, true> { public: int32_t dispatchNumber() const override { return 6; } };
+class HeronCarUserController final : public CarUserControlT<HeronCarUserController, HeronCarController, SpeedLabel::CurrentSpeedText> { public: int32_t dispatchNumber() const override { return 7; } };
+class MooseCarUserController final : public CarUserControlT<MooseCarUserController, MooseCarController, SpeedLabel::CurrentSpeedText> { public: int32_t dispatchNumber() const override { return 8; } };
 class HawkCarUserController final : public CarUserControlT<HawkCarUserController, HawkCarController> {};
 // clang-format on
 

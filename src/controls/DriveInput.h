@@ -1,5 +1,5 @@
-// What the pedals see of a car's input component: the three-valued pedal state and the three
-// operations that set it.
+// What the pedals see of a car's input component: its dispatch number, the three-valued pedal
+// state and the three operations that set it.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,8 @@ class DriveInput : public Component {
   void backward() { input = -1; }
   void PointerUP() { input = 0; }
   int32_t pedalState() const { return input; }
+  // The CarSelect number whose pedal presses this input takes; -1 for none.
+  virtual int32_t dispatchNumber() const { return -1; }
 
  protected:
   // +1 accelerator held, -1 brake held, 0 neither.

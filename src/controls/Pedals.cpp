@@ -1,22 +1,20 @@
 #include "controls/Pedals.h"
 
 #include "controls/CarSelect.h"
-#include "controls/CarUserControl.h"
+#include "controls/DriveInput.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
 
 namespace {
-using FindInput = DriveInput* (*)(SceneObject&);
-template <class T>
-DriveInput* Find(SceneObject& o) {
-  return o.Find<T>();
+// The live input component of `player` that takes dispatch number `n`.
+DriveInput* FindInput(SceneObject& player, size_t n) {
+  for (auto& c : player.components())
+    if (auto* d = dynamic_cast<DriveInput*>(c.get());
+        d && !c->destroyed() && d->dispatchNumber() == static_cast<int32_t>(n))
+      return d;
+  return nullptr;
 }
-// The input class of each dispatch number. The Hawk's class has none.
-constexpr FindInput kDispatchTable[] = {
-    &Find<CarUserControl>,         &Find<TapirCarUserControl>,    &Find<DarkStoatUserController>,
-    &Find<IbexCarUserController>,  &Find<GeckoCarUserControl>,    &Find<BadgerCarUserController>,
-    &Find<BisonCarUserController>, &Find<HeronCarUserController>, &Find<MooseCarUserController>};
 }  // namespace
 
 template <class Self, int32_t P>
@@ -31,8 +29,7 @@ void PedalT<Self, P>::OnSceneStart() {
 
 template <class Self, int32_t P>
 void PedalT<Self, P>::SetPlayer(SceneObject& player) {
-  static_assert(std::size(kDispatchTable) == kDispatchCount);
-  for (size_t i = 0; i < kDispatchCount; ++i) inputs_[i].Reset(kDispatchTable[i](player));
+  for (size_t i = 0; i < kDispatchCount; ++i) inputs_[i].Reset(FindInput(player, i));
 }
 
 template <class Self, int32_t P>

@@ -1,10 +1,8 @@
-#include "race/RaceTimeLimit.h"
+#include "race/RaceFinish.h"
 
 namespace bw {
 
 BW_REGISTER_COMPONENT(LevelFinish);
 BW_REGISTER_COMPONENT(CheckPointCounter);
-BW_REGISTER_COMPONENT(LevelManager);
-BW_REGISTER_COMPONENT(CheckPointLevelManager);
 
 }  // namespace bw

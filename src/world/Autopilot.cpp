@@ -6,7 +6,7 @@
 
 #include "ai/CarAI.h"
 #include "ai/Path.h"
-#include "platform/app/Game.h"
+#include "platform/input/PlayerInput.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Scene.h"
 #include "world/LevelLookups.h"
@@ -183,21 +183,20 @@ float Autopilot::SafeSpeed(float speed) const {
   return safe;
 }
 
-void Autopilot::SetPedal(Game& game, int pedal) {
+void Autopilot::SetPedal(PlayerInput& input, int pedal) {
   if (pedal == pedal_) return;
   // One pedal at a time: a release sets the pedal state to 0 whichever pedal it was.
-  if (pedal_ > 0) game.ReleaseWidget("Forward");
-  if (pedal_ < 0) game.ReleaseWidget("Backward");
-  if (pedal > 0) game.PressWidget("Forward");
-  if (pedal < 0) game.PressWidget("Backward");
+  if (pedal_ > 0) input.ReleaseWidget("Forward");
+  if (pedal_ < 0) input.ReleaseWidget("Backward");
+  if (pedal > 0) input.PressWidget("Forward");
+  if (pedal < 0) input.PressWidget("Backward");
   pedal_ = pedal;
 }
 
-void Autopilot::Apply(Game& game) {
-  Scene* scene = game.scene();
+void Autopilot::Apply(Scene* scene, PlayerInput& input) {
   if (!scene || !Acquire(*scene)) return;
   if (++framesWithCar_ < kSettleFrames) return;
-  float dt = static_cast<float>(game.time().scaledDelta());
+  float dt = static_cast<float>(scene->time().scaledDelta());
   Transform& t = car_->transform();
   Vec3 position = t.position();
   Vec3 forward = t.forward();
@@ -246,9 +245,9 @@ void Autopilot::Apply(Game& game) {
       steer = angle > 0 ? -1.0f : 1.0f;
     }
   }
-  SetPedal(game, pedal);
+  SetPedal(input, pedal);
   steering_ = steer;
-  game.input().SetAxisSource(kAxis, kSource, steer);
+  input.SetAxis(kAxis, kSource, steer);
 }
 
 }  // namespace bw

@@ -12,7 +12,7 @@
 
 namespace bw {
 
-class Game;
+class PlayerInput;
 class RigidBody;
 class Scene;
 class SceneObject;
@@ -33,8 +33,8 @@ class Autopilot {
  public:
   explicit Autopilot(AutopilotTuning tuning = {}) : tuning_(tuning) {}
 
-  // Step 2 of each frame.
-  void Apply(Game& game);
+  // Step 2 of each frame: drives the player's car of `scene` (none yet: nothing happens).
+  void Apply(Scene* scene, PlayerInput& input);
 
   // What it asked for in the last frame: -1 brake or reverse, 0 coast, 1 accelerate.
   int pedal() const { return pedal_; }
@@ -43,7 +43,7 @@ class Autopilot {
  private:
   enum class Mode { Drive, Reverse };
   bool Acquire(Scene& scene);
-  void SetPedal(Game& game, int pedal);
+  void SetPedal(PlayerInput& input, int pedal);
   // The point `distance` metres along the line from the car's nearest point.
   Vec3 PointAhead(float distance) const;
   float SafeSpeed(float speed) const;

@@ -14,8 +14,6 @@ namespace bw {
 
 namespace {
 
-const bool kRegistered = (SceneChecks().push_back(&CheckLevelPlayable), true);
-
 template <class T>
 bool Has(const Scene& scene) {
   return scene.FindFirst<T>(/*includeInactive=*/true) != nullptr;

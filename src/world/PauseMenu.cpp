@@ -19,22 +19,41 @@ void PauseMenu::Describe(ClassBuilder<PauseMenu>& c) {
 }
 BW_REGISTER_COMPONENT(PauseMenu);
 
-bool RaceHasEnded(const Scene& scene) {
-  // Each format's open flag, set when its finish starts; the finish object may be inactive (see
-  // FinishGate).
-  if (const auto* f = scene.FindFirst<LevelFinish>(/*includeInactive=*/true))
-    return f->started() && !f->LapTimer;
-  if (const auto* f = scene.FindFirst<CheckPointCounter>(true)) return f->started() && !f->LapTimer;
-  if (const auto* f = scene.FindFirst<TimedLevelFinish>(true)) return f->started() && !f->lapTimer;
+namespace {
+
+// Each format's open flag, set when its finish starts; the finish object may be inactive (see
+// FinishGate).
+bool Ended(const LevelFinish* lap, const CheckPointCounter* checkPoint,
+           const TimedLevelFinish* timed) {
+  if (lap) return lap->started() && !lap->LapTimer;
+  if (checkPoint) return checkPoint->started() && !checkPoint->LapTimer;
+  if (timed) return timed->started() && !timed->lapTimer;
   return false;
 }
 
+}  // namespace
+
+bool RaceHasEnded(const Scene& scene) {
+  return Ended(scene.FindFirst<LevelFinish>(/*includeInactive=*/true),
+               scene.FindFirst<CheckPointCounter>(true), scene.FindFirst<TimedLevelFinish>(true));
+}
+
+bool PauseMenu::RaceEnded() {
+  if (!finishFound_) {
+    finishFound_ = true;
+    lapFinish_.Reset(scene().FindFirst<LevelFinish>(/*includeInactive=*/true));
+    checkPointFinish_.Reset(scene().FindFirst<CheckPointCounter>(true));
+    timedFinish_.Reset(scene().FindFirst<TimedLevelFinish>(true));
+  }
+  return Ended(lapFinish_.get(), checkPointFinish_.get(), timedFinish_.get());
+}
+
 void PauseMenu::OnFrame() {
-  if (pauseButton && RaceHasEnded(scene())) pauseButton->SetActive(false);
+  if (pauseButton && RaceEnded()) pauseButton->SetActive(false);
 }
 
 void PauseMenu::PauseButton() {
-  if (RaceHasEnded(scene())) return;  // a press in the frame the race ended
+  if (RaceEnded()) return;  // a press in the frame the race ended
   scene().services().time->timeScale = 0.0f;
   if (pausePanel) pausePanel->SetActive(true);
 }

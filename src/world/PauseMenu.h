@@ -9,6 +9,10 @@
 
 namespace bw {
 
+class CheckPointCounter;
+class LevelFinish;
+class TimedLevelFinish;
+
 class PauseMenu final : public Component {
  public:
   static void Describe(ClassBuilder<PauseMenu>& c);
@@ -22,6 +26,15 @@ class PauseMenu final : public Component {
   void ResumeButton();
   void RestartButton();
   void MenuButton(const std::string& sceneName);
+
+ private:
+  bool RaceEnded();
+
+  // The level's finish, found once: a lookup through the scene every frame costs more than a car.
+  bool finishFound_ = false;
+  Ref<LevelFinish> lapFinish_;
+  Ref<CheckPointCounter> checkPointFinish_;
+  Ref<TimedLevelFinish> timedFinish_;
 };
 
 // True once the scene's race has ended in a win or a loss; false in a scene without a race.

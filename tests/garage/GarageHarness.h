@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/ControlBindings.h"
 #include "garage/CarSelector.h"
 #include "platform/app/Game.h"
 #include "race/ScoreManager.h"
@@ -37,6 +38,7 @@ class GarageRun {
     for (const Seed& s : seed) store->SetInt(s.key, s.value);
     store->Commit();
     game_ = std::make_unique<Game>(contentDir, list, std::move(store));
+    game_->SetWidgetBindings(PlayerControlBindings());
     game_->time().frame = 0;
     EXPECT_TRUE(game_->StartScene(buildIndex));
   }

@@ -43,7 +43,7 @@ Mix DriveAndListen(const char* level, int frames, bool chime) {
   Autopilot pilot;
   for (int f = 0; f < frames; ++f) {
     int plays = source.playCount();
-    game->RunFrame([&pilot](Game& g) { pilot.Apply(g); });
+    game->RunFrame([&pilot](Game& g) { pilot.Apply(g.scene(), g); });
     if (source.playCount() > plays) mix.chimeFrames.push_back(f);
     mix.samples.insert(mix.samples.end(), device.lastFrame().begin(), device.lastFrame().end());
   }

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "controls/ControlBindings.h"
 #include "platform/app/Game.h"
 #include "platform/physics/Collider.h"
 #include "race/ScoreManager.h"
@@ -69,6 +70,7 @@ class RaceRun {
     std::string error;
     EXPECT_TRUE(list.Load(RaceContent(), error)) << error;
     game_ = std::make_unique<Game>(RaceContent(), list, ProgressStore::InMemory());
+    game_->SetWidgetBindings(PlayerControlBindings());
     game_->time().frameDelta = options.frameDelta;
     game_->ads().SetMode(options.ads);
     game_->services().platform = options.platform;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/ControlBindings.h"
 #include "platform/app/Game.h"
 
 namespace bw::test {
@@ -24,6 +25,7 @@ inline std::unique_ptr<Game> MakeGame(const std::string& contentDir) {
   if (!list.Load(contentDir, error)) throw std::runtime_error(error);
   auto game = std::make_unique<Game>(contentDir, list, ProgressStore::InMemory());
   game->time().frameDelta = 1.0 / 60.0;
+  game->SetWidgetBindings(PlayerControlBindings());
   return game;
 }
 

@@ -92,7 +92,7 @@ TEST(LevelWorld, PausingIsNotOfferedOnceTheRaceHasEndedAndNoSceneStartsFrozen) {
 TEST(LevelWorld, TheChaseCameraSitsBehindAndAboveTheChosenCar) {
   auto game = Level1();
   Autopilot pilot;
-  Frames(*game, 600, [&pilot](Game& g) { pilot.Apply(g); });
+  Frames(*game, 600, [&pilot](Game& g) { pilot.Apply(g.scene(), g); });
   Transform& car = game->scene()->Find("Bison")->transform();
   Transform& camera = game->scene()->Find("MainCamera")->transform();
   Vec3 back = camera.position() - car.position();
@@ -109,7 +109,7 @@ TEST(LevelWorld, TheAutopilotDrivesThroughThePedalsOnly) {
   auto game = Level1();
   game->scene()->Find("DriveControls")->SetActive(false);
   Autopilot pilot;
-  Frames(*game, 400, [&pilot](Game& g) { pilot.Apply(g); });
+  Frames(*game, 400, [&pilot](Game& g) { pilot.Apply(g.scene(), g); });
   auto* body = game->scene()->Find("Bison")->Find<RigidBody>();
   EXPECT_LT(body->velocity().Length(), 0.5f);
   EXPECT_EQ(pilot.pedal(), 1);  // it did ask for the accelerator
@@ -117,7 +117,7 @@ TEST(LevelWorld, TheAutopilotDrivesThroughThePedalsOnly) {
 
   auto driven = Level1();
   Autopilot pilot2;
-  Frames(*driven, 400, [&pilot2](Game& g) { pilot2.Apply(g); });
+  Frames(*driven, 400, [&pilot2](Game& g) { pilot2.Apply(g.scene(), g); });
   EXPECT_GT(driven->scene()->Find("Bison")->Find<RigidBody>()->velocity().Length(), 8.0f);
 }
 

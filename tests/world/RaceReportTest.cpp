@@ -27,7 +27,7 @@ struct ReportRun {
     for (int64_t f = 0; f < frames; ++f)
       game->RunFrame([this](Game& g) {
         if (hold && g.time().frame == 3) g.PressWidget(hold);
-        if (drive) autopilot.Apply(g);
+        if (drive) autopilot.Apply(g.scene(), g);
         report.Observe(g.scene());
       });
   }

@@ -48,7 +48,7 @@ TEST(TrackMeshes, FacesPointUpAndStayWithinTheTriangleBudget) {
   TrackShape track(Circle(150, 10), {12}, 2.0f);
   TrackMeshes m = BuildTrackMeshes(track, {});
   for (const Vec3& n : m.road.normals) EXPECT_GT(n.y, 0.99f);
-  for (const Vec3& n : m.kerbs.normals) EXPECT_GT(n.y, 0.99f);
+  for (const Vec3& n : m.kerbs.normals) EXPECT_GT(n.y, 0.95f);  // gentle slopes a wheel climbs
   for (const Vec3& n : m.ground.normals) EXPECT_GT(n.y, 0.99f);
   size_t tris = m.road.triangleCount() + m.kerbs.triangleCount() + m.barriers.triangleCount() +
                 m.ground.triangleCount();

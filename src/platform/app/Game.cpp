@@ -1,5 +1,7 @@
 #include "platform/app/Game.h"
 
+#include <utility>
+
 #include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Widgets.h"
@@ -40,6 +42,7 @@ void Game::SetSound(std::unique_ptr<SoundDevice> sound) {
 }
 
 bool Game::StartScene(int index) {
+  if (startup_) std::exchange(startup_, {})();
   ads_.SetScene(nullptr);
   scene_.reset();  // tear the old scene down first: Refs to its objects read empty from here
   if (index < 0 || index >= scenes_.count()) {
@@ -133,14 +136,28 @@ void Game::ClickWidget(std::string_view name) {
 void Game::SetKey(Key key, bool down) {
   if (input_.KeyHeld(key) == down) return;
   input_.SetKey(key, down);
-  struct Pedal {
-    Key key;
-    const char* widget;
-  };
-  static constexpr Pedal kPedals[] = {{Key::Up, "Forward"}, {Key::Down, "Backward"}};
-  for (const Pedal& p : kPedals)
-    if (p.key == key) down ? PressWidget(p.widget) : ReleaseWidget(p.widget);
-  if (key == Key::Escape && down) ClickWidget("PauseButton");
+  for (const WidgetBinding& b : bindings_)
+    if (b.control == WidgetBinding::Control::Key && b.key == key) Work(b, down);
+}
+
+void Game::SetPad(PadControl control, bool down) {
+  bool& held = padHeld_[static_cast<size_t>(control)];
+  if (held == down) return;
+  held = down;
+  for (const WidgetBinding& b : bindings_)
+    if (b.control == WidgetBinding::Control::Pad && b.pad == control) Work(b, down);
+}
+
+void Game::WindowHidden() {
+  for (const WidgetBinding& b : bindings_)
+    if (b.control == WidgetBinding::Control::WindowHidden) Work(b, true);
+}
+
+void Game::Work(const WidgetBinding& binding, bool down) {
+  if (binding.action == WidgetBinding::Action::Hold)
+    down ? PressWidget(binding.widget) : ReleaseWidget(binding.widget);
+  else if (down)
+    ClickWidget(binding.widget);
 }
 
 }  // namespace bw

@@ -8,6 +8,7 @@
 //   9 drawing, when the run has a window or takes a screenshot
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/input/PlayerInput.h"
+#include "platform/input/WidgetBindings.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/ProgressStore.h"
@@ -26,7 +29,7 @@ namespace bw {
 
 class SoundDevice;
 
-class Game final : public SceneControl {
+class Game final : public SceneControl, public PlayerInput {
  public:
   Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressStore> store);
   ~Game() override;
@@ -63,15 +66,29 @@ class Game final : public SceneControl {
   SoundDevice& sound() { return *sound_; }
   void SetSound(std::unique_ptr<SoundDevice> sound);
 
+  // Runs once, before the first scene loads (the game's start-up settings, such as `--car`).
+  void SetStartupHook(std::function<void()> hook) { startup_ = std::move(hook); }
+
   // Pointer events on a named widget of the current scene, as a finger would give them: they do
   // nothing on a missing, inactive or non-interactable widget.
-  void PressWidget(std::string_view name);
-  void ReleaseWidget(std::string_view name);
+  void PressWidget(std::string_view name) override;
+  void ReleaseWidget(std::string_view name) override;
   void ClickWidget(std::string_view name);
-  // Keys: up/down hold the "Forward"/"Backward" pedals, the others feed axes.
+  void SetAxis(std::string_view axis, std::string_view source, float value) override {
+    input_.SetAxisSource(axis, source, value);
+  }
+  // The keys and controller controls that work widgets; the table must outlive the game.
+  void SetWidgetBindings(WidgetBindings bindings) { bindings_ = bindings; }
+  // Keys feed the axes and work the widgets bound to them.
   void SetKey(Key key, bool down);
+  // A controller's trigger or button, pressed or let go: works the widgets bound to it.
+  void SetPad(PadControl control, bool down);
+  // The window was hidden or minimised: works the widgets bound to that.
+  void WindowHidden();
 
  private:
+  void Work(const WidgetBinding& binding, bool down);
+
   std::string contentDir_;
   SceneList scenes_;
   SceneLoader loader_;
@@ -85,6 +102,9 @@ class Game final : public SceneControl {
   std::unique_ptr<SoundDevice> sound_;
   std::unique_ptr<Scene> scene_;
   std::function<void(Game&)> render_;
+  std::function<void()> startup_;
+  WidgetBindings bindings_;
+  std::array<bool, static_cast<size_t>(PadControl::Count)> padHeld_{};
   int pendingLoad_ = -1;
   double physicsOwed_ = 0;
   bool healthy_ = true;

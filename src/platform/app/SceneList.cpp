@@ -46,18 +46,4 @@ std::string SceneList::PathOf(const std::string& contentDir, int index) const {
   return contentDir + "/scenes/" + NameAt(index) + ".json";
 }
 
-std::string FindContentDir(const char* argv0) {
-  if (const char* env = std::getenv("BEASTWAY_CONTENT"); env && *env) return env;
-  std::error_code ec;
-  if (argv0) {
-    fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (ec) exe = fs::absolute(argv0, ec);
-    fs::path beside = exe.parent_path().parent_path() / "content";
-    if (fs::exists(beside / "scenes" / "build.json", ec)) return beside.string();
-    beside = exe.parent_path() / "content";
-    if (fs::exists(beside / "scenes" / "build.json", ec)) return beside.string();
-  }
-  return BEASTWAY_SOURCE_CONTENT_DIR;
-}
-
 }  // namespace bw

@@ -25,8 +25,4 @@ class SceneList {
   std::vector<std::string> names_;
 };
 
-// Where the shipped content is: $BEASTWAY_CONTENT, else content/ beside the binary's folder, else
-// the source tree's.
-std::string FindContentDir(const char* argv0);
-
 }  // namespace bw

@@ -6,6 +6,7 @@
 
 #include "platform/app/LayoutCheck.h"
 #include "platform/app/SceneList.h"
+#include "platform/core/ContentDir.h"
 #include "platform/render/FontAtlas.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -46,8 +47,7 @@ int ValidateContent(const std::string& contentDir, std::ostream& out) {
   services.checkingContent = true;
   // Labels are measured with the game's own font.
   FontAtlas font;
-  bool haveFont = font.Load(
-      {contentDir + "/fonts", std::string(BEASTWAY_SOURCE_CONTENT_DIR) + "/fonts"}, error);
+  bool haveFont = font.Load({contentDir + "/fonts", ShippedContentDir() + "/fonts"}, error);
   if (!haveFont) report(contentDir + ": " + error + "; labels cannot be measured");
   auto scenes = JsonFiles(fs::path(contentDir) / "scenes");
   for (const fs::path& file : scenes) {

@@ -13,7 +13,6 @@ namespace {
 constexpr int64_t kMousePointer = -1;  // fingers use SDL's finger ids, never negative
 constexpr float kTriggerPressed = 0.3f;
 constexpr float kStickDeadZone = 0.15f;
-constexpr const char* kPedalWidgets[2] = {"Forward", "Backward"};
 
 struct KeyBinding {
   SDL_Scancode scancode;
@@ -44,21 +43,15 @@ WindowInput::~WindowInput() {
   if (pad_) SDL_GameControllerClose(pad_);
 }
 
-void WindowInput::SetPedal(Game& game, int pedal, bool down) {
-  if (padPedals_[pedal] == down) return;
-  padPedals_[pedal] = down;
-  down ? game.PressWidget(kPedalWidgets[pedal]) : game.ReleaseWidget(kPedalWidgets[pedal]);
-}
-
 void WindowInput::OnPad(Game& game, int which, float value, bool isAxis) {
   Input& in = game.input();
   if (isAxis) {
     switch (which) {
       case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-        SetPedal(game, 0, value > kTriggerPressed);
+        game.SetPad(PadControl::RightTrigger, value > kTriggerPressed);
         break;
       case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-        SetPedal(game, 1, value > kTriggerPressed);
+        game.SetPad(PadControl::LeftTrigger, value > kTriggerPressed);
         break;
       case SDL_CONTROLLER_AXIS_LEFTX:
         in.SetAxisSource("Horizontal", "pad stick", value);
@@ -80,7 +73,7 @@ void WindowInput::OnPad(Game& game, int which, float value, bool isAxis) {
       in.SetAxisSource("Horizontal", "pad right", down ? 1.0f : 0.0f);
       break;
     case SDL_CONTROLLER_BUTTON_START:
-      if (down) game.ClickWidget("PauseButton");
+      game.SetPad(PadControl::Start, down);
       break;
     default:
       break;
@@ -133,8 +126,8 @@ void WindowInput::Pump(Game& game, int width, int height, int windowWidth, int w
         if (pad_ && SDL_GameControllerFromInstanceID(e.cdevice.which) == pad_) {
           SDL_GameControllerClose(pad_);
           pad_ = nullptr;
-          SetPedal(game, 0, false);
-          SetPedal(game, 1, false);
+          for (int c = 0; c < static_cast<int>(PadControl::Count); ++c)
+            game.SetPad(static_cast<PadControl>(c), false);
         }
         break;
       case SDL_CONTROLLERAXISMOTION:
@@ -155,11 +148,10 @@ void WindowInput::Pump(Game& game, int width, int height, int windowWidth, int w
           router_.UpAll(*scene);
           for (const KeyBinding& k : kKeys) game.SetKey(k.key, false);
         }
-        // A hidden window (a browser tab in the background, a phone turned off) pauses the race;
-        // the player resumes it. Outside a race the pause button is not there and this does
-        // nothing.
+        // A hidden window (a browser tab in the background, a phone turned off) works the widgets
+        // the game binds to it (the race's pause button; the player resumes).
         if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-          game.ClickWidget("PauseButton");
+          game.WindowHidden();
         break;
       default:
         break;

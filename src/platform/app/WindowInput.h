@@ -1,9 +1,9 @@
 // The window's events turned into the game's input at step 2 of each frame: fingers and the mouse
-// press the widgets under them (each finger on its own, several at once), keys feed the pedals and
-// axes as Game::SetKey does, and a game controller's triggers, stick and buttons do the same.
+// press the widgets under them (each finger on its own, several at once), keys feed the axes and
+// the widgets bound to them as Game::SetKey does, and a game controller's triggers, stick and
+// buttons do the same.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "platform/ui/PointerRouter.h"
@@ -37,12 +37,10 @@ class WindowInput {
 
  private:
   void OnPad(Game& game, int axisOrButton, float value, bool isAxis);
-  void SetPedal(Game& game, int pedal, bool down);
 
   PointerRouter router_;
   UiLayout layout_;
   _SDL_GameController* pad_ = nullptr;
-  std::array<bool, 2> padPedals_{};
   bool quit_ = false;
   bool devOverlay_ = false;
   bool fullscreenToggle_ = false;

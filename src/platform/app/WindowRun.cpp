@@ -11,7 +11,6 @@
 #include <functional>
 
 #include "platform/app/BrowserPage.h"
-#include "platform/app/Cli.h"
 #include "platform/app/Game.h"
 #include "platform/app/WindowInput.h"
 #include "platform/core/DebugDraw.h"
@@ -56,9 +55,9 @@ void RunBrowserFrame(void* frame) {
 
 }  // namespace
 
-int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                  int64_t frames, const std::string& file,
-                  const std::function<void(Game&)>& input) {
+RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
+                         int64_t frames, const std::string& file,
+                         const std::function<void(Game&)>& input) {
   ChooseVideoDriver();
   std::string error;
   WindowOptions wo;
@@ -73,27 +72,31 @@ int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOption
   if (renderer) target = OffscreenTarget::Create(display.width, display.height, error);
   if (!target) {
     Warn("--screenshot: " + error);
-    return kExitNoDisplay;
+    return RunOutcome::NoDisplay;
   }
   renderer->SetQuality(display.quality.value_or(RenderQuality::Medium));
+  // Only the last frame is drawn: nothing the game does depends on drawing, and a picture late in
+  // a race costs the frames' simulation only.
+  int64_t f = 0;
   game.SetRenderStep([&](Game& g) {
+    if (f + 1 < frames) return;
     target->Bind();
     renderer->Draw(*g.scene(), target->width(), target->height());
   });
-  for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
+  for (; f < frames && game.healthy(); ++f) game.RunFrame(input);
   if (frames == 0) renderer->Draw(*game.scene(), target->width(), target->height());
   game.SetRenderStep({});
   game.events().Flush();
-  if (!game.healthy()) return kExitSceneErrors;
+  if (!game.healthy()) return RunOutcome::SceneErrors;
   if (!target->WritePng(file, error)) {
     Warn("--screenshot: " + error);
-    return kExitNoDisplay;
+    return RunOutcome::NoDisplay;
   }
-  return kExitOk;
+  return RunOutcome::Done;
 }
 
-int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                int64_t frames, const std::function<void(Game&)>& extraInput) {
+RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
+                       int64_t frames, const std::function<void(Game&)>& extraInput) {
   std::string error;
   WindowOptions wo;
   wo.width = display.width;
@@ -104,7 +107,7 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
   if (window) renderer = Renderer::Create(contentDir, window->gles(), error);
   if (!renderer) {
     Warn("beastway: " + error);
-    return kExitNoDisplay;
+    return RunOutcome::NoDisplay;
   }
   WindowInput input;
   bool fullscreen = display.fullscreen;
@@ -173,7 +176,7 @@ int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions&
 #endif
   game.SetRenderStep({});
   game.events().Flush();
-  return game.healthy() ? kExitOk : kExitSceneErrors;
+  return game.healthy() ? RunOutcome::Done : RunOutcome::SceneErrors;
 }
 
 }  // namespace bw

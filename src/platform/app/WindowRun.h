@@ -22,14 +22,20 @@ struct DisplayOptions {
   std::optional<RenderQuality> quality;
 };
 
-// Exit status 0, or 4 with a message when there is no GL context or the file cannot be written.
+// How a drawing run ended.
+enum class RunOutcome {
+  Done,
+  SceneErrors,  // a scene failed to load
+  NoDisplay     // no window or GL context, or the screenshot could not be written (with a message)
+};
+
 // `input` runs at step 2 of each frame, as in a headless run (the input script).
-int RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                  int64_t frames, const std::string& file,
-                  const std::function<void(Game&)>& input = {});
+RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
+                         int64_t frames, const std::string& file,
+                         const std::function<void(Game&)>& input = {});
 // Until the window is closed, or `frames` frames when that is not negative. `extraInput` runs
 // at step 2 of each frame, after the window's own events (the race report's observer).
-int RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                int64_t frames = -1, const std::function<void(Game&)>& extraInput = {});
+RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
+                       int64_t frames = -1, const std::function<void(Game&)>& extraInput = {});
 
 }  // namespace bw

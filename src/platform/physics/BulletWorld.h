@@ -13,6 +13,7 @@
 #include "platform/core/Math.h"
 #include "platform/physics/BulletPtr.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RayGrid.h"
 #include "platform/scene/Ref.h"
 
 namespace bw {
@@ -96,6 +97,18 @@ struct PhysicsWorld::Impl {
   std::vector<RigidBody*> bodies;
   std::vector<WheelCollider*> wheels;
   bool needsSync = true;
+
+  // Casts a ray through the grid of the track's meshes and the world's other objects; the grid
+  // is made again whenever an object comes, goes or a static one moves.
+  void CastRay(ClosestRay& ray) {
+    if (raysDirty) {
+      rays.Build(world, kRayMask);
+      raysDirty = false;
+    }
+    rays.Cast(ray, ray.m_rayFromWorld, ray.m_rayToWorld);
+  }
+  RayGrid rays;
+  bool raysDirty = true;
 
   // Per-step scratch, kept between steps so steady steps do not allocate.
   btManifoldArray manifolds;

@@ -112,6 +112,7 @@ void PhysicsWorld::Detach(Collider& c) {
   if (rt.standalone) {
     w.world.removeCollisionObject(rt.standalone.get());
     rt.standalone.reset();
+    w.raysDirty = true;
   }
   EraseValue(w.triggers, &c);
   for (Collider* t : w.triggers) EraseValue(t->rt_->inside, &c);
@@ -138,6 +139,7 @@ void PhysicsWorld::Remove(RigidBody& b) {
   auto& rt = *b.rt_;
   if (rt.inWorld) w.world.removeRigidBody(rt.body.get());
   rt.inWorld = false;
+  w.raysDirty = true;
   for (Collider* c : rt.colliders) {
     c->rt_->body = nullptr;
     c->rt_->resolved = false;
@@ -266,6 +268,7 @@ void PhysicsWorld::Sync() {
                                  btBroadphaseProxy::AllFilter ^ kStaticGroup ^ kTriggerGroup);
     }
     rt.poseKey = PoseKey(c->transform());
+    w.raysDirty = true;
   }
 
   for (WheelCollider* wheel : w.wheels) {
@@ -301,6 +304,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     rt.poseKey = key;
     rt.standalone->setWorldTransform(StandaloneTransform(*c));
     w.world.updateSingleAabb(rt.standalone.get());
+    w.raysDirty = true;
   }
 
   // Wheels push their bodies before Bullet integrates. They work on the velocity the body will
@@ -379,7 +383,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
   }
   Vec3 to = origin + dir * maxDistance;
   ClosestRay ray(ToBt(origin), ToBt(to), skip);
-  impl_->world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+  impl_->CastRay(ray);
   bool found = ray.hasHit();
   if (found) {
     hit.collider = Impl::ColliderOf(ray.m_collisionObject, ray.part);

@@ -51,6 +51,7 @@ void RigidBody::Rebuild() {
   btRigidBody& body = EnsureBody();
   btDiscreteDynamicsWorld& world = rt.world->impl().world;
   if (rt.inWorld) world.removeRigidBody(&body);
+  rt.world->impl().raysDirty = true;
 
   const Transform& self = transform();
   const Vec3 p = self.position();

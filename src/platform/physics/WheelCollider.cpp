@@ -166,7 +166,7 @@ void WheelCollider::Cast(btRigidBody& body, float) {
   Vec3 to = from - r.up * reach;
   ClosestRay ray(ToBt(from), ToBt(to), &body);
   ray.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
-  r.world->impl().world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+  r.world->impl().CastRay(ray);
 
   bool grounded = false;
   float length = 0;

@@ -3,6 +3,7 @@
 #include "platform/render/Gl.h"
 #include <stb_image_write.h>
 
+#include "platform/core/ContentDir.h"
 #include "platform/render/DriverAllocations.h"
 #include "platform/scene/Scene.h"
 
@@ -12,8 +13,8 @@ std::unique_ptr<Renderer> Renderer::Create(const std::string& contentDir, bool g
                                            std::string& error) {
   DriverAllocations shaderCompiler;
   std::unique_ptr<Renderer> r(new Renderer);
-  std::vector<std::string> fonts = {contentDir + "/fonts",
-                                    std::string(BEASTWAY_SOURCE_CONTENT_DIR) + "/fonts"};
+  // A test's content folder may ship no fonts: the shipped content's serve.
+  std::vector<std::string> fonts = {contentDir + "/fonts", ShippedContentDir() + "/fonts"};
   if (!r->scenePass_.Init(gles, error) || !r->uiPass_.Init(fonts, gles, error)) return nullptr;
   return r;
 }

@@ -12,65 +12,6 @@ namespace bw {
 
 namespace {
 
-// Names that scripts, tests and lookups rely on: unique within their scene when present.
-const char* const kUniqueNames[] = {"Forward",
-                                    "Backward",
-                                    "SteerLeft",
-                                    "SteerRight",
-                                    "PauseButton",
-                                    "SpeedText",
-                                    "CheckPointText",
-                                    "CountDownText",
-                                    "MinuteText",
-                                    "SecondText",
-                                    "MilliText",
-                                    "TimeLeftText",
-                                    "WinPanel",
-                                    "LosePanel",
-                                    "PausePanel",
-                                    "CountPanel",
-                                    "WinMinuteText",
-                                    "WinSecondText",
-                                    "WinMilliText",
-                                    "WinCoinText",
-                                    "LoseMinuteText",
-                                    "LoseSecondText",
-                                    "LoseMilliText",
-                                    "LoseCoinText",
-                                    "NextLevelButton",
-                                    "WinRestartButton",
-                                    "WinMenuButton",
-                                    "LoseRestartButton",
-                                    "LoseMenuButton",
-                                    "ResumeButton",
-                                    "PauseRestartButton",
-                                    "PauseMenuButton",
-                                    "AdOverlay",
-                                    "AdCloseButton",
-                                    "NextCar",
-                                    "PrevCar",
-                                    "MenuCoinText",
-                                    "LevelsButton",
-                                    "LevelsPanel",
-                                    "LevelsBackButton",
-                                    "UpgradeTopSpeed",
-                                    "UpgradeAcceleration",
-                                    "UpgradeNitro",
-                                    "UpgradeButton"};
-
-bool MustBeUnique(const std::string& name) {
-  for (const char* n : kUniqueNames)
-    if (name == n) return true;
-  // Buy buttons and lock objects (MooseButton, MooseObject, ...) and level buttons.
-  static const char* const kSuffixed[] = {"Moose", "Heron", "Gecko", "Badger",
-                                          "Tapir", "Ibex",  "Stoat"};
-  for (const char* car : kSuffixed)
-    if (name == std::string(car) + "Button" || name == std::string(car) + "Object") return true;
-  return name.size() > 11 && name.rfind("Level", 0) == 0 &&
-         name.compare(name.size() - 6, 6, "Button") == 0 &&
-         std::all_of(name.begin() + 5, name.end() - 6, [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::vector<std::string> Split(const std::string& path) {
   std::vector<std::string> parts;
   std::string part;
@@ -115,7 +56,7 @@ class Build {
   void SetRequireReferences(bool require) { requireReferences_ = require; }
   void Generate();
   void Resolve();
-  void Check(bool wholeScene);
+  void Check();
 
   void Error(const std::string& file, const std::string& object, const std::string& component,
              const std::string& field, std::string message) {
@@ -497,7 +438,7 @@ void Build::Resolve() {
   pending_.clear();
 }
 
-void Build::Check(bool wholeScene) {
+void Build::Check() {
   for (const Made& m : made_) {
     Component& c = *m.component;
     const ClassInfo& info = *c.classInfo();
@@ -520,15 +461,6 @@ void Build::Check(bool wholeScene) {
     for (auto& check : info.checks) check(c, report);
   }
   made_.clear();
-  if (!wholeScene) return;
-  std::map<std::string, int> counts;
-  for (SceneObject* o : scene_.objects())
-    if (!o->destroyed() && MustBeUnique(o->name())) ++counts[o->name()];
-  for (auto& [name, n] : counts)
-    if (n > 1)
-      Error("", name, "", "name",
-            "the name '" + name + "' is used by " + std::to_string(n) +
-                " objects; scripts and tests need it unique");
 }
 
 }  // namespace
@@ -598,7 +530,7 @@ std::vector<LoadError> SceneLoader::LoadJson(Scene& scene, const Json& j, const 
   for (const Json& o : j["objects"]) build.Object(o, nullptr, {}, file, false, 0);
   build.Generate();
   build.Resolve();
-  build.Check(true);
+  build.Check();
   for (auto& check : SceneChecks()) check(scene, errors);
   for (auto& e : errors)
     if (e.file.empty()) e.file = file;
@@ -615,7 +547,7 @@ SceneObject* SceneLoader::PlaceTemplate(Scene& scene, const std::string& name,
   SceneObject* root = build.Object(Json{{"template", name}}, nullptr, {}, "(run time)", false, 0);
   build.Generate();
   build.Resolve();
-  build.Check(false);
+  build.Check();
   scene.SetLoading(wasLoading);
   if (errors.size() != before && root) {
     scene.Destroy(*root);

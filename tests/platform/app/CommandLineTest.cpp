@@ -30,6 +30,8 @@ TEST(CommandLine, RefusesOutOfRangeAndMalformedValues) {
       {"--headless --frames 3 --seed 18446744073709551616", "--seed: expected a whole number"},
       {"--headless --frames 3 --seed 0x10", "--seed: expected a whole number"},
       {"--headless --frames 3 --scene ''", "--scene: expected a name"},
+      {"--headless --frames 3 --save ''", "--save: expected a name"},
+      {"--headless --frames 3 --events ''", "--events: expected a name"},
       {"--headless --frames 3 --car 2147483648", "--car"},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "controls/CarUserControl.h"
+#include "controls/ControlBindings.h"
 #include "garage/CarSelector.h"
 #include "platform/app/Game.h"
 #include "platform/app/SceneList.h"
@@ -74,6 +75,7 @@ class WindowClickTest : public ::testing::Test {
     SceneList list;
     ASSERT_TRUE(list.Load(content, error)) << error;
     game_ = std::make_unique<Game>(content, list, ProgressStore::InMemory());
+    game_->SetWidgetBindings(PlayerControlBindings());
     ASSERT_TRUE(game_->StartScene(list.IndexOf(scene)));
     Settle();
   }

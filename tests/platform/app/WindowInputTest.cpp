@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "controls/ControlBindings.h"
 #include "platform/app/Game.h"
 #include "platform/app/SceneList.h"
 #include "platform/app/WindowInput.h"
@@ -22,6 +23,7 @@ class WindowInputTest : public ::testing::Test {
     SceneList list;
     ASSERT_TRUE(list.Load(content, error)) << error;
     game_ = std::make_unique<Game>(content, list, ProgressStore::InMemory());
+    game_->SetWidgetBindings(PlayerControlBindings());
     ASSERT_TRUE(game_->StartScene(list.IndexOf("Pointers")));
     input_ = std::make_unique<WindowInput>();
     Frame();  // drop whatever the queue held before the test

@@ -71,6 +71,11 @@ const Damage kDamages[] = {
        other.Exec("CREATE TABLE progress(name TEXT, score REAL)");
        other.Exec("INSERT INTO progress VALUES ('SaveCoins', 1.5)");
      }},
+    {"a progress view and no table",
+     [](const std::string& path) {
+       OutsideClient other(path);
+       other.Exec("CREATE VIEW progress AS SELECT 'SaveCoins' AS key, 700 AS value");
+     }},
     {"a progress view over another table",
      [](const std::string& path) {
        OutsideClient other(path);

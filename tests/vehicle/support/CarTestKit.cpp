@@ -8,6 +8,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "controls/ControlBindings.h"
+
 namespace bw::cartest {
 
 namespace fs = std::filesystem;
@@ -71,6 +73,7 @@ CarGame::CarGame(std::vector<std::pair<std::string, Json>> scenes) {
   std::ofstream(fs::path(dir_) / "scenes" / "build.json") << Json(names).dump();
   ownsDir_ = true;
   game_ = std::make_unique<Game>(dir_, SceneList(names), ProgressStore::InMemory());
+  game_->SetWidgetBindings(PlayerControlBindings());
   game_->time().frameDelta = 1.0 / 60.0;
 }
 
@@ -79,6 +82,7 @@ CarGame::CarGame(const Folder& content) : dir_(content.dir) {
   std::string error;
   if (!list.Load(dir_, error)) throw std::runtime_error(error);
   game_ = std::make_unique<Game>(dir_, list, ProgressStore::InMemory());
+  game_->SetWidgetBindings(PlayerControlBindings());
   game_->time().frameDelta = 1.0 / 60.0;
 }
 

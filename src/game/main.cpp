@@ -1,4 +1,4 @@
-#include "platform/app/Cli.h"
+#include "game/Cli.h"
 
 int main(int argc, char** argv) {
   return bw::RunBeastway(argc, argv);

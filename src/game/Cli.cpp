@@ -1,4 +1,4 @@
-#include "platform/app/Cli.h"
+#include "game/Cli.h"
 
 #include <CLI/CLI.hpp>
 #include <cctype>
@@ -11,12 +11,14 @@
 #include <limits>
 #include <optional>
 
+#include "controls/ControlBindings.h"
 #include "garage/CarSelector.h"
 #include "platform/app/Game.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Validate.h"
 #include "platform/app/WindowRun.h"
 #include "platform/audio/SoundDevice.h"
+#include "platform/core/ContentDir.h"
 #include "platform/core/FilePaths.h"
 #include "platform/core/Log.h"
 #include "world/Autopilot.h"
@@ -96,14 +98,15 @@ CLI::Validator Seconds() {
                  ", not '" + text + "'";
         return {};
       },
-      "SECONDS");
+      "0.." + std::to_string(std::lround(kMostSeconds)));
 }
 
+// A name or a path: an empty one would quietly mean "none" (or the menu, or the player's save).
 const CLI::Validator kNamed(
     [](std::string& text) -> std::string {
       return text.empty() ? "expected a name, not an empty text" : "";
     },
-    "NAME");
+    "");
 
 // "1280x720" into its two numbers; false for anything else.
 bool ParseSize(const std::string& text, DisplayOptions& display) {
@@ -114,6 +117,18 @@ bool ParseSize(const std::string& text, DisplayOptions& display) {
   display.width = w;
   display.height = h;
   return true;
+}
+
+int ExitStatusOf(RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::Done:
+      return kExitOk;
+    case RunOutcome::SceneErrors:
+      return kExitSceneErrors;
+    case RunOutcome::NoDisplay:
+      return kExitNoDisplay;
+  }
+  return kExitSceneErrors;
 }
 
 std::unique_ptr<ProgressStore> OpenStore(const Options& o, int& status) {
@@ -183,9 +198,11 @@ int RunGame(const Options& o, const char* argv0) {
   int openStatus = kExitOk;
   auto store = OpenStore(o, openStatus);
   if (!store) return openStatus;
-  if (o.car) CarSelector::CarSelectorNumber = *o.car;
 
   Game game(contentDir, list, std::move(store));
+  game.SetWidgetBindings(PlayerControlBindings());
+  // `--car N`: the garage position before the first scene; it writes no key.
+  if (o.car) game.SetStartupHook([car = *o.car] { CarSelector::CarSelectorNumber = car; });
   game.random().Seed(o.seed.value_or(1));
   if (!o.events.empty() && !game.events().Open(o.events)) {
     Warn("--events " + o.events + ": cannot be written");
@@ -227,19 +244,20 @@ int RunGame(const Options& o, const char* argv0) {
   RaceReport report;
   auto input = [&script, &autopilot, &report, &o](Game& g) {
     script.Apply(g);
-    if (o.autopilot) autopilot.Apply(g);
+    if (o.autopilot) autopilot.Apply(g.scene(), g);
     if (!o.report.empty()) report.Observe(g.scene());
   };
   int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
   int status = kExitOk;
   if (!o.screenshot.empty()) {
     // A screenshot plays its frames as a headless run does: the script and the autopilot drive.
-    status = RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input);
+    status = ExitStatusOf(
+        RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input));
   } else if (!o.headless) {
     auto observe = [&report, &o](Game& g) {
       if (!o.report.empty()) report.Observe(g.scene());
     };
-    status = RunWindowed(game, contentDir, display, frames, observe);
+    status = ExitStatusOf(RunWindowed(game, contentDir, display, frames, observe));
   } else {
     for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
     status = game.healthy() ? kExitOk : kExitSceneErrors;
@@ -280,7 +298,7 @@ int RunBeastway(int argc, char** argv) {
   app.add_option("--quality", o.quality,
                  "low, medium or high drawing; auto: as the first seconds' frame time allows")
       ->check(CLI::IsMember({"auto", "low", "medium", "high"}));
-  app.add_option("--save", o.save, "the progress database file");
+  app.add_option("--save", o.save, "the progress database file")->check(kNamed);
   app.add_option("--car", o.car, "set the garage position before the first scene");
   app.add_option("--seed", o.seed,
                  "seed of the game's one random generator (default 1): the engine sounds' "
@@ -295,12 +313,15 @@ int RunBeastway(int argc, char** argv) {
   auto* seconds =
       app.add_option("--seconds", o.seconds, "run round(S x 60) frames")->check(Seconds());
   frames->excludes(seconds);
-  app.add_option("--input", o.input, "scripted input (JSON)");
+  app.add_option("--input", o.input, "scripted input (JSON)")->check(kNamed);
   app.add_flag("--autopilot", o.autopilot, "the player's car drives itself");
-  app.add_option("--events", o.events, "write JSON lines of what happened");
-  app.add_option("--audio-out", o.audioOut, "render the game's sound into a WAV file");
-  app.add_option("--report", o.report, "write what each car did in each race (JSON) at the end");
-  app.add_option("--screenshot", o.screenshot, "render --frames frames and write a PNG");
+  app.add_option("--events", o.events, "write JSON lines of what happened")->check(kNamed);
+  app.add_option("--audio-out", o.audioOut, "render the game's sound into a WAV file")
+      ->check(kNamed);
+  app.add_option("--report", o.report, "write what each car did in each race (JSON) at the end")
+      ->check(kNamed);
+  app.add_option("--screenshot", o.screenshot, "render --frames frames and write a PNG")
+      ->check(kNamed);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,0 +1,313 @@
+#include "platform/physics/RayGrid.h"
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace bw {
+
+namespace {
+
+constexpr float kCellSize = 4.0f;          // metres: a wheel's cast stays in one or two cells
+constexpr size_t kMostCells = 1u << 20;    // a vast world gets coarser cells, not more memory
+constexpr float kMargin = 0.01f;           // the triangle test's edge tolerance, with room
+constexpr uint32_t kStaticBit = 1u << 31;  // a cell entry that is a static shape, not a triangle
+
+// Each triangle of a mesh, in the mesh's own space, as Bullet's tree hands them to a ray.
+struct Collect : btInternalTriangleIndexCallback {
+  void internalProcessTriangleIndex(btVector3* t, int part, int index) override {
+    (void)part;
+    out->push_back({t[0], t[1], t[2], index});
+  }
+  struct Item {
+    btVector3 a, b, c;
+    int index;
+  };
+  std::vector<Item>* out;
+};
+
+bool IsGridMesh(const btCollisionObject& o) {
+  return o.isStaticObject() && o.getCollisionShape() &&
+         o.getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
+// The segment from + t (to - from), t in [0, fraction], against a box: a conservative slab test.
+bool SegmentMeetsBox(const btVector3& from, const btVector3& to, btScalar fraction,
+                     const btVector3& lo, const btVector3& hi) {
+  btScalar t0 = 0, t1 = fraction;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar d = to[i] - from[i];
+    if (std::fabs(d) < 1e-12f) {
+      if (from[i] < lo[i] - kMargin || from[i] > hi[i] + kMargin) return false;
+      continue;
+    }
+    btScalar a = (lo[i] - kMargin - from[i]) / d, b = (hi[i] + kMargin - from[i]) / d;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RayGrid::Build(btCollisionWorld& world, int rayMask) {
+  meshes_.clear();
+  triangles_.clear();
+  statics_.clear();
+  moving_.clear();
+  std::vector<Collect::Item> items;
+  btVector3 lo(BT_LARGE_FLOAT, 0, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, 0, -BT_LARGE_FLOAT);
+  const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy || (proxy->m_collisionFilterGroup & rayMask) == 0) continue;
+    if (!o->isStaticObject()) {
+      moving_.push_back(o);
+      continue;
+    }
+    if (!IsGridMesh(*o)) {
+      statics_.push_back(o);
+      lo.setX(std::min(lo.x(), proxy->m_aabbMin.x()));
+      lo.setZ(std::min(lo.z(), proxy->m_aabbMin.z()));
+      hi.setX(std::max(hi.x(), proxy->m_aabbMax.x()));
+      hi.setZ(std::max(hi.z(), proxy->m_aabbMax.z()));
+      continue;
+    }
+    auto* shape = static_cast<btBvhTriangleMeshShape*>(o->getCollisionShape());
+    items.clear();
+    Collect collect;
+    collect.out = &items;
+    btVector3 big(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    shape->getMeshInterface()->InternalProcessAllTriangles(&collect, -big, big);
+    const int mesh = static_cast<int>(meshes_.size());
+    const btTransform& pose = o->getWorldTransform();
+    meshes_.push_back({o, pose, pose.inverse()});
+    for (const Collect::Item& it : items) {
+      triangles_.push_back({{it.a, it.b, it.c}, mesh, it.index});
+      for (const btVector3& v : {it.a, it.b, it.c}) {
+        btVector3 w = pose * v;
+        lo.setX(std::min(lo.x(), w.x()));
+        lo.setZ(std::min(lo.z(), w.z()));
+        hi.setX(std::max(hi.x(), w.x()));
+        hi.setZ(std::max(hi.z(), w.z()));
+      }
+    }
+  }
+  stamp_.assign(triangles_.size(), 0);
+  staticStamp_.assign(statics_.size(), 0);
+  cast_ = 0;
+  meshCast_.assign(meshes_.size(), 0);
+  meshFrom_.resize(meshes_.size());
+  meshTo_.resize(meshes_.size());
+  meshAllowed_.assign(meshes_.size(), 0);
+  if (triangles_.empty() && statics_.empty()) {
+    nx_ = nz_ = 0;
+    cellStart_.assign(1, 0);
+    cellTriangles_.clear();
+    return;
+  }
+
+  cell_ = kCellSize;
+  const float width = hi.x() - lo.x() + 2 * kMargin, depth = hi.z() - lo.z() + 2 * kMargin;
+  while (static_cast<double>(std::ceil(width / cell_)) * std::ceil(depth / cell_) > kMostCells)
+    cell_ *= 2;
+  minX_ = lo.x() - kMargin;
+  minZ_ = lo.z() - kMargin;
+  nx_ = std::max(1, static_cast<int>(std::ceil(width / cell_)));
+  nz_ = std::max(1, static_cast<int>(std::ceil(depth / cell_)));
+
+  // The cells under an entry (a triangle, or a static shape with kStaticBit), over its bounds.
+  auto footprint = [&](uint32_t entry, int& x0, int& x1, int& z0, int& z1) {
+    float ax = BT_LARGE_FLOAT, az = BT_LARGE_FLOAT, bx = -BT_LARGE_FLOAT, bz = -BT_LARGE_FLOAT;
+    if (entry & kStaticBit) {
+      const btBroadphaseProxy* proxy = statics_[entry & ~kStaticBit]->getBroadphaseHandle();
+      ax = proxy->m_aabbMin.x();
+      az = proxy->m_aabbMin.z();
+      bx = proxy->m_aabbMax.x();
+      bz = proxy->m_aabbMax.z();
+    } else {
+      const Triangle& t = triangles_[entry];
+      const btTransform& pose = meshes_[t.mesh].pose;
+      for (const btVector3& v : t.v) {
+        btVector3 w = pose * v;
+        ax = std::min(ax, w.x());
+        az = std::min(az, w.z());
+        bx = std::max(bx, w.x());
+        bz = std::max(bz, w.z());
+      }
+    }
+    x0 = std::clamp(static_cast<int>((ax - kMargin - minX_) / cell_), 0, nx_ - 1);
+    x1 = std::clamp(static_cast<int>((bx + kMargin - minX_) / cell_), 0, nx_ - 1);
+    z0 = std::clamp(static_cast<int>((az - kMargin - minZ_) / cell_), 0, nz_ - 1);
+    z1 = std::clamp(static_cast<int>((bz + kMargin - minZ_) / cell_), 0, nz_ - 1);
+  };
+  const uint32_t triangleCount = static_cast<uint32_t>(triangles_.size());
+  const uint32_t staticCount = static_cast<uint32_t>(statics_.size());
+  auto forEachEntry = [&](auto&& f) {
+    for (uint32_t i = 0; i < triangleCount; ++i) f(i);
+    for (uint32_t i = 0; i < staticCount; ++i) f(i | kStaticBit);
+  };
+  // Two passes over the footprints: count per cell, then fill.
+  cellStart_.assign(static_cast<size_t>(nx_) * nz_ + 1, 0);
+  forEachEntry([&](uint32_t e) {
+    int x0, x1, z0, z1;
+    footprint(e, x0, x1, z0, z1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) ++cellStart_[static_cast<size_t>(z) * nx_ + x + 1];
+  });
+  for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+  cellTriangles_.resize(cellStart_.back());
+  std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+  forEachEntry([&](uint32_t e) {
+    int x0, x1, z0, z1;
+    footprint(e, x0, x1, z0, z1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) cellTriangles_[fill[static_cast<size_t>(z) * nx_ + x]++] = e;
+  });
+}
+
+bool RayGrid::TestTriangle(const Triangle& t, const btVector3& from, const btVector3& to,
+                           unsigned flags, btScalar& fraction, btVector3& normal) const {
+  // Bullet's own triangle ray test, step for step, so a hit lands where its tree walk puts it.
+  const btVector3 &vert0 = t.v[0], &vert1 = t.v[1], &vert2 = t.v[2];
+  const btVector3 v10 = vert1 - vert0, v20 = vert2 - vert0;
+  btVector3 triangleNormal = v10.cross(v20);
+  const btScalar dist = vert0.dot(triangleNormal);
+  btScalar distA = triangleNormal.dot(from);
+  distA -= dist;
+  btScalar distB = triangleNormal.dot(to);
+  distB -= dist;
+  if (distA * distB >= btScalar(0.0)) return false;
+  if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0 && distA <= btScalar(0.0))
+    return false;
+  const btScalar projLength = distA - distB;
+  const btScalar distance = distA / projLength;
+  if (!(distance < fraction)) return false;
+  btScalar edgeTolerance = triangleNormal.length2();
+  edgeTolerance *= btScalar(-0.0001);
+  btVector3 point;
+  point.setInterpolate3(from, to, distance);
+  const btVector3 v0p = vert0 - point, v1p = vert1 - point;
+  if (v0p.cross(v1p).dot(triangleNormal) < edgeTolerance) return false;
+  const btVector3 v2p = vert2 - point;
+  if (v1p.cross(v2p).dot(triangleNormal) < edgeTolerance) return false;
+  if (v2p.cross(v0p).dot(triangleNormal) < edgeTolerance) return false;
+  triangleNormal.normalize();
+  const bool flip =
+      (flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0.0);
+  normal = flip ? -triangleNormal : triangleNormal;
+  fraction = distance;
+  return true;
+}
+
+void RayGrid::CastTriangles(btCollisionWorld::RayResultCallback& callback, const btVector3& from,
+                            const btVector3& to) {
+  if (nx_ == 0) return;
+  if (++cast_ == 0) {  // the stamps wrapped: start them over
+    std::fill(stamp_.begin(), stamp_.end(), 0);
+    std::fill(staticStamp_.begin(), staticStamp_.end(), 0);
+    std::fill(meshCast_.begin(), meshCast_.end(), 0);
+    cast_ = 1;
+  }
+  const unsigned flags = callback.m_flags;
+  // The cells the segment's ground track crosses, in order along it (a 2D grid walk).
+  const float x0 = (from.x() - minX_) / cell_, z0 = (from.z() - minZ_) / cell_;
+  const float dx = (to.x() - from.x()) / cell_, dz = (to.z() - from.z()) / cell_;
+  // Clip the segment to the grid.
+  float tEnter = 0, tLeave = 1;
+  for (auto [p, d, n] : {std::tuple{x0, dx, nx_}, std::tuple{z0, dz, nz_}}) {
+    if (std::fabs(d) < 1e-12f) {
+      if (p < 0 || p > static_cast<float>(n)) return;
+      continue;
+    }
+    float a = (0 - p) / d, b = (static_cast<float>(n) - p) / d;
+    if (a > b) std::swap(a, b);
+    tEnter = std::max(tEnter, a);
+    tLeave = std::min(tLeave, b);
+  }
+  if (tEnter > tLeave) return;
+  int cx = std::clamp(static_cast<int>(x0 + dx * tEnter), 0, nx_ - 1);
+  int cz = std::clamp(static_cast<int>(z0 + dz * tEnter), 0, nz_ - 1);
+  const int sx = dx > 0 ? 1 : -1, sz = dz > 0 ? 1 : -1;
+  const float inf = BT_LARGE_FLOAT;
+  const float stepX = std::fabs(dx) < 1e-12f ? inf : std::fabs(1 / dx);
+  const float stepZ = std::fabs(dz) < 1e-12f ? inf : std::fabs(1 / dz);
+  float nextX = std::fabs(dx) < 1e-12f ? inf : ((cx + (sx > 0 ? 1 : 0)) - x0) / dx;
+  float nextZ = std::fabs(dz) < 1e-12f ? inf : ((cz + (sz > 0 ? 1 : 0)) - z0) / dz;
+  for (;;) {
+    const size_t c = static_cast<size_t>(cz) * nx_ + cx;
+    for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
+      const uint32_t i = cellTriangles_[k];
+      if (i & kStaticBit) {
+        CastStatic(callback, i & ~kStaticBit);
+        continue;
+      }
+      if (stamp_[i] == cast_) continue;
+      stamp_[i] = cast_;
+      const Triangle& t = triangles_[i];
+      if (meshCast_[t.mesh] != cast_) {
+        meshCast_[t.mesh] = cast_;
+        const Mesh& m = meshes_[t.mesh];
+        meshAllowed_[t.mesh] = callback.needsCollision(m.object->getBroadphaseHandle()) ? 1 : 0;
+        meshFrom_[t.mesh] = m.toLocal * from;
+        meshTo_[t.mesh] = m.toLocal * to;
+      }
+      if (!meshAllowed_[t.mesh]) continue;
+      btScalar fraction = callback.m_closestHitFraction;
+      btVector3 normal;
+      if (!TestTriangle(t, meshFrom_[t.mesh], meshTo_[t.mesh], flags, fraction, normal)) continue;
+      const btCollisionObject* object = meshes_[t.mesh].object;
+      btCollisionWorld::LocalShapeInfo shape;
+      shape.m_shapePart = 0;
+      shape.m_triangleIndex = t.index;
+      btCollisionWorld::LocalRayResult result(
+          object, &shape, object->getWorldTransform().getBasis() * normal, fraction);
+      callback.addSingleResult(result, true);
+    }
+    const float leave = std::min(nextX, nextZ);
+    // Nothing in a later cell can be closer than a hit already before this cell's far edge.
+    if (leave >= tLeave || callback.m_closestHitFraction <= leave) return;
+    if (nextX < nextZ) {
+      cx += sx;
+      nextX += stepX;
+    } else {
+      cz += sz;
+      nextZ += stepZ;
+    }
+    if (cx < 0 || cz < 0 || cx >= nx_ || cz >= nz_) return;
+  }
+}
+
+void RayGrid::CastObject(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o) {
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy || !callback.needsCollision(proxy)) return;
+  if (!SegmentMeetsBox(from_.getOrigin(), to_.getOrigin(), callback.m_closestHitFraction,
+                       proxy->m_aabbMin, proxy->m_aabbMax))
+    return;
+  btCollisionWorld::rayTestSingle(from_, to_, &o, o.getCollisionShape(), o.getWorldTransform(),
+                                  callback);
+}
+
+void RayGrid::CastStatic(btCollisionWorld::RayResultCallback& callback, uint32_t i) {
+  if (staticStamp_[i] == cast_) return;
+  staticStamp_[i] = cast_;
+  CastObject(callback, *statics_[i]);
+}
+
+void RayGrid::Cast(btCollisionWorld::RayResultCallback& callback, const btVector3& from,
+                   const btVector3& to) {
+  // Bullet's ray test starts from poses with no turn.
+  from_.setIdentity();
+  from_.setOrigin(from);
+  to_.setIdentity();
+  to_.setOrigin(to);
+  CastTriangles(callback, from, to);
+  for (btCollisionObject* o : moving_) CastObject(callback, *o);
+}
+
+}  // namespace bw

@@ -1,0 +1,65 @@
+// Ray casts for the track. The static triangle meshes (road, kerbs, ground, barriers) sit in a
+// uniform grid over the ground plane, with the other static shapes by their bounds, so a wheel's
+// short cast or an opponent's sensor ray tests the few triangles and shapes of the cells it
+// crosses instead of walking the broadphase and each mesh's tree. The moving bodies (the cars) are
+// few, tested one by one against their bounds. A hit is found with the same arithmetic Bullet's own
+// ray test uses, in each mesh's own space, so results match it.
+#pragma once
+
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+namespace bw {
+
+class RayGrid {
+ public:
+  // Rebuilds the grid from the world's static triangle meshes and lists its other objects; only
+  // objects whose collision group meets `rayMask` take part.
+  void Build(btCollisionWorld& world, int rayMask);
+  // The closest hit along the segment, reported to the callback as btCollisionWorld::rayTest
+  // does (with its flags); objects the callback's needsCollision refuses are skipped.
+  void Cast(btCollisionWorld::RayResultCallback& callback, const btVector3& from,
+            const btVector3& to);
+
+  size_t triangleCount() const { return triangles_.size(); }
+
+ private:
+  struct Mesh {
+    btCollisionObject* object;
+    btTransform pose;     // the mesh's own space to the world
+    btTransform toLocal;  // and back, as Bullet's ray test computes it
+  };
+  struct Triangle {
+    btVector3 v[3];  // in the mesh's own space
+    int mesh;
+    int index;  // its index in the mesh
+  };
+  void CastTriangles(btCollisionWorld::RayResultCallback& callback, const btVector3& from,
+                     const btVector3& to);
+  void CastObject(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o);
+  void CastStatic(btCollisionWorld::RayResultCallback& callback, uint32_t i);
+  bool TestTriangle(const Triangle& t, const btVector3& from, const btVector3& to, unsigned flags,
+                    btScalar& fraction, btVector3& normal) const;
+
+  std::vector<Mesh> meshes_;
+  std::vector<Triangle> triangles_;
+  std::vector<uint32_t> cellStart_;  // cells' triangle lists, one after another (CSR)
+  std::vector<uint32_t> cellTriangles_;
+  std::vector<uint32_t> stamp_;  // the cast that last tested each triangle
+  uint32_t cast_ = 0;
+  btTransform from_, to_;  // the ray of the cast under way
+  float minX_ = 0, minZ_ = 0, cell_ = 4;
+  int nx_ = 0, nz_ = 0;
+  std::vector<btCollisionObject*> statics_;  // static shapes other than triangle meshes
+  std::vector<uint32_t> staticStamp_;
+  std::vector<btCollisionObject*> moving_;  // everything else: the bodies
+  // Per-cast scratch: each mesh's ray in its own space, made on the mesh's first triangle.
+  std::vector<uint32_t> meshCast_;
+  std::vector<uint8_t> meshAllowed_;
+  std::vector<btVector3> meshFrom_, meshTo_;
+};
+
+}  // namespace bw
