@@ -57,16 +57,16 @@ void CarEffects::OnFrame() {
     WheelContact hit;
     if (!wheels_[i] || !wheels_[i]->GroundContact(hit)) continue;
     float slip = std::max(std::fabs(hit.sidewaysSlip), std::fabs(hit.forwardSlip));
-    if (slip > 0.3f && speed > 1)
+    if (slip > 0.4f && speed > 3)
       Emit(smokeOwed_[i], 45 * std::min(slip, 1.5f), dt, [&] {
         Particles::Puff p;
         p.position = hit.point + up * 0.2f + Spread(0.15f);
         p.velocity = velocity * 0.15f + Spread(0.8f) + up * 0.6f;
         p.color = smokeColor;
-        p.life = 1.6f;
-        p.size = 0.3f;
-        p.grow = 1.1f;
-        p.alpha = 0.45f;
+        p.life = 1.4f;
+        p.size = 0.35f;
+        p.grow = 0.7f;
+        p.alpha = 0.5f;
         p.rise = 0.8f;
         return p;
       });
@@ -78,9 +78,9 @@ void CarEffects::OnFrame() {
         p.velocity = velocity * 0.1f + Spread(1.2f) + up * 0.8f;
         p.color = dustColor;
         p.life = 1.1f;
-        p.size = 0.25f;
-        p.grow = 0.9f;
-        p.alpha = 0.4f;
+        p.size = 0.3f;
+        p.grow = 0.6f;
+        p.alpha = 0.45f;
         p.rise = 0.2f;
         return p;
       });
@@ -132,7 +132,7 @@ void CarEffects::OnFrame() {
     p.velocity = velocity * 0.5f - s.right * (side * 1.5f) + Spread(2.5f) + up * 1.5f;
     p.color = {1, 0.75f + 0.2f * Next(), 0.25f};
     p.life = 0.35f;
-    p.size = 0.06f;
+    p.size = 0.09f;
     p.grow = 0;
     p.alpha = 1;
     p.rise = -9;

@@ -1,12 +1,11 @@
 #include "platform/render/ScenePass.h"
 
-#include "platform/render/Gl.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Gl.h"
 #include "platform/render/MeshShapes.h"
 #include "platform/render/MeshView.h"
 #include "platform/render/Particles.h"
@@ -573,11 +572,16 @@ void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) 
     } else if (auto* puffs = dynamic_cast<Particles*>(c)) {
       for (size_t i = 0; i < puffs->count(); ++i) {
         const Particles::Puff& p = puffs->at(i);
+        // A soft round puff: opaque in the middle, clear at the rim.
         float a = p.alpha * (1 - p.age / p.life);
-        Vec3 r = v.right * p.size, u = v.up * p.size;
-        Vec3 q0 = p.position - r - u, q1 = p.position + r - u, q2 = p.position + r + u,
-             q3 = p.position - r + u;
-        for (Vec3 q : {q0, q1, q2, q0, q2, q3}) vertex(q, p.color, a);
+        static constexpr float kRim[7][2] = {{1, 0},  {0.5f, 0.87f},   {-0.5f, 0.87f},
+                                             {-1, 0}, {-0.5f, -0.87f}, {0.5f, -0.87f},
+                                             {1, 0}};
+        for (int k = 0; k < 6; ++k) {
+          vertex(p.position, p.color, a);
+          for (int e = k; e <= k + 1; ++e)
+            vertex(p.position + (v.right * kRim[e][0] + v.up * kRim[e][1]) * p.size, p.color, 0);
+        }
       }
     } else if (auto* tr = dynamic_cast<TrailRibbon*>(c)) {
       size_t n = tr->pointCount();
