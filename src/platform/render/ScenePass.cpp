@@ -163,6 +163,7 @@ void main() {
 )";
 
 constexpr int kFlatFloats = 7;  // position, rgba
+constexpr float kMaxCasterRadius = 12;
 constexpr int kShadowSegments = 16;
 
 Vec3 WorldScale(const Transform& t) {
@@ -212,8 +213,10 @@ bool ScenePass::MakeShadowMap(int size) {
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // One depth comparison a pixel on medium; high filters four (softer edges, more work).
+  GLint filter = quality_ == RenderQuality::High ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -459,7 +462,10 @@ bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, Render
   int model = depth_.Uniform("uModel");
   float reach = half * 1.5f;
   for (const Item& item : items_) {
-    if (item.view->alpha < 1 || item.view->emissive >= 1) continue;
+    // Cars and pickups cast; the ground's big batches only receive (their trees would cost a
+    // second drawing of the land for little to see).
+    if (item.view->alpha < 1 || item.view->emissive >= 1 || item.radius > kMaxCasterRadius)
+      continue;
     if ((item.centre - focus).Length() > reach + item.radius) continue;
     glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
     glBindVertexArray(item.gpu->vao);
