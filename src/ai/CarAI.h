@@ -1,6 +1,11 @@
 // The opponent driver: follows a waypoint loop, looks ahead with five sensor rays to steer around
 // obstacles (colliders tagged "Terrain" are not obstacles), drives the front wheels below its speed
 // limit and brakes the rear wheels while braking is set. It drives its wheels directly.
+// A level may also have it slow for bends (`BendGrip` above 0): it looks along its waypoints for
+// the bends it can reach, takes each at the speed that grip allows, and brakes all four wheels
+// to get there in time, and it slows for what its straight sensors see ahead (keeping its room
+// behind a slower car) while it steers round it. With `BendGrip` at 0 it drives as the rules above
+// say.
 #pragma once
 
 #include <array>
@@ -31,8 +36,14 @@ class CarAI final : public Component {
   Vec3 FrontSensorPosition{0, 0.2f, 0.5f};
   float FrontSideSensorPosition = 0;
   float FrontSensorAngle = 30;
+  float BendGrip = 0;     // m/s², sideways, it takes bends with; 0: no slowing for bends
+  float BendBraking = 5;  // m/s², the slowing it plans on before a bend
 
   int currentNode() const { return currectNode; }
+  // km/h: MaxSpeed, or lower before a bend the car could not take faster.
+  float SpeedLimit() const;
+  // km/h along the car's heading, from its body.
+  float GroundSpeed() const;
   bool isAvoiding() const { return avoiding; }
 
   void OnSceneStart() override;
@@ -49,7 +60,12 @@ class CarAI final : public Component {
   bool Sense(Vec3 origin, Vec3 direction, bool& hitTerrain, Vec3* normal = nullptr);
 
   std::vector<Transform*> nodes;
+  std::vector<float> nodeBendSpeed_;  // m/s the bend at each waypoint allows (with BendGrip)
+  std::vector<float> nodeGap_;        // m from each waypoint to the next
   int currectNode = 0;
+  bool bendBraking_ = false;
+  float bendOver_ = 0;        // m/s over the speed allowed
+  float followLimit_ = 1e9f;  // km/h: what its straight sensors saw ahead allows
   bool avoiding = false;
   RigidBody* body_ = nullptr;
   // The sensor rays that met an obstacle in the last step, for the development overlay.

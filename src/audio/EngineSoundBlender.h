@@ -86,6 +86,7 @@ class EngineSoundBlender : public Component {
   SoundSource* SetUpEngineAudioSource(const std::string& clip) {
     SoundSource& source = object().template Add<SoundSource>();
     source.clip = clip;
+    source.group = SoundGroup::Engine;
     source.volume = 0;
     source.loop = true;
     Random* random = scene().services().random;

@@ -1,17 +1,15 @@
 #include "game/Cli.h"
 
 #include <CLI/CLI.hpp>
-#include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <limits>
 #include <optional>
 
 #include "controls/ControlBindings.h"
+#include "game/CommandValues.h"
 #include "garage/CarSelector.h"
 #include "platform/app/Game.h"
 #include "platform/app/InputScript.h"
@@ -63,50 +61,6 @@ constexpr const char* kExitStatusHelp =
     "  4  no window or GL context could be opened, or the screenshot could not be written\n"
     "  5  the run's last progress could not be saved at its end (the message lists it)\n"
     "  6  an output (--events, --audio-out, --report) failed while being written";
-
-// Runs are counted in frames that fit a signed 32-bit count: about 414 days at 60 a second.
-constexpr uint64_t kMostFrames = std::numeric_limits<int32_t>::max();
-
-// The command line's numbers are read whole and in range: CLI11's own conversions let 1e23 pass
-// as a frame count, -1 as a seed and nan as seconds.
-CLI::Validator WholeNumber(uint64_t most) {
-  return CLI::Validator(
-      [most](std::string& text) -> std::string {
-        uint64_t value = 0;
-        const char* end = text.data() + text.size();
-        auto [stop, ec] = std::from_chars(text.data(), end, value);
-        if (text.empty() || ec != std::errc() || stop != end || value > most)
-          return "expected a whole number from 0 to " + std::to_string(most) + ", not '" + text +
-                 "'";
-        return {};
-      },
-      "0.." + std::to_string(most));
-}
-
-CLI::Validator Seconds() {
-  constexpr double kMostSeconds = static_cast<double>(kMostFrames) / 60.0;
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        // strtod, not from_chars: the browser build's C++ library reads no floating point there.
-        char* stop = nullptr;
-        const double value = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
-                                 ? -1
-                                 : std::strtod(text.c_str(), &stop);
-        if (!stop || stop != text.c_str() + text.size() || !std::isfinite(value) || value < 0 ||
-            value > kMostSeconds)
-          return "expected seconds from 0 to " + std::to_string(std::lround(kMostSeconds)) +
-                 ", not '" + text + "'";
-        return {};
-      },
-      "0.." + std::to_string(std::lround(kMostSeconds)));
-}
-
-// A name or a path: an empty one would quietly mean "none" (or the menu, or the player's save).
-const CLI::Validator kNamed(
-    [](std::string& text) -> std::string {
-      return text.empty() ? "expected a name, not an empty text" : "";
-    },
-    "");
 
 // "1280x720" into its two numbers; false for anything else.
 bool ParseSize(const std::string& text, DisplayOptions& display) {
@@ -292,13 +246,13 @@ int RunBeastway(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "no window, no sound device, fixed frame delta of 1/60 s");
   auto* validate = app.add_option("--validate", o.validate, "check every scene and template of DIR")
                        ->expected(0, 1);
-  app.add_option("--scene", o.scene, "start in this scene of the build list")->check(kNamed);
+  app.add_option("--scene", o.scene, "start in this scene of the build list")->check(NamedValue());
   app.add_option("--size", o.size, "window size, WxH");
   app.add_flag("--fullscreen", o.fullscreen, "full screen window");
   app.add_option("--quality", o.quality,
                  "low, medium or high drawing; auto: as the first seconds' frame time allows")
       ->check(CLI::IsMember({"auto", "low", "medium", "high"}));
-  app.add_option("--save", o.save, "the progress database file")->check(kNamed);
+  app.add_option("--save", o.save, "the progress database file")->check(NamedValue());
   app.add_option("--car", o.car, "set the garage position before the first scene");
   app.add_option("--seed", o.seed,
                  "seed of the game's one random generator (default 1): the engine sounds' "
@@ -313,15 +267,15 @@ int RunBeastway(int argc, char** argv) {
   auto* seconds =
       app.add_option("--seconds", o.seconds, "run round(S x 60) frames")->check(Seconds());
   frames->excludes(seconds);
-  app.add_option("--input", o.input, "scripted input (JSON)")->check(kNamed);
+  app.add_option("--input", o.input, "scripted input (JSON)")->check(NamedValue());
   app.add_flag("--autopilot", o.autopilot, "the player's car drives itself");
-  app.add_option("--events", o.events, "write JSON lines of what happened")->check(kNamed);
+  app.add_option("--events", o.events, "write JSON lines of what happened")->check(NamedValue());
   app.add_option("--audio-out", o.audioOut, "render the game's sound into a WAV file")
-      ->check(kNamed);
+      ->check(NamedValue());
   app.add_option("--report", o.report, "write what each car did in each race (JSON) at the end")
-      ->check(kNamed);
+      ->check(NamedValue());
   app.add_option("--screenshot", o.screenshot, "render --frames frames and write a PNG")
-      ->check(kNamed);
+      ->check(NamedValue());
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -60,6 +60,9 @@ void CarRecovery::OnSceneStart() {
   if (track_ && track_->samples().empty()) track_ = nullptr;
   if (IsPlayer())
     if (SceneObject* fade = scene().Find(kFadeName)) fade_.Reset(fade);
+  clock_.Reset(scene().FindFirst<TimeController>(/*includeInactive=*/true));
+  opponent_ = object().Find<CarAI>() != nullptr;
+  input_.Reset(object().Find<DriveInput>());
   mark_ = transform().position();
   markTime_ = tippedTime_ = 0;
   tipped_ = fading_ = false;
@@ -68,19 +71,20 @@ void CarRecovery::OnSceneStart() {
 }
 
 bool CarRecovery::Driven() const {
-  if (object().Find<CarAI>()) return true;
-  const DriveInput* input = object().Find<DriveInput>();
+  if (opponent_) return true;
+  const DriveInput* input = input_.get();
   return input && input->pedalState() != 0;
 }
 
 bool CarRecovery::ClockRuns() const {
-  const TimeController* clock = scene().FindFirst<TimeController>(/*includeInactive=*/true);
+  const TimeController* clock = clock_.get();
   return clock && clock->lapActive;
 }
 
 void CarRecovery::Request() {
   if (!track_ || fading_) return;
   fading_ = true;
+  putBack_ = false;
   fadeTime_ = 0;
 }
 
@@ -98,8 +102,10 @@ void CarRecovery::OnFrame() {
 
   if (fading_) {
     fadeTime_ += dt;
-    const bool before = fadeTime_ - dt < fadeSeconds;
-    if (before && fadeTime_ >= fadeSeconds) PutBack();
+    if (!putBack_ && fadeTime_ >= fadeSeconds) {
+      PutBack();
+      putBack_ = true;
+    }
     const float t = fadeSeconds > 0 ? fadeTime_ / fadeSeconds : 2.0f;
     SetFade(t < 1 ? t : std::max(0.0f, 2 - t));
     if (t >= 2) {
@@ -113,14 +119,17 @@ void CarRecovery::OnFrame() {
   const bool runs = ClockRuns();
   const Vec3 position = transform().position();
 
-  // On its side or roof.
+  // On its side or roof: one flip per time it goes over, put back while the race runs.
   const bool onSide = transform().up().y < kTippedUp;
   tippedTime_ = onSide ? tippedTime_ + dt : 0;
   if (!onSide) tipped_ = false;
-  if (onSide && !tipped_ && tippedTime_ >= tippedSeconds) {
+  if (onSide && tippedTime_ >= tippedSeconds) {
+    if (!tipped_) ++flips_;
     tipped_ = true;
-    ++flips_;
-    if (runs) Request();
+    if (runs) {
+      Request();
+      return;
+    }
   }
 
   // Driven but going nowhere. Idle cars and cars before the start keep restarting the count.

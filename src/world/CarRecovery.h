@@ -13,8 +13,10 @@
 
 namespace bw {
 
+class DriveInput;
 class Image;
 class RigidBody;
+class TimeController;
 class TrackShape;
 
 class CarRecovery final : public Component {
@@ -48,6 +50,9 @@ class CarRecovery final : public Component {
 
   RigidBody* body_ = nullptr;
   const TrackShape* track_ = nullptr;
+  Ref<TimeController> clock_;
+  Ref<DriveInput> input_;  // the player's pedals; none on an opponent
+  bool opponent_ = false;
   Ref<SceneObject> fade_;  // the player's fade image, if the level has one
   size_t lastSample_ = 0;
   Vec3 mark_;
@@ -55,7 +60,8 @@ class CarRecovery final : public Component {
   float tippedTime_ = 0;
   bool tipped_ = false;  // counted as a flip already
   bool fading_ = false;
-  float fadeTime_ = 0;  // since the fade started; the put-back is at fadeSeconds
+  bool putBack_ = false;  // in this fade
+  float fadeTime_ = 0;    // since the fade started; the put-back is at fadeSeconds
   bool keyWasDown_ = false;
   int flips_ = 0;
   int recoveries_ = 0;

@@ -7,6 +7,7 @@
 #include "platform/scene/Scene.h"
 #include "race/PassTrigger.h"
 #include "race/RaceFinish.h"
+#include "world/LevelLookups.h"
 
 namespace bw {
 
@@ -17,15 +18,6 @@ constexpr float kDefaultHalfWidth = 10.0f;  // metres, for a lap point without a
 Vec3 Flat(Vec3 v) {
   float length = std::sqrt(v.x * v.x + v.z * v.z);
   return length > 0 ? Vec3{v.x / length, 0, v.z / length} : Vec3{0, 0, 1};
-}
-
-// The active car the player drives: a body on an object tagged "Player".
-SceneObject* FindPlayerCar(const Scene& scene) {
-  for (Component* c : scene.components())
-    if (auto* body = dynamic_cast<RigidBody*>(c);
-        body && !c->destroyed() && c->IsActive() && body->object().tag() == "Player")
-      return &body->object();
-  return nullptr;
 }
 
 }  // namespace
@@ -59,7 +51,8 @@ void FinishGate::OnPhysicsStep() {
 
   SceneObject* car = car_.get();
   if (!car || !car->IsActive()) {
-    car = FindPlayerCar(scene());
+    RigidBody* body = FindPlayerCar(scene());
+    car = body ? &body->object() : nullptr;
     car_.Reset(car);
     if (car) last_ = car->transform().position();
   }

@@ -21,7 +21,7 @@ void CoinsMissing::OnFrame() {
   if (!label) return;
   if (missing > 0) {
     char text[48];
-    std::snprintf(text, sizeof text, "Need %d more", int(missing));
+    std::snprintf(text, sizeof text, "Need %d more coins", int(missing));
     label->SetText(text);
     label->color = {1, 0.6f, 0.45f};
   } else {

@@ -14,6 +14,7 @@
 #include "race/RaceClock.h"
 #include "race/RaceFinish.h"
 #include "race/TimedLevelFinish.h"
+#include "world/CarRecovery.h"
 #include "world/LevelLookups.h"
 
 namespace bw {
@@ -102,6 +103,7 @@ void RaceReport::StartRace(Scene& scene) {
     Watch w;
     w.car = &ai->object();
     w.driver = ai;
+    w.recovery = ai->object().Find<CarRecovery>();
     w.path = PathPoints(ai->path.get());
     w.record = race.cars.size();
     race.cars.push_back({.name = ai->object().name()});
@@ -117,6 +119,7 @@ void RaceReport::FindPlayer(Scene& scene) {
   RaceRecord& race = races_.back();
   Watch w;
   w.car = &body->object();
+  w.recovery = body->object().Find<CarRecovery>();
   w.path = line_;
   w.record = race.cars.size();
   race.cars.push_back({.name = body->object().name(), .player = true});
@@ -135,6 +138,10 @@ void RaceReport::Track(Watch& w, bool running) {
   float step = (p - w.last).Length();
   if (step < kTeleport) (running ? r.distance : r.movedBeforeStart) += step;
   w.last = p;
+  if (CarRecovery* recovery = w.recovery.get()) {
+    r.flips = recovery->flips();
+    r.recoveries = recovery->recoveries();
+  }
   if (w.driver) {
     int node = w.driver->currentNode();
     if (w.lastNode == 0 && node != 0) ++w.nodeZeroPasses;

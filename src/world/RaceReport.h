@@ -16,6 +16,7 @@
 namespace bw {
 
 class CarAI;
+class CarRecovery;
 class Scene;
 class SceneObject;
 class TimeController;
@@ -67,8 +68,9 @@ class RaceReport {
   struct Watch {
     Ref<SceneObject> car;
     CarAI* driver = nullptr;
-    std::vector<Vec3> path;  // the waypoints whose direction is the right way
-    size_t record = 0;       // index in the race's cars
+    Ref<CarRecovery> recovery;  // its put-backs and flips, where the car carries one
+    std::vector<Vec3> path;     // the waypoints whose direction is the right way
+    size_t record = 0;          // index in the race's cars
     Vec3 last;
     bool seen = false;
     int lastNode = 0;

@@ -14,6 +14,19 @@
 
 namespace bw {
 
+namespace {
+
+// Bounds of what a track may be: far beyond any level, near enough that building one takes
+// moments and little memory, and that no number overflows on the way.
+constexpr float kMaxDistance = 1e6f;   // metres: control points, distances along the road
+constexpr float kMaxSpan = 1000;       // metres: widths, offsets, spacings, style sizes
+constexpr double kMaxLength = 10000;   // metres around the control points
+constexpr double kMaxSamples = 10000;  // cross sections of the road
+constexpr size_t kMaxPoints = 1000;
+constexpr float kMinSceneryEvery = 5;  // metres: each piece looks along the whole road
+
+}  // namespace
+
 void FieldCodec<TrackPlacement>::Read(const Json& j, TrackPlacement& v, FieldReader& r) {
   if (!j.is_object() || !j.contains("object") || !j.contains("distance"))
     return r.Error(std::string("expected a ") + kName);
@@ -21,6 +34,9 @@ void FieldCodec<TrackPlacement>::Read(const Json& j, TrackPlacement& v, FieldRea
   FieldCodec<float>::Read(j["distance"], v.distance, r);
   if (j.contains("offset")) FieldCodec<float>::Read(j["offset"], v.offset, r);
   if (j.contains("height")) FieldCodec<float>::Read(j["height"], v.height, r);
+  if (std::fabs(v.distance) > kMaxDistance) r.Error("a placement's distance is within 1000 km");
+  if (std::fabs(v.offset) > kMaxSpan || std::fabs(v.height) > kMaxSpan)
+    r.Error("a placement's offset and height are at most 1000 m");
 }
 
 void FieldCodec<TrackLane>::Read(const Json& j, TrackLane& v, FieldReader& r) {
@@ -30,6 +46,9 @@ void FieldCodec<TrackLane>::Read(const Json& j, TrackLane& v, FieldReader& r) {
   if (j.contains("spacing")) FieldCodec<float>::Read(j["spacing"], v.spacing, r);
   if (j.contains("start")) FieldCodec<float>::Read(j["start"], v.start, r);
   if (v.spacing < 1) r.Error("a lane's waypoints are at least 1 m apart");
+  if (v.spacing > kMaxSpan) r.Error("a lane's waypoints are at most 1000 m apart");
+  if (std::fabs(v.offset) > kMaxSpan) r.Error("a lane's offset is at most 1000 m either side");
+  if (std::fabs(v.start) > kMaxDistance) r.Error("a lane's start is within 1000 km");
 }
 
 void FieldCodec<TrackStyle>::Read(const Json& j, TrackStyle& v, FieldReader& r) {
@@ -60,6 +79,8 @@ void FieldCodec<TrackStyle>::Read(const Json& j, TrackStyle& v, FieldReader& r) 
     for (const Number& n : kNumbers)
       if (key == n.key) {
         FieldCodec<float>::Read(value, v.*n.member, r);
+        if (std::fabs(v.*n.member) > kMaxSpan)
+          r.Error(std::string("style ") + n.key + " is at most 1000 m either way");
         known = true;
       }
     for (const Colour& c : kColours)
@@ -76,23 +97,18 @@ void FieldCodec<TrackStyle>::Read(const Json& j, TrackStyle& v, FieldReader& r) 
     }
     if (!known) r.Error("unknown style key '" + key + "'");
   }
+  if (v.sceneryEvery > 0 && v.sceneryEvery < kMinSceneryEvery)
+    r.Error("style sceneryEvery is 0 (no scenery) or at least 5 m");
 }
 
 void TrackBuilder::Describe(ClassBuilder<TrackBuilder>& c) {
   c.Field("points", &TrackBuilder::points)
       .Field("widths", &TrackBuilder::widths)
       .Field("spacing", &TrackBuilder::spacing)
-      .Check(
-          &TrackBuilder::spacing, [](const float& s) { return s >= 0.5f; },
-          "the road's cross sections are at least 0.5 m apart")
       .Field("lanes", &TrackBuilder::lanes)
       .Field("placements", &TrackBuilder::placements)
       .Validate([](const TrackBuilder& t, CheckReport& r) {
-        if (t.points.size() < 3) r.Error("points", "a track needs at least three control points");
-        if (!t.widths.empty() && t.widths.size() != 1 && t.widths.size() != t.points.size())
-          r.Error("widths", "give one width for all points, or one per point");
-        for (float w : t.widths)
-          if (w <= 0) r.Error("widths", "road widths are above 0");
+        for (auto& [field, message] : t.Problems()) r.Error(field, message);
       })
       .Generate(&TrackBuilder::Build);
   c.Field("style", &TrackBuilder::style);
@@ -146,8 +162,47 @@ void AddScenery(Scene& scene, Transform& parent, const TrackShape& shape, const 
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> TrackBuilder::Problems() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (points.size() < 3) out.emplace_back("points", "a track needs at least three control points");
+  if (points.size() > kMaxPoints)
+    out.emplace_back("points",
+                     "a track has at most " + std::to_string(kMaxPoints) + " control points");
+  bool inReach = true;
+  for (const Vec3& p : points)
+    inReach = inReach && std::fabs(p.x) <= kMaxDistance && std::fabs(p.y) <= kMaxDistance &&
+              std::fabs(p.z) <= kMaxDistance;
+  if (!inReach) out.emplace_back("points", "control points lie within 1000 km of the origin");
+  if (!widths.empty() && widths.size() != 1 && widths.size() != points.size())
+    out.emplace_back("widths", "give one width for all points, or one per point");
+  for (float w : widths)
+    if (!(w > 0 && w <= kMaxSpan)) {
+      out.emplace_back("widths", "road widths are above 0 and at most 1000 m");
+      break;
+    }
+  if (!(spacing >= 0.5f && spacing <= kMaxSpan))
+    out.emplace_back("spacing",
+                     "the road's cross sections are at least 0.5 m and at most 1000 m apart");
+  if (!out.empty()) return out;
+  // The closed loop through the points; the smooth line is a little longer.
+  double around = 0;
+  for (size_t i = 0; i < points.size(); ++i)
+    around += (points[(i + 1) % points.size()] - points[i]).Length();
+  auto metres = [](double m) { return std::to_string(static_cast<long long>(m)) + " m"; };
+  if (around < 1)
+    out.emplace_back("points", "the control points are all in one place");
+  else if (around > kMaxLength)
+    out.emplace_back("points", "the track is " + metres(around) +
+                                   " around its control points; at most " + metres(kMaxLength));
+  else if (around / spacing > kMaxSamples)
+    out.emplace_back("spacing", "the track would have more than " +
+                                    std::to_string(static_cast<long long>(kMaxSamples)) +
+                                    " cross sections; space them wider");
+  return out;
+}
+
 void TrackBuilder::Build() {
-  if (points.size() < 3) return;  // reported by the load check
+  if (!Problems().empty()) return;  // reported by the load check
   auto shape = std::make_shared<TrackShape>(points, widths, spacing);
   shape_ = shape;
   const TrackSetting& setting = FindTrackSetting(style.setting);
@@ -178,6 +233,7 @@ void TrackBuilder::Build() {
 }
 
 void TrackBuilder::PoseAt(float distance, float offset, Vec3& position, Quat& rotation) const {
+  if (!shape_) return;  // not built: the scene has errors and does not start
   TrackSample sample = shape_->At(distance);
   position = sample.position + sample.right * offset;
   float yaw = std::atan2(sample.forward.x, sample.forward.z) * kRadToDeg;

@@ -59,6 +59,9 @@ class TrackBuilder final : public Component {
   std::vector<TrackLane> lanes;
   std::vector<TrackPlacement> placements;
 
+  // What keeps the fields from making a track, as (field, message); checked before building.
+  std::vector<std::pair<std::string, std::string>> Problems() const;
+
   // The centre line, once built.
   const TrackShape* shape() const { return shape_.get(); }
   // The pose of the road at a distance (wrapped), `offset` metres to the right.

@@ -27,6 +27,7 @@ Vec3 CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
 TrackShape::TrackShape(std::vector<Vec3> points, std::vector<float> widths, float spacing) {
   const size_t n = points.size();
   if (n < 3) throw std::invalid_argument("a track needs at least three control points");
+  if (!(spacing > 0)) throw std::invalid_argument("a track's samples are more than 0 m apart");
   if (widths.empty()) widths.push_back(10);
   auto widthAt = [&](size_t i) {
     return widths.size() == 1 ? widths[0] : widths[i % widths.size()];
@@ -53,6 +54,10 @@ TrackShape::TrackShape(std::vector<Vec3> points, std::vector<float> widths, floa
   for (size_t i = 1; i < dense.size(); ++i)
     along[i] = along[i - 1] + (dense[i].p - dense[i - 1].p).Length();
   length_ = along.back();
+  // The builder's field checks keep real tracks far inside these.
+  if (!std::isfinite(length_) || length_ <= 0)
+    throw std::invalid_argument("a track's control points make no line of finite length");
+  if (length_ / spacing > 1e6f) throw std::invalid_argument("a track of over a million samples");
 
   int count = std::max(3, static_cast<int>(std::round(length_ / spacing)));
   float step = length_ / count;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ai/CarAI.h"
 #include "ai/Path.h"
 #include "platform/physics/PhysicsFixture.h"
@@ -150,6 +152,76 @@ TEST_F(CarAITest, DriveBelowMaxSpeedFromTheFrontLeftWheelAndRearBraking) {
   EXPECT_EQ(car_.wheels[2]->brakeTorque(), 900);
   EXPECT_EQ(car_.wheels[3]->brakeTorque(), 900);
   EXPECT_EQ(car_.wheels[0]->brakeTorque(), 0);
+}
+
+// A straight of 100 m, then a bend of 20 m radius to the right, as waypoints 5 m apart.
+std::vector<Vec3> StraightThenBend() {
+  std::vector<Vec3> nodes;
+  for (float z = 5; z <= 100; z += 5) nodes.push_back({0, 0, z});
+  for (int i = 1; i <= 8; ++i) {
+    float a = i * 0.25f;  // 5 m of arc each
+    nodes.push_back({20 - 20 * std::cos(a), 0, 100 + 20 * std::sin(a)});
+  }
+  return nodes;
+}
+
+TEST_F(CarAITest, WithBendGripItBrakesAllFourWheelsInTimeForABendAndOnlyThen) {
+  struct Case {
+    float bendGrip;
+    bool slows;
+  };
+  for (Case c : {Case{0, false}, Case{5, true}}) {
+    SCOPED_TRACE(c.bendGrip);
+    Reset();
+    CarAI& ai = Opponent(StraightThenBend());
+    ai.BendGrip = c.bendGrip;
+    ai.BendBraking = 4;
+    ai.MaxSpeed = 200;
+    Step();
+    car_.body->SetVelocity(car_.forward() * 25.0f);  // 90 km/h, 95 m before the bend
+    float braked = 0, atBend = 0;
+    // Until the bend's first waypoint is within reach.
+    for (int i = 0; i < 50 * 8 && ai.currentNode() < 21; ++i) {
+      Step();
+      if (car_.wheels[0]->brakeTorque() > 0) {
+        braked = car_.wheels[0]->brakeTorque();
+        for (auto* w : car_.wheels) EXPECT_EQ(w->brakeTorque(), braked);
+      }
+      atBend = car_.forwardSpeed();
+    }
+    if (!c.slows) {
+      EXPECT_EQ(braked, 0);  // the driver of the rules: no braking but the braking flag's
+      EXPECT_EQ(ai.SpeedLimit(), 200);
+      continue;
+    }
+    // At least a quarter of the car's mass slowed at BendBraking on each wheel's radius.
+    EXPECT_GE(braked, 1000 * 4 * car_.wheels[0]->radius / 4);
+    // Where the straight meets the arc the turn reads as a 40 m bend: sqrt(5 m/s² x 40 m) =
+    // 14.1 m/s, with the 20 m one 5 m on (10 m/s) in braking reach; it arrives there from 30 m/s.
+    EXPECT_LT(atBend, 14.2f);
+    EXPECT_GT(atBend, 10.0f);
+  }
+}
+
+TEST_F(CarAITest, WithBendGripItKeepsItsRoomBehindASlowerCarAndCreepsUpToAParkedOne) {
+  CarAI& ai = Opponent({{0, 0, 200}});
+  ai.BendGrip = 5;
+  ai.MaxSpeed = 200;
+  Obstacle({0, 0, 9}, {2, 1, 1});  // 8 m ahead of the sensors: room for 5 m/s
+  Step();
+  EXPECT_TRUE(ai.isAvoiding());
+  EXPECT_NEAR(ai.SpeedLimit(), (9 - 0.5f - 0.5f - 3) * 3.6f, 0.2f);
+  car_.body->SetVelocity(car_.forward() * 8.0f);
+  Step();
+  EXPECT_EQ(car_.wheels[0]->motorTorque(), 0);
+  EXPECT_GT(car_.wheels[0]->brakeTorque(), 0);
+  Reset();
+  CarAI& close = Opponent({{0, 0, 200}});
+  close.BendGrip = 5;
+  close.MaxSpeed = 200;
+  Obstacle({0, 0, 2.5f}, {2, 1, 1});  // nearly touching: it still crawls to steer round it
+  Step();
+  EXPECT_NEAR(close.SpeedLimit(), 2.5f * 3.6f, 1e-3);
 }
 
 TEST(CarAILoader, APathWithoutWaypointsIsRejected) {

@@ -26,6 +26,7 @@ TEST_P(LevelRace, IdleLosesOnceAtTheLimit) {
   EXPECT_NEAR(lost[0] - kClockStartFrame, level.limitSeconds * (level.timed ? 61 : 60), 2);
   EXPECT_EQ(run.AdShows(), 1);
   EXPECT_EQ(run.Stored("SaveCoins"), level.lossCoins);
+  EXPECT_EQ(run.Stored(std::string("BestTime") + level.scene), -1) << "a loss sets no best time";
 }
 
 TEST_P(LevelRace, TheAutopilotInTheBisonWinsOnceInsideTheLimit) {
@@ -40,6 +41,11 @@ TEST_P(LevelRace, TheAutopilotInTheBisonWinsOnceInsideTheLimit) {
   EXPECT_LT(won[0] - kClockStartFrame, (level.limitSeconds + level.bonusSeconds) * 60);
   EXPECT_EQ(run.AdShows(), 1);
   EXPECT_EQ(run.Stored("SaveCoins"), level.winCoins);
+  // The win's final time becomes the level's best, in tenths of a second.
+  int64_t tenths = (std::stoll(run.Text("WinMinuteText")) * 60 +
+                    std::stoll(run.Text("WinSecondText"))) * 10 +
+                   std::stoll(run.Text("WinMilliText"));
+  EXPECT_EQ(run.Stored(std::string("BestTime") + level.scene), tenths);
   std::printf("%s: won in %s%s%s, limit %d s\n", level.scene, run.Text("WinMinuteText").c_str(),
               run.Text("WinSecondText").c_str(), run.Text("WinMilliText").c_str(),
               level.limitSeconds + level.bonusSeconds);

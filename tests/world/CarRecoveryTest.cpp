@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "garage/CarSelector.h"
+#include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
 #include "support/TestGame.h"
 #include "world/CarRecovery.h"
@@ -99,6 +100,17 @@ TEST_F(CarRecoveryTest, APlayerCarOnItsRoofIsPutBackUprightAfterAFade) {
   EXPECT_GT(car_->Find<RigidBody>()->velocity().Length(), 8.0f);
 }
 
+TEST_F(CarRecoveryTest, ACarOverturnedBeforeTheStartIsPutBackOnceTheClockRuns) {
+  Place(*car_, car_->transform().position() + Vec3{0, 1.5f, 0}, Quat::FromEuler({0, 0, 180}));
+  Frames(kClockStartFrame - 10 - static_cast<int>(frame()));
+  EXPECT_EQ(recovery_->flips(), 1);
+  EXPECT_EQ(recovery_->recoveries(), 0) << "not before the start";
+  Frames(60);
+  EXPECT_EQ(recovery_->flips(), 1);
+  EXPECT_EQ(recovery_->recoveries(), 1);
+  ExpectOnTheRoad(*car_);
+}
+
 TEST_F(CarRecoveryTest, ADrivenCarThatGoesNowhereIsPutBackOnlyWhileTheClockRuns) {
   // The accelerator and the handbrake together: driven, and it cannot move.
   game_->PressWidget("Forward");
@@ -136,9 +148,11 @@ TEST_F(CarRecoveryTest, TheKeyAndTheButtonPutThePlayerBackAtTheLastPointItPassed
   Place(*car_, p + beside.right * (beside.width / 2 + 12) + Vec3{0, 0.3f, 0}, q);
   Frames(30);
 
-  game_->SetKey(Key::R, true);
+  Key r = Key::Count;
+  ASSERT_TRUE(KeyFromName("r", r)) << "input scripts name the key \"r\"";
+  game_->SetKey(r, true);
   Frames(60);
-  game_->SetKey(Key::R, false);
+  game_->SetKey(r, false);
   EXPECT_EQ(recovery_->recoveries(), 1);
   ExpectOnTheRoad(*car_);
   EXPECT_NEAR(Nearest(car_->transform().position()).distance, passed.distance, 3.0f);

@@ -8,6 +8,7 @@
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
 #include "world/Autopilot.h"
+#include "world/CarRecovery.h"
 #include "world/RaceReport.h"
 
 namespace bw {
@@ -44,7 +45,7 @@ struct ReportRun {
   }
 };
 
-TEST(RaceReport, AnIdlePlayerIsStuckWhileTheClockRunsAndTheOpponentsDriveOff) {
+TEST(RaceReport, OpponentsWaitOnTheGridAndAnIdlePlayerIsStuckWhileTheClockRuns) {
   ReportRun run;
   ASSERT_TRUE(run.game->StartScene(kLevel1));
   const int64_t raceFrames = 6 * 60;
@@ -58,7 +59,8 @@ TEST(RaceReport, AnIdlePlayerIsStuckWhileTheClockRunsAndTheOpponentsDriveOff) {
     SCOPED_TRACE(name);
     const CarRaceRecord& c = run.Car(name);
     EXPECT_FALSE(c.player);
-    EXPECT_GT(c.distance, 30);
+    EXPECT_LT(c.movedBeforeStart, 0.05);  // held through "3-2-1"
+    EXPECT_GT(c.distance, 30);            // and away once the clock runs
     EXPECT_EQ(c.stuckEpisodes, 0);
     EXPECT_EQ(c.wrongWaySeconds, 0);
     EXPECT_EQ(c.laps, 0);
@@ -70,6 +72,15 @@ TEST(RaceReport, AnIdlePlayerIsStuckWhileTheClockRunsAndTheOpponentsDriveOff) {
   EXPECT_EQ(p.stuckEpisodes, 1);
   EXPECT_NEAR(p.stuckSeconds, 6.0, 0.2);
   EXPECT_EQ(p.laps, 0);
+  EXPECT_EQ(p.recoveries, 0);
+
+  // A put-back is counted from the car's own recovery, and its jump is no distance driven.
+  SceneObject* player = run.game->scene()->Find(p.name);
+  ASSERT_NE(player, nullptr);
+  player->Find<CarRecovery>()->Request();
+  run.Run(60);
+  EXPECT_EQ(run.Player().recoveries, 1);
+  EXPECT_LT(run.Player().distance, 1.0);
 }
 
 TEST(RaceReport, TheAutopilotsLapIsOnePassOfTheFinishInTheFrameItWins) {

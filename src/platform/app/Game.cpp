@@ -137,7 +137,7 @@ void Game::SetKey(Key key, bool down) {
   if (input_.KeyHeld(key) == down) return;
   input_.SetKey(key, down);
   for (const WidgetBinding& b : bindings_)
-    if (b.control == WidgetBinding::Control::Key && b.key == key) Work(b, down);
+    if (b.control == WidgetBinding::Control::Key && b.key == key && Work(b, down)) break;
 }
 
 void Game::SetPad(PadControl control, bool down) {
@@ -145,7 +145,7 @@ void Game::SetPad(PadControl control, bool down) {
   if (held == down) return;
   held = down;
   for (const WidgetBinding& b : bindings_)
-    if (b.control == WidgetBinding::Control::Pad && b.pad == control) Work(b, down);
+    if (b.control == WidgetBinding::Control::Pad && b.pad == control && Work(b, down)) break;
 }
 
 void Game::WindowHidden() {
@@ -153,11 +153,17 @@ void Game::WindowHidden() {
     if (b.control == WidgetBinding::Control::WindowHidden) Work(b, true);
 }
 
-void Game::Work(const WidgetBinding& binding, bool down) {
-  if (binding.action == WidgetBinding::Action::Hold)
+bool Game::Work(const WidgetBinding& binding, bool down) {
+  if (binding.action == WidgetBinding::Action::Hold) {
     down ? PressWidget(binding.widget) : ReleaseWidget(binding.widget);
-  else if (down)
-    ClickWidget(binding.widget);
+    return false;
+  }
+  // A click goes to the first widget bound to the control that takes it, so one key can close
+  // what is open before it opens anything.
+  SceneObject* o = down && scene_ ? scene_->Find(binding.widget) : nullptr;
+  if (!o || !AcceptsPointer(*o)) return false;
+  ClickWidget(binding.widget);
+  return true;
 }
 
 }  // namespace bw

@@ -87,7 +87,8 @@ class Game final : public SceneControl, public PlayerInput {
   void WindowHidden();
 
  private:
-  void Work(const WidgetBinding& binding, bool down);
+  // True when it was a click that reached its widget: the control's later bindings wait.
+  bool Work(const WidgetBinding& binding, bool down);
 
   std::string contentDir_;
   SceneList scenes_;

@@ -1,11 +1,14 @@
 #include "platform/app/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/app/Game.h"
 #include "platform/scene/ClassRegistry.h"
+#include "platform/scene/JsonText.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
@@ -23,10 +26,8 @@ bool InputScript::Load(const std::string& path, std::string& error) {
 
 bool InputScript::Parse(const std::string& text, const std::string& label, std::string& error) {
   Json j;
-  try {
-    j = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    error = label + ": " + e.what();
+  if (!ParseJsonText(text, j, error)) {
+    error = label + ": " + error;
     return false;
   }
   if (!j.is_array()) {
@@ -76,6 +77,8 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
     if (e.contains("axis")) {
       if (!e["axis"].is_string() || !e.contains("value") || !e["value"].is_number())
         return fail("an axis event is {\"axis\": NAME, \"value\": NUMBER}");
+      if (!(std::fabs(e["value"].get<double>()) <= std::numeric_limits<float>::max()))
+        return fail("an axis value fits in a 32-bit float");
       ev.action = Action::Axis;
       ev.target = e["axis"].get<std::string>();
       ev.value = e["value"].get<float>();

@@ -68,12 +68,12 @@ class Checker {
              (shown ? ", with " + shown->name() + " shown" : "");
     for (const Placed& p : placed_) {
       if (!p.visible) continue;
-      if (p.cover != p.object &&
-          !Inside(p.rect, screen_))  // covers may reach past the edges Report(p.object, "off", "is
-                                     // off the " + label_ + " screen");
-        if (p.frame && !p.cover && !Inside(p.rect, p.frame->rect))
-          Report(p.object, "out",
-                 "sticks out of its panel '" + p.frame->object->name() + "' (" + label_ + ")");
+      // Covers may reach past the screen's edges.
+      if (p.cover != p.object && !Inside(p.rect, screen_))
+        Report(p.object, "off", "is off the " + label_ + " screen");
+      if (p.frame && !p.cover && !Inside(p.rect, p.frame->rect))
+        Report(p.object, "out",
+               "sticks out of its panel '" + p.frame->object->name() + "' (" + label_ + ")");
     }
     for (size_t i = 0; i < placed_.size(); ++i)
       for (size_t k = i + 1; k < placed_.size(); ++k) Overlap(placed_[i], placed_[k]);

@@ -82,6 +82,7 @@ RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const Displa
     if (f + 1 < frames) return;
     target->Bind();
     renderer->Draw(*g.scene(), target->width(), target->height());
+    renderer->EndFrame();
   });
   for (; f < frames && game.healthy(); ++f) game.RunFrame(input);
   if (frames == 0) renderer->Draw(*game.scene(), target->width(), target->height());
@@ -130,6 +131,7 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
                     renderer->stats().drawCalls);
       renderer->DrawOverlay(lines, readout, w, h);
     }
+    renderer->EndFrame();
     window->Present();
   });
   auto pump = [&](Game& g) {

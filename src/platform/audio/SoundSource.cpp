@@ -13,6 +13,7 @@ namespace bw {
 void SoundSource::Describe(ClassBuilder<SoundSource>& c) {
   c.Field("clip", &SoundSource::clip)
       .Field("volume", &SoundSource::volume)
+      .Field("group", &SoundSource::group)
       .Field("loop", &SoundSource::loop)
       .Field("pitch", &SoundSource::pitch)
       .Field("time", &SoundSource::time)
@@ -84,6 +85,11 @@ void SoundSource::OnDeactivated() {
   ReleaseVoice();
 }
 
+SoundSource::Volumes& SoundSource::Mix() {
+  static Volumes volumes;
+  return volumes;
+}
+
 void SoundSource::Advance(double seconds, Vec3 listenerPosition, Vec3 listenerVelocity) {
   Vec3 position = transform().position();
   Vec3 velocity = moved_ && seconds > 0 ? (position - lastPosition_) / static_cast<float>(seconds)
@@ -96,8 +102,10 @@ void SoundSource::Advance(double seconds, Vec3 listenerPosition, Vec3 listenerVe
   float heard = std::max(pitch, 0.0f) * shift;
   if (voice_) {
     SoundDevice& device = *system_->device();
-    device.SetVoice(voice_,
-                    {std::clamp(volume, 0.0f, 1.0f), heard, position, minDistance, maxDistance});
+    const Volumes& mix = Mix();
+    float gain = std::clamp(volume, 0.0f, 1.0f) * mix.all *
+                 (group == SoundGroup::Engine ? mix.engine : mix.effects);
+    device.SetVoice(voice_, {gain, heard, position, minDistance, maxDistance});
     if (startVoice_) device.StartVoice(voice_, *clip_, loop, time);
     startVoice_ = false;
   }

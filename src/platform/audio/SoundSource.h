@@ -15,9 +15,23 @@ namespace bw {
 class AudioSystem;
 class SoundClip;
 
+// Which volume setting a source follows besides the overall one.
+enum class SoundGroup { Effects, Engine };
+template <>
+struct EnumNames<SoundGroup> {
+  static constexpr std::pair<const char*, int> values[] = {{"effects", 0}, {"engine", 1}};
+};
+
 class SoundSource final : public Component {
  public:
   static void Describe(ClassBuilder<SoundSource>& c);
+
+  // The player's volumes, 0 to 1, for the whole run: every source's gain is multiplied by the
+  // overall one and its group's.
+  struct Volumes {
+    float all = 1, engine = 1, effects = 1;
+  };
+  static Volumes& Mix();
 
   // Starts the clip at `time` (a playing source restarts from the beginning).
   void Play();
@@ -38,6 +52,7 @@ class SoundSource final : public Component {
   float maxDistance = 500;
   float dopplerLevel = 1;
   bool playOnAwake = false;
+  SoundGroup group = SoundGroup::Effects;
 
   void OnCreate() override;
   void OnActivated() override;

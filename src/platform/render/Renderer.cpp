@@ -1,10 +1,10 @@
 #include "platform/render/Renderer.h"
 
-#include "platform/render/Gl.h"
 #include <stb_image_write.h>
 
 #include "platform/core/ContentDir.h"
 #include "platform/render/DriverAllocations.h"
+#include "platform/render/Gl.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
@@ -26,6 +26,21 @@ void Renderer::Draw(const Scene& scene, int width, int height) {
   scenePass_.Draw(scene, width, height, stats_);
   layout_.Build(scene, width, height);
   uiPass_.Draw(layout_, stats_);
+}
+
+Renderer::~Renderer() {
+  if (inFlight_) glDeleteSync(static_cast<GLsync>(inFlight_));
+}
+
+void Renderer::EndFrame() {
+#ifndef __EMSCRIPTEN__  // a browser paces its own frames and may not be waited on
+  if (inFlight_) {
+    glClientWaitSync(static_cast<GLsync>(inFlight_), GL_SYNC_FLUSH_COMMANDS_BIT, ~GLuint64{0});
+    glDeleteSync(static_cast<GLsync>(inFlight_));
+  }
+  inFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
+  glFlush();
 }
 
 void Renderer::DrawOverlay(const DebugDraw& lines, std::string_view readout, int width,

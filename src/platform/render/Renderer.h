@@ -28,6 +28,14 @@ class Renderer {
   void DrawOverlay(const DebugDraw& lines, std::string_view readout, int width, int height);
   void SetQuality(RenderQuality q) { scenePass_.SetQuality(q); }
   RenderQuality quality() const { return scenePass_.quality(); }
+  // Hands the frame's drawing to the driver and keeps at most one frame in flight: call once a
+  // frame, after the last draw. Software GL otherwise queues frame after frame, with their
+  // buffers, while nothing waits for it (an offscreen framebuffer, a window on SDL's offscreen
+  // driver, a busy machine), and memory grows with every frame.
+  void EndFrame();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
   // Of the last frame drawn.
   const RenderStats& stats() const { return stats_; }
   const UiLayout& layout() const { return layout_; }
@@ -38,6 +46,7 @@ class Renderer {
   UiPass uiPass_;
   UiLayout layout_;
   RenderStats stats_;
+  void* inFlight_ = nullptr;  // the fence of the frame handed over last (a GLsync)
 };
 
 // A framebuffer in GPU memory, for screenshots at any size whatever the window's.

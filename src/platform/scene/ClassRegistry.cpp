@@ -87,35 +87,49 @@ void FieldCodec<int32_t>::Read(const Json& j, int32_t& v, FieldReader& r) {
   r.Error("expected an integer, got " + JsonKind(j));
 }
 
-void FieldCodec<float>::Read(const Json& j, float& v, FieldReader& r) {
-  if (!j.is_number()) return r.Error("expected a number, got " + JsonKind(j));
+// A number that fits a float, or why it does not (checked before converting: a double beyond the
+// float range does not convert).
+static std::optional<std::string> ToFloat(const Json& j, float& out) {
+  if (!j.is_number()) return "expected a number, got " + JsonKind(j);
   double d = j.get<double>();
-  if (!std::isfinite(static_cast<float>(d)) && std::isfinite(d) &&
-      std::fabs(d) > 3.4028235e38 * (1 + 1e-7))
-    return r.Error("the number " + j.dump() + " is too large for a 32-bit float");
-  v = static_cast<float>(d);
+  if (!std::isfinite(d)) return std::string("expected a finite number");
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    return "the number " + j.dump() + " is too large for a 32-bit float";
+  out = static_cast<float>(d);
+  return std::nullopt;
 }
 
-static bool ReadFloats(const Json& j, float* out, size_t n) {
+void FieldCodec<float>::Read(const Json& j, float& v, FieldReader& r) {
+  if (auto error = ToFloat(j, v)) r.Error(*error);
+}
+
+// Reads [a, b, c...] of `n` numbers; false when it is not such a list, `error` set when a number
+// does not fit.
+static bool ReadFloats(const Json& j, float* out, size_t n, std::optional<std::string>& error) {
   if (!j.is_array() || j.size() != n) return false;
   for (size_t i = 0; i < n; ++i) {
     if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
+    if (auto e = ToFloat(j[i], out[i]); e && !error) error = *e;
   }
   return true;
 }
 
 void FieldCodec<Vec3>::Read(const Json& j, Vec3& v, FieldReader& r) {
   float f[3];
-  if (!ReadFloats(j, f, 3)) return r.Error("expected [x, y, z], got " + JsonKind(j));
+  std::optional<std::string> error;
+  if (!ReadFloats(j, f, 3, error)) return r.Error("expected [x, y, z], got " + JsonKind(j));
+  if (error) return r.Error(*error);
   v = {f[0], f[1], f[2]};
 }
 
 void FieldCodec<Quat>::Read(const Json& j, Quat& v, FieldReader& r) {
   float f[4];
-  if (ReadFloats(j, f, 3)) {
+  std::optional<std::string> error;
+  if (ReadFloats(j, f, 3, error)) {
+    if (error) return r.Error(*error);
     v = Quat::FromEuler({f[0], f[1], f[2]});
-  } else if (ReadFloats(j, f, 4)) {
+  } else if (ReadFloats(j, f, 4, error)) {
+    if (error) return r.Error(*error);
     v = Quat{f[0], f[1], f[2], f[3]}.Normalized();
   } else {
     r.Error("expected Euler angles [x, y, z] in degrees, got " + JsonKind(j));

@@ -62,6 +62,7 @@ SceneObject* Scene::Find(std::string_view name) const {
 }
 
 void Scene::RegisterComponent(Component& c) {
+  ++structureVersion_;
   c.order_ = nextOrder_++;
   components_.push_back(&c);
   if (const ClassInfo* info = ClassRegistry::Get().Find(typeid(c))) {
@@ -83,6 +84,7 @@ void Scene::RegisterComponent(Component& c) {
 }
 
 void Scene::OnActiveChanged(Component& c, bool active) {
+  ++structureVersion_;
   if (active) {
     if (!c.started_) {
       c.startPending_ = true;
@@ -199,6 +201,7 @@ void Scene::RunDelayedDestruction() {
 
 void Scene::DestroyTree(SceneObject& root) {
   // Children first marked gone, then hooks: every lookup already misses the whole tree.
+  ++structureVersion_;
   std::vector<SceneObject*> tree;
   root.transform().ForEachInSubtree([&](Transform& t) { tree.push_back(&t.object()); });
   for (SceneObject* o : tree) {
@@ -223,6 +226,7 @@ void Scene::Destroy(SceneObject& object) {
 
 void Scene::Destroy(Component& component) {
   if (component.destroyed()) return;
+  ++structureVersion_;
   component.token_->alive = false;
   if (component.created_ && component.object().IsActive()) component.OnDeactivated();
   if (component.created_) component.OnDestroyed();

@@ -5,9 +5,11 @@
 // and components created at run time in the order they were made.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -34,12 +36,29 @@ class Scene {
   SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
   SceneObject* Find(std::string_view name) const;
   // The first component of class T in hierarchy order; inactive objects only when asked.
+  // Answers are remembered until a component comes, goes or changes its activity, so a lookup
+  // in every step costs a few comparisons, not a walk of the scene.
   template <class T>
   T* FindFirst(bool includeInactive = false) const {
+    FirstFound* slot = nullptr;
+    for (FirstFound& f : firstFound_)
+      if (f.type == &typeid(T) && f.includeInactive == includeInactive) {
+        slot = &f;
+        break;
+      }
+    if (slot && slot->version == structureVersion_) return static_cast<T*>(slot->found);
+    T* found = nullptr;
     for (Component* c : components_)
       if (!c->destroyed() && (includeInactive || c->IsActive()))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
+        if ((found = dynamic_cast<T*>(c))) break;
+    if (!slot) {
+      slot = &firstFound_[nextFirstSlot_++ % firstFound_.size()];
+      slot->type = &typeid(T);
+      slot->includeInactive = includeInactive;
+    }
+    slot->version = structureVersion_;
+    slot->found = found;
+    return found;
   }
   // A deep copy of an object and its children, components and tuning; references inside the copied
   // tree point into the copy. Components of the copy get OnCreate at once.
@@ -102,6 +121,17 @@ class Scene {
   std::vector<DelayedDestroy> delayed_;
   std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
+
+  // FindFirst's remembered answers, good while structureVersion_ stands.
+  struct FirstFound {
+    const std::type_info* type = nullptr;
+    bool includeInactive = false;
+    uint64_t version = 0;
+    void* found = nullptr;
+  };
+  mutable std::array<FirstFound, 32> firstFound_{};
+  mutable size_t nextFirstSlot_ = 0;
+  uint64_t structureVersion_ = 1;  // raised when a component comes, goes or changes activity
 };
 
 }  // namespace bw

@@ -7,10 +7,16 @@
 #include <sstream>
 
 #include "platform/scene/ClassRegistry.h"
+#include "platform/scene/JsonText.h"
 
 namespace bw {
 
 namespace {
+
+// How deep templates may place templates, and objects sit under objects: enough for any level,
+// shallow enough that building and walking the tree never runs out of stack.
+constexpr int kMaxTemplateDepth = 32;
+constexpr int kMaxObjectLevels = 64;
 
 std::vector<std::string> Split(const std::string& path) {
   std::vector<std::string> parts;
@@ -52,7 +58,7 @@ class Build {
       : loader_(loader), scene_(scene), errors_(errors), fromSceneFile_(fromSceneFile) {}
 
   SceneObject* Object(const Json& j, Transform* parent, std::vector<SceneObject*> scopes,
-                      const std::string& file, bool newScope, int depth);
+                      const std::string& file, bool newScope, int depth, int level);
   void SetRequireReferences(bool require) { requireReferences_ = require; }
   void Generate();
   void Resolve();
@@ -282,15 +288,25 @@ void Build::AddToParts(SceneObject& root, const Json& add, const std::vector<Sce
   }
 }
 
+// `depth` counts templates placing templates, `level` objects under objects (a template's root is
+// at the level of its placement).
 SceneObject* Build::Object(const Json& j, Transform* parent, std::vector<SceneObject*> scopes,
-                           const std::string& file, bool newScope, int depth) {
+                           const std::string& file, bool newScope, int depth, int level) {
   if (!j.is_object()) {
     Error(file, parent ? parent->object().Path() : "", "", "",
           "expected an object, got " + JsonKind(j));
     return nullptr;
   }
-  if (depth > 32) {
-    Error(file, "", "", "template", "templates nest more than 32 deep (does one place itself?)");
+  if (depth > kMaxTemplateDepth) {
+    Error(file, "", "", "template",
+          "templates nest more than " + std::to_string(kMaxTemplateDepth) +
+              " deep (does one place itself?)");
+    return nullptr;
+  }
+  if (level > kMaxObjectLevels) {
+    Error(file, parent ? parent->object().Path() : "", "", "children",
+          "objects nest more than " + std::to_string(kMaxObjectLevels) +
+              " deep; keep the tree flatter");
     return nullptr;
   }
   static const std::set<std::string> kObjectKeys = {"name",       "tag",      "active",
@@ -321,7 +337,7 @@ SceneObject* Build::Object(const Json& j, Transform* parent, std::vector<SceneOb
       Error(file, label, "", "template", error);
       return nullptr;
     }
-    o = Object(*tj, parent, scopes, tfile, true, depth + 1);
+    o = Object(*tj, parent, scopes, tfile, true, depth + 1, level);
     if (!o) return nullptr;
     // The placed tree is the innermost scope of everything the placement sets.
     if (scopes.empty() || scopes.front() != o) scopes.insert(scopes.begin(), o);
@@ -349,7 +365,7 @@ SceneObject* Build::Object(const Json& j, Transform* parent, std::vector<SceneOb
       Error(file, o->Path(), "", "children", "expected a list of objects");
     } else {
       for (const Json& child : j["children"])
-        Object(child, &o->transform(), scopes, file, false, depth);
+        Object(child, &o->transform(), scopes, file, false, depth, level + 1);
     }
   }
   return o;
@@ -485,15 +501,19 @@ std::vector<SceneCheck>& SceneChecks() {
 }
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot be read";
     return false;
   }
-  try {
-    out = Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    error = path + ": " + e.what();
+  std::stringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  if (!ParseJsonText(text.str(), out, error)) {
+    error = path + ": " + error;
     return false;
   }
   return true;
@@ -527,7 +547,7 @@ std::vector<LoadError> SceneLoader::LoadJson(Scene& scene, const Json& j, const 
   scene.SetLoading(true);
   Build build(*this, scene, errors, true);
   build.SetRequireReferences(requireReferences);
-  for (const Json& o : j["objects"]) build.Object(o, nullptr, {}, file, false, 0);
+  for (const Json& o : j["objects"]) build.Object(o, nullptr, {}, file, false, 0, 0);
   build.Generate();
   build.Resolve();
   build.Check();
@@ -544,7 +564,8 @@ SceneObject* SceneLoader::PlaceTemplate(Scene& scene, const std::string& name,
   scene.SetLoading(true);
   Build build(*this, scene, errors, false);
   size_t before = errors.size();
-  SceneObject* root = build.Object(Json{{"template", name}}, nullptr, {}, "(run time)", false, 0);
+  SceneObject* root =
+      build.Object(Json{{"template", name}}, nullptr, {}, "(run time)", false, 0, 0);
   build.Generate();
   build.Resolve();
   build.Check();

@@ -1,5 +1,6 @@
 #include "platform/ui/Widgets.h"
 
+#include "platform/audio/SoundSource.h"
 #include "platform/core/EventLog.h"
 #include "platform/scene/Scene.h"
 
@@ -79,10 +80,17 @@ void Button::OnPointerDown() {
   if (interactable_) pressed_ = true;
 }
 
+Ref<SoundSource>& Button::ClickSound() {
+  static Ref<SoundSource> sound;
+  return sound;
+}
+
 void Button::OnPointerUp() {
   bool wasPressed = pressed_;
   pressed_ = false;
-  if (wasPressed && interactable_) Click();
+  if (!wasPressed || !interactable_) return;
+  if (SoundSource* click = ClickSound().get()) click->Play();
+  Click();
 }
 
 void Button::Click() {

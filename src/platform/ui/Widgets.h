@@ -11,6 +11,7 @@
 namespace bw {
 
 class SceneObject;
+class SoundSource;
 
 // Placement on a screen of the design size: an anchor point in [0, 1] of the screen (or of the
 // parent widget), an offset in design pixels from it, and a size. Drawing scales the design size to
@@ -149,6 +150,8 @@ class Button final : public Component {
   bool pressed() const { return pressed_; }
   // Runs the bound operations, as a finished tap does.
   void Click();
+  // The short sound every finished tap on a button plays, set by the scene that has one.
+  static Ref<SoundSource>& ClickSound();
   std::vector<ButtonCall> onClick;
 
   void OnPointerDown() override;

@@ -103,6 +103,11 @@ TEST(InputScript, RejectsMalformedEventsNamingThem) {
       {R"([{"frame": 2, "key": "shift", "down": true}])", "key is one of up, down"},
       {R"([{"frame": 2, "axis": "Horizontal"}])", "an axis event is"},
       {R"([{"frame": 2, "click": "A", "dleay": 3}])", "unknown key 'dleay'"},
+      {"[{\"frame\": 2,\n \"axis\": \"Horizontal\", \"value\": 1e999}]",
+       "s.json: line 2, column 33: number overflow parsing '1e999'"},
+      {R"([{"frame": 2, "axis": "Horizontal", "value": -1e300}])",
+       "an axis value fits in a 32-bit"},
+      {R"([{"frame": 2, "click": "A")", "s.json: line 1, column 26: syntax error"},
   };
   for (const Case& c : cases) {
     InputScript script;

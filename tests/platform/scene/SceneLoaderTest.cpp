@@ -102,19 +102,63 @@ TEST(SceneLoader, ReportsEveryProblemNotJustTheFirst) {
   EXPECT_EQ(l->errors.size(), 3u) << l->Messages();
 }
 
-TEST(SceneLoader, SyntaxErrorsGiveLineAndColumn) {
-  test::TempDir dir;
-  {
-    std::ofstream f(dir.File("Bad.json"));
-    f << "{\"objects\": [\n  {\"name\": \"A\",}\n]}";
+// An object with `levels` objects nested under it as children.
+std::string Nested(int levels) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < levels; ++i) text += R"({"name": "N", "children": [)";
+  text += R"({"name": "Leaf"})";
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text + "]}";
+}
+
+TEST(SceneLoader, EveryParserErrorGivesFileLineAndColumnNeverAnAbort) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;  // part of the one error
+  };
+  const Case cases[] = {
+      {"syntax", "{\"objects\": [\n  {\"name\": \"A\",}\n]}",
+       "Bad.json: line 2, column 16: syntax"},
+      {"number out of range", "{\"objects\": [\n {\"name\": \"A\", \"position\": [1e999, 0, 0]}]}",
+       "Bad.json: line 2, column 29: number overflow parsing '1e999'"},
+      {"negative out of range", "{\"objects\": [{\"name\": \"A\", \"scale\": [1, -1e400, 1]}]}",
+       "number overflow parsing '-1e400'"},
+      {"cut short", "{\"objects\": [{\"name\": \"A\"", "line 1, column 25: syntax error"},
+      {"empty", "", "Bad.json: line 1, column 1: syntax error"},
+      {"not text", "\xff\xfe{", "Bad.json: line 1, column 1: syntax error"},
+      {"lists too deep", std::string(300, '['), "line 1, column 257: lists and objects nest more"},
+      {"children far too deep", Nested(12000), "lists and objects nest more than 256 deep"},
+      {"children too deep", Nested(80),
+       "field 'children': objects nest more than 64 deep; keep the tree flatter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    std::ofstream(dir.File("Bad.json"), std::ios::binary) << c.text;
+    Time time;
+    Services services;
+    services.time = &time;
+    Scene scene("Bad", 0, services);
+    auto errors = SceneLoader(dir.path()).LoadFile(scene, dir.File("Bad.json"));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].ToString().find(c.message), std::string::npos) << errors[0].ToString();
   }
-  Time time;
-  Services services;
-  services.time = &time;
-  Scene scene("Bad", 0, services);
-  auto errors = SceneLoader(dir.path()).LoadFile(scene, dir.File("Bad.json"));
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].ToString().find("line 2"), std::string::npos) << errors[0].ToString();
+  // Nesting up to the limit loads.
+  auto deep = Load(Nested(63));
+  EXPECT_TRUE(deep->errors.empty()) << deep->Messages();
+}
+
+TEST(SceneLoader, NumbersBeyondAFloatAreRefusedWithTheField) {
+  auto l = Load(R"({"objects":[{"name":"A","position":[1e39, 0, 0],
+      "components":[{"class":"Label","fontSize":-1e300}]}]})");
+  ASSERT_EQ(l->errors.size(), 2u) << l->Messages();
+  EXPECT_EQ(l->errors[0].ToString(),
+            "test.json: object 'A', field 'position': the number 1e+39 is too large for a 32-bit "
+            "float");
+  EXPECT_EQ(l->errors[1].ToString(),
+            "test.json: object 'A', component 'Label', field 'fontSize': the number -1e+300 is too "
+            "large for a 32-bit float");
 }
 
 TEST(SceneLoader, TemplatesPlaceWithOverridesAndLocalReferences) {

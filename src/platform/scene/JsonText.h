@@ -1,0 +1,20 @@
+// Parses JSON text from files people edit (scenes, templates, the build list, input scripts).
+// Every problem the parser finds, a number out of range included, comes back as a message with the
+// line and column; nothing throws. Nesting is capped so that nothing that walks the tree later
+// runs out of stack.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/scene/ClassRegistry.h"
+
+namespace bw {
+
+// Deepest nesting of lists and objects a file may have.
+inline constexpr int kMaxJsonNesting = 256;
+
+// False with `error` = "line L, column C: what is wrong".
+bool ParseJsonText(std::string_view text, Json& out, std::string& error);
+
+}  // namespace bw

@@ -1,0 +1,71 @@
+// The player's settings: sound volumes (all, engine, effects), the driving controls' side and size,
+// auto-accelerate for one-handed play, the quality level and the frame-rate readout. They live for
+// the whole run, load from the save file when a scene starts and are stored, under keys of their
+// own, when they change. The settings panel's buttons call the operations below.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/scene/ClassRegistry.h"
+#include "platform/ui/Widgets.h"
+
+namespace bw {
+
+class ProgressStore;
+class SoundSource;
+
+struct PlayerSettings {
+  int32_t volume = 10, engineVolume = 10, effectsVolume = 10;  // 0 to 10
+  int32_t pedalsLeft = 0;                                      // 1: pedals on the left
+  int32_t buttonSize = 1;                                      // 0 small, 1 normal, 2 large
+  int32_t autoAccelerate = 0;
+  int32_t quality = 2;  // 0 low, 1 medium, 2 high
+  int32_t showFps = 0;
+
+  static PlayerSettings& Current();
+  // Bumped at every change, so what follows a setting sees when to look again.
+  static int32_t& Version();
+  void Load(const ProgressStore& store);
+  void Save(ProgressStore& store) const;
+  // The scale of the driving controls for the size setting.
+  float ControlScale() const;
+};
+
+class GameSettings final : public Component {
+ public:
+  static void Describe(ClassBuilder<GameSettings>& c);
+
+  Ref<SceneObject> settingsPanel;
+  Ref<Label> volumeText, engineText, effectsText, pedalsText, sizeText, autoText, qualityText,
+      fpsText;
+  Ref<Label> fpsReadout;        // the frame rate, shown while the setting is on
+  Ref<SoundSource> clickSound;  // what every button plays when tapped
+
+  void OnSceneStart() override;
+  void OnFrame() override;
+
+  void Open();
+  void Close();
+  void VolumeUp() { Step(PlayerSettings::Current().volume, 1); }
+  void VolumeDown() { Step(PlayerSettings::Current().volume, -1); }
+  void EngineUp() { Step(PlayerSettings::Current().engineVolume, 1); }
+  void EngineDown() { Step(PlayerSettings::Current().engineVolume, -1); }
+  void EffectsUp() { Step(PlayerSettings::Current().effectsVolume, 1); }
+  void EffectsDown() { Step(PlayerSettings::Current().effectsVolume, -1); }
+  void PedalSide() { Cycle(PlayerSettings::Current().pedalsLeft, 2); }
+  void ButtonSize() { Cycle(PlayerSettings::Current().buttonSize, 3); }
+  void AutoAccelerate() { Cycle(PlayerSettings::Current().autoAccelerate, 2); }
+  void Quality() { Cycle(PlayerSettings::Current().quality, 3); }
+  void ShowFps() { Cycle(PlayerSettings::Current().showFps, 2); }
+
+ private:
+  void Step(int32_t& value, int32_t by);
+  void Cycle(int32_t& value, int32_t count);
+  void Changed();
+  void Apply();
+  void ShowValues();
+  float fps_ = 60;
+  int32_t fpsShown_ = -1;
+};
+
+}  // namespace bw
