@@ -1,26 +1,31 @@
 # The front door: `make play` sets up, builds and runs the game; `make test` sets up, builds and runs
-# every test. `make test SANITIZE=1` does the same under the address and undefined sanitizers.
+# every test. `make test SANITIZE=1` does the same under the address and undefined sanitizers
+# (built with clang where it is installed: its checker also sees float-to-integer overflow).
 SANITIZE ?= 0
 JOBS ?= $(shell nproc)
 ifeq ($(SANITIZE),1)
 BUILD ?= build-sanitize
 CMAKE_FLAGS += -DBEASTWAY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+CLANG_FLAG = $$(command -v clang++ >/dev/null && echo -DCMAKE_CXX_COMPILER=clang++)
 else
 BUILD ?= build
 endif
+# The fuzz targets: built with clang in $(FUZZ_BUILD); `make fuzz` runs both for FUZZ_SECONDS.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
 
-.PHONY: setup configure build test play bench validate format clean web play-web
+.PHONY: setup configure build test play bench validate format clean web play-web fuzz fuzz-build
 
 setup:
 	@bash tools/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(CLANG_FLAG) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build $(if $(filter 1,$(SANITIZE)),,web)
+test: build $(if $(filter 1,$(SANITIZE)),,web fuzz-build)
 	@cd $(BUILD) && BEASTWAY_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) ctest --output-on-failure -j $(JOBS) --timeout 600
 
 play: build
@@ -31,6 +36,19 @@ bench: build
 
 validate: build
 	@$(BUILD)/beastway --validate
+
+# Skipped with a message where clang++ is missing; the test suite then skips its short fuzz run.
+fuzz-build: setup
+	@if command -v clang++ >/dev/null; then \
+	  cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DBEASTWAY_FUZZ=ON \
+	    -DBEASTWAY_TESTS=OFF -DBEASTWAY_BENCH=OFF >/dev/null && \
+	  cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene fuzz_input; \
+	else echo "fuzz: skipped: clang++ is not installed"; fi
+
+fuzz: fuzz-build
+	@bash tools/fuzz.sh scene $(FUZZ_SECONDS) $(FUZZ_BUILD) & s=$$!; \
+	  bash tools/fuzz.sh input $(FUZZ_SECONDS) $(FUZZ_BUILD); i=$$?; wait $$s; s=$$?; \
+	  [ $$s -eq 0 -o $$s -eq 77 ] && [ $$i -eq 0 -o $$i -eq 77 ]
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
@@ -48,4 +66,4 @@ play-web: web
 	@node tools/serve-web.mjs $(WEB_BUILD) $(or $(PORT),8080)
 
 clean:
-	@rm -rf build build-sanitize $(WEB_BUILD)
+	@rm -rf build build-sanitize $(FUZZ_BUILD) $(WEB_BUILD)

@@ -1,21 +1,16 @@
-// The game's ten engine sound classes, one per car controller class. They differ only in the
-// controller they read; the blending lives once in EngineSoundBlender.
+// Each car's engine sound: one EngineSoundBlender class per roster row, reading that car's own
+// controller class.
 #pragma once
 
 #include "audio/EngineSoundBlender.h"
 #include "vehicle/CarController.h"
+#include "vehicle/CarRoster.h"
 
 namespace bw {
 
-class CarAudi final : public EngineSoundBlender<CarController> {};
-class HeronCarAudio final : public EngineSoundBlender<HeronCarController> {};
-class DarkCarAudio final : public EngineSoundBlender<DarkStoatCarController> {};
-class BadgerCarAudio final : public EngineSoundBlender<BadgerCarController> {};
-class HawkCarAudi final : public EngineSoundBlender<HawkCarController> {};
-class MooseCarAudio final : public EngineSoundBlender<MooseCarController> {};
-class BisonCarAudio final : public EngineSoundBlender<BisonCarController> {};
-class IbexCarAudio final : public EngineSoundBlender<IbexCarController> {};
-class TapirCarAudio final : public EngineSoundBlender<TapirCarController> {};
-class GeckoCarAudio final : public EngineSoundBlender<GeckoCarController> {};
+#define BW_DECLARE_CAR_SOUND(name, Controller, Input, Sound, ...) \
+  class Sound final : public EngineSoundBlender<Controller> {};
+BW_CAR_ROSTER(BW_DECLARE_CAR_SOUND)
+#undef BW_DECLARE_CAR_SOUND
 
 }  // namespace bw

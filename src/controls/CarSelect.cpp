@@ -7,42 +7,23 @@
 namespace bw {
 
 namespace {
-using CarField = Ref<SceneObject> CarSelect::*;
-
-// The dispatch number of each car, in the order the active cars are tested (the last wins).
-struct Dispatch {
-  CarField car;
-  int32_t number;
-};
-constexpr Dispatch kDispatch[] = {{&CarSelect::TheTapirCar, 1}, {&CarSelect::darkStoat, 2},
-                                  {&CarSelect::ibexCar, 3},     {&CarSelect::GeckoCar, 4},
-                                  {&CarSelect::badgerCar, 5},   {&CarSelect::BisonCar, 6},
-                                  {&CarSelect::HeronCar, 7},    {&CarSelect::theMooseCar, 8}};
-
-// The car of each garage position, which is also the order the flags are set in.
-constexpr CarField kByGaragePosition[] = {
-    &CarSelect::BisonCar,  &CarSelect::theMooseCar, &CarSelect::HeronCar, &CarSelect::GeckoCar,
-    &CarSelect::badgerCar, &CarSelect::TheTapirCar, &CarSelect::ibexCar,  &CarSelect::darkStoat};
+// The garage positions of the level's cars in rising dispatch order: the order in which the
+// active cars are tested (the last wins).
+constexpr std::array<int32_t, kGarageCount> kByDispatch = [] {
+  std::array<int32_t, kGarageCount> order{};
+  size_t n = 0;
+  for (int32_t d = 0; d < static_cast<int32_t>(kDispatchCount); ++d)
+    for (const CarRow& row : kCarRoster)
+      if (row.dispatch == d && row.garage >= 0) order[n++] = row.garage;
+  return order;
+}();
 }  // namespace
 
 void CarSelect::Describe(ClassBuilder<CarSelect>& c) {
-  c.Field("TheTapirCar", &CarSelect::TheTapirCar)
-      .Required()
-      .Field("darkStoat", &CarSelect::darkStoat)
-      .Required()
-      .Field("ibexCar", &CarSelect::ibexCar)
-      .Required()
-      .Field("GeckoCar", &CarSelect::GeckoCar)
-      .Required()
-      .Field("BisonCar", &CarSelect::BisonCar)
-      .Required()
-      .Field("HeronCar", &CarSelect::HeronCar)
-      .Required()
-      .Field("theMooseCar", &CarSelect::theMooseCar)
-      .Required()
-      .Field("badgerCar", &CarSelect::badgerCar)
-      .Required()
-      .Field("CarSelectNumber", &CarSelect::CarSelectNumber);
+  for (int32_t g = 0; g < static_cast<int32_t>(kGarageCount); ++g)
+    c.Field(std::string(CarAtGarage(g)->levelField), &CarSelect::cars, static_cast<size_t>(g))
+        .Required();
+  c.Field("CarSelectNumber", &CarSelect::CarSelectNumber);
 }
 BW_REGISTER_COMPONENT(CarSelect);
 
@@ -54,14 +35,14 @@ void CarSelect::OnSceneStart() {
 void CarSelect::OnFrame() {
   scene().services().store->SetInt(kStoreKey, CarSelectNumber);
 
-  for (const Dispatch& d : kDispatch)
-    if (SceneObject* car = (this->*d.car).get(); car && car->IsActive()) CarSelectNumber = d.number;
+  for (int32_t g : kByDispatch)
+    if (SceneObject* car = cars[static_cast<size_t>(g)].get(); car && car->IsActive())
+      CarSelectNumber = CarAtGarage(g)->dispatch;
 
   const int32_t g = CarSelector::CarSelectorNumber;
-  if (g < 0 || g >= static_cast<int32_t>(std::size(kByGaragePosition))) return;
-  for (size_t i = 0; i < std::size(kByGaragePosition); ++i)
-    if (SceneObject* car = (this->*kByGaragePosition[i]).get())
-      car->SetActive(static_cast<int32_t>(i) == g);
+  if (g < 0 || g >= static_cast<int32_t>(kGarageCount)) return;
+  for (size_t i = 0; i < kGarageCount; ++i)
+    if (SceneObject* car = cars[i].get()) car->SetActive(static_cast<int32_t>(i) == g);
 }
 
 }  // namespace bw

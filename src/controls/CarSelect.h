@@ -2,9 +2,11 @@
 // dispatch number by which the pedals address that car's input component.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/scene/ClassRegistry.h"
+#include "vehicle/CarRoster.h"
 
 namespace bw {
 
@@ -13,14 +15,8 @@ class CarSelect final : public Component {
   static void Describe(ClassBuilder<CarSelect>& c);
   static constexpr const char* kStoreKey = "TheCarSelectNumber";
 
-  Ref<SceneObject> TheTapirCar;
-  Ref<SceneObject> darkStoat;
-  Ref<SceneObject> ibexCar;
-  Ref<SceneObject> GeckoCar;
-  Ref<SceneObject> BisonCar;
-  Ref<SceneObject> HeronCar;
-  Ref<SceneObject> theMooseCar;
-  Ref<SceneObject> badgerCar;
+  // The level's car objects by garage position, named in scenes by each car's level field.
+  std::array<Ref<SceneObject>, kGarageCount> cars;
   // The dispatch number: one frame behind the activation.
   int32_t CarSelectNumber = 0;
 

@@ -9,17 +9,12 @@
 
 namespace bw {
 
-const char* SpeedLabelFieldName(SpeedLabel label) {
-  static constexpr const char* kNames[] = {nullptr, "CurrentSpeedText", "CurrentText",
-                                           "Currenttext"};
-  return kNames[static_cast<int>(label)];
-}
-
-template <class Self, class C, SpeedLabel L, bool N>
-void CarUserControlT<Self, C, L, N>::Describe(ClassBuilder<Self>& c) {
-  using B = CarUserControlT<Self, C, L, N>;
-  if constexpr (L != SpeedLabel::None) c.Field(SpeedLabelFieldName(L), &B::speedText).Required();
-  if constexpr (N) c.Field("TimeToCount", &B::TimeToCount).Field("timerCount", &B::timerCount);
+template <class Self, class C, size_t R>
+void CarUserControlT<Self, C, R>::Describe(ClassBuilder<Self>& c) {
+  using B = CarUserControlT<Self, C, R>;
+  if constexpr (kShowsSpeed) c.Field(std::string(kCar.speedLabel), &B::speedText).Required();
+  if constexpr (kHasNitro)
+    c.Field("TimeToCount", &B::TimeToCount).Field("timerCount", &B::timerCount);
   c.Validate([](const Self& input, CheckReport& report) {
     if (!input.object().template Find<C>())
       report.Error("", "an input component drives the car controller on its own object: '" +
@@ -28,20 +23,20 @@ void CarUserControlT<Self, C, L, N>::Describe(ClassBuilder<Self>& c) {
   });
 }
 
-template <class Self, class C, SpeedLabel L, bool N>
-void CarUserControlT<Self, C, L, N>::OnCreate() {
+template <class Self, class C, size_t R>
+void CarUserControlT<Self, C, R>::OnCreate() {
   car_.Reset(object().template Find<C>());
 }
 
-template <class Self, class C, SpeedLabel L, bool N>
-void CarUserControlT<Self, C, L, N>::OnSceneStart() {
+template <class Self, class C, size_t R>
+void CarUserControlT<Self, C, R>::OnSceneStart() {
   // The pedals dispatch to this car's input components from now on.
   if (BackButton* b = BackButton::instance.get()) b->SetPlayer(object());
   if (ForwardButton* f = ForwardButton::instance.get()) f->SetPlayer(object());
 }
 
-template <class Self, class C, SpeedLabel L, bool N>
-void CarUserControlT<Self, C, L, N>::OnPhysicsStep() {
+template <class Self, class C, size_t R>
+void CarUserControlT<Self, C, R>::OnPhysicsStep() {
   const Input& in = *scene().services().input;
   const float steering = in.Axis("Horizontal");
   const float handbrake = in.Axis("Jump");
@@ -49,66 +44,45 @@ void CarUserControlT<Self, C, L, N>::OnPhysicsStep() {
   if (C* car = car_.get()) car->Move(steering, pedal, pedal, handbrake);
 }
 
-template <class Self, class C, SpeedLabel L, bool N>
-void CarUserControlT<Self, C, L, N>::OnFrame() {
-  if constexpr (L != SpeedLabel::None) {
+template <class Self, class C, size_t R>
+void CarUserControlT<Self, C, R>::OnFrame() {
+  if constexpr (kShowsSpeed) {
     if (Label* label = speedText.get(); label && car_)
       label->SetText(FormatBlankRounded(car_->speed));
   }
-  if constexpr (N) RunNitro();
+  if constexpr (kHasNitro) RunNitro();
 }
 
-template <class Self, class C, SpeedLabel L, bool N>
-void CarUserControlT<Self, C, L, N>::RunNitro() {
-  if constexpr (N) {
+template <class Self, class C, size_t R>
+void CarUserControlT<Self, C, R>::RunNitro() {
+  if constexpr (kHasNitro) {
     C* car = car_.get();
     if (!car) return;
     if (timerCount) {
       TimeToCount -= scene().time().deltaTime();
-      car->m_FullTorqueOverAllWheels = kBoostTorque;
-      car->m_Topspeed = kBoostTopspeed;
+      car->m_FullTorqueOverAllWheels = kCar.nitro.boostTorque;
+      car->m_Topspeed = kCar.nitro.boostTopspeed;
     }
     if (TimeToCount <= 0) {
-      TimeToCount = kBoostSeconds;
+      TimeToCount = kCar.nitro.seconds;
       timerCount = false;
-      car->m_FullTorqueOverAllWheels = kNormalTorque;
-      car->m_Topspeed = kNormalTopspeed;
+      car->m_FullTorqueOverAllWheels = kCar.nitro.normalTorque;
+      car->m_Topspeed = kCar.nitro.normalTopspeed;
     }
   }
 }
 
-template <class Self, class C, SpeedLabel L, bool N>
-void CarUserControlT<Self, C, L, N>::OnVolumeEntered(const Collider& other) {
-  if constexpr (N) {
+template <class Self, class C, size_t R>
+void CarUserControlT<Self, C, R>::OnVolumeEntered(const Collider& other) {
+  if constexpr (kHasNitro) {
     if (other.object().tag() == "Nitro") timerCount = true;
   }
 }
 
-template class CarUserControlT<CarUserControl, CarController>;
-template class CarUserControlT<TapirCarUserControl, TapirCarController,
-                               SpeedLabel::CurrentSpeedText>;
-template class CarUserControlT<DarkStoatUserController, DarkStoatCarController,
-                               SpeedLabel::CurrentText>;
-template class CarUserControlT<IbexCarUserController, IbexCarController, SpeedLabel::CurrentText>;
-template class CarUserControlT<GeckoCarUserControl, GeckoCarController, SpeedLabel::Currenttext>;
-template class CarUserControlT<BadgerCarUserController, BadgerCarController,
-                               SpeedLabel::CurrentText>;
-template class CarUserControlT<BisonCarUserController, BisonCarController, SpeedLabel::None, true>;
-template class CarUserControlT<HeronCarUserController, HeronCarController,
-                               SpeedLabel::CurrentSpeedText>;
-template class CarUserControlT<MooseCarUserController, MooseCarController,
-                               SpeedLabel::CurrentSpeedText>;
-template class CarUserControlT<HawkCarUserController, HawkCarController>;
-
-BW_REGISTER_COMPONENT(CarUserControl);
-BW_REGISTER_COMPONENT(TapirCarUserControl);
-BW_REGISTER_COMPONENT(DarkStoatUserController);
-BW_REGISTER_COMPONENT(IbexCarUserController);
-BW_REGISTER_COMPONENT(GeckoCarUserControl);
-BW_REGISTER_COMPONENT(BadgerCarUserController);
-BW_REGISTER_COMPONENT(BisonCarUserController);
-BW_REGISTER_COMPONENT(HeronCarUserController);
-BW_REGISTER_COMPONENT(MooseCarUserController);
-BW_REGISTER_COMPONENT(HawkCarUserController);
+#define BW_DEFINE_CAR_INPUT(name, Controller, Input, ...)                \
+  template class CarUserControlT<Input, Controller, RosterIndex(#name)>; \
+  BW_REGISTER_COMPONENT(Input);
+BW_CAR_ROSTER(BW_DEFINE_CAR_INPUT)
+#undef BW_DEFINE_CAR_INPUT
 
 }  // namespace bw

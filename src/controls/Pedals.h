@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/scene/ClassRegistry.h"
+#include "vehicle/CarRoster.h"
 
 namespace bw {
 
@@ -22,8 +23,8 @@ class PedalT : public Component {
   // The registered pedal of this kind: the first one created while none lives; it outlives
   // scenes and empties when its scene is unloaded.
   static inline Ref<Self> instance;
-  // Input components by dispatch number (0 the base car ... 8 the Moose).
-  static constexpr size_t kDispatchCount = 9;
+  // Input components by dispatch number (the roster's).
+  static constexpr size_t kDispatchCount = ::bw::kDispatchCount;
 
   // Holds the input components of `player`'s car, one slot per input class.
   void SetPlayer(SceneObject& player);

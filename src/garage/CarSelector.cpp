@@ -11,33 +11,20 @@ namespace bw {
 
 using C = CarSelector;
 
-// Models, information panels, buy panels: one row per kind, one column per garage position.
-const std::array<C::Group, 3> C::kPerCarObjects = {{
-    {&C::theBisonCar, &C::TheMooseCar, &C::theHeronCar, &C::theGeckoCar, &C::theBadgerCar,
-     &C::theTapirCar, &C::theibexCar, &C::theStoatcar},
-    {&C::TheBisonCarUI, &C::TheMooseCarUI, &C::theHeronCarUI, &C::TheGeckoCarUI, &C::TheBadgerCarUI,
-     &C::TheTapirCarUI, &C::theIbexCarUI, &C::theStoatCarUI},
-    {&C::BuyBisonCar, &C::BuyMooseCar, &C::buyHeronCar, &C::buyGeckoCar, &C::buyBadgerCar,
-     &C::buyTapirCar, &C::buyIbexCar, &C::buyStoatCar},
-}};
+namespace {
+constexpr C::PerCar C::*kGroups[] = {&C::models, &C::panels, &C::buyPanels};
+}  // namespace
 
 void CarSelector::Describe(ClassBuilder<CarSelector>& c) {
-  static const char* const kNames[3][kCarCount] = {
-      {"theBisonCar", "TheMooseCar", "theHeronCar", "theGeckoCar", "theBadgerCar", "theTapirCar",
-       "theibexCar", "theStoatcar"},
-      {"TheBisonCarUI", "TheMooseCarUI", "theHeronCarUI", "TheGeckoCarUI", "TheBadgerCarUI",
-       "TheTapirCarUI", "theIbexCarUI", "theStoatCarUI"},
-      {"BuyBisonCar", "BuyMooseCar", "buyHeronCar", "buyGeckoCar", "buyBadgerCar", "buyTapirCar",
-       "buyIbexCar", "buyStoatCar"},
-  };
   // Declaration order: models, information panels, the levels panel, buy panels.
-  auto group = [&](int g) {
-    for (int p = 0; p < kCarCount; ++p) c.Field(kNames[g][p], kPerCarObjects[g][p]).Required();
+  auto group = [&](C::PerCar C::*member, std::string_view CarRow::*field) {
+    for (int p = 0; p < kCarCount; ++p)
+      c.Field(std::string(CarAtGarage(p)->*field), member, static_cast<size_t>(p)).Required();
   };
-  group(0);
-  group(1);
+  group(&C::models, &CarRow::modelField);
+  group(&C::panels, &CarRow::panelField);
   c.Field("theLevelsPanel", &C::theLevelsPanel).Required();
-  group(2);
+  group(&C::buyPanels, &CarRow::buyField);
   c.Op("NextCar", &C::NextCar)
       .Op("PrevCar", &C::PrevCar)
       .Op("Button", &C::Button)
@@ -56,9 +43,10 @@ void CarSelector::OnSceneStart() {
 void CarSelector::OnFrame() {
   CarSelectorNumber = std::clamp(CarSelectorNumber, int32_t{0}, kLastPosition);
   scene().services().store->SetInt(kGaragePositionKey, CarSelectorNumber);
-  for (const Group& group : kPerCarObjects)
+  for (PerCar C::*group : kGroups)
     for (int p = 0; p < kCarCount; ++p)
-      if (SceneObject* o = (this->*group[p]).get()) o->SetActive(p == CarSelectorNumber);
+      if (SceneObject* o = (this->*group)[static_cast<size_t>(p)].get())
+        o->SetActive(p == CarSelectorNumber);
 }
 
 // Saturating at the ends of the integer range only, where a stored position of that size would

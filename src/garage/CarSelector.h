@@ -9,27 +9,25 @@
 
 #include "garage/ProgressKeys.h"
 #include "platform/scene/ClassRegistry.h"
+#include "vehicle/CarRoster.h"
 
 namespace bw {
 
 class CarSelector final : public Component {
  public:
   static void Describe(ClassBuilder<CarSelector>& c);
-  static constexpr int kCarCount = 8;
+  static constexpr int kCarCount = static_cast<int>(kGarageCount);
   static constexpr int32_t kLastPosition = kCarCount - 1;
 
   // Garage position 0 to 7 (Bison, Moose, Heron, Gecko, Badger, Tapir, Ibex, Stoat); lives from
   // program start to end, 0 at start. Kept in range by the per-frame step only.
   static inline int32_t CarSelectorNumber = 0;
 
-  // Car models, information panels and buy panels, each in garage order.
-  Ref<SceneObject> theBisonCar, TheMooseCar, theHeronCar, theGeckoCar, theBadgerCar, theTapirCar,
-      theibexCar, theStoatcar;
-  Ref<SceneObject> TheBisonCarUI, TheMooseCarUI, theHeronCarUI, TheGeckoCarUI, TheBadgerCarUI,
-      TheTapirCarUI, theIbexCarUI, theStoatCarUI;
+  // Car models, information panels and buy panels, each by garage position, named in scenes by
+  // the roster's fields for them.
+  using PerCar = std::array<Ref<SceneObject>, kGarageCount>;
+  PerCar models, panels, buyPanels;
   Ref<SceneObject> theLevelsPanel;
-  Ref<SceneObject> BuyBisonCar, BuyMooseCar, buyHeronCar, buyGeckoCar, buyBadgerCar, buyTapirCar,
-      buyIbexCar, buyStoatCar;
 
   void OnSceneStart() override;
   void OnFrame() override;
@@ -40,10 +38,6 @@ class CarSelector final : public Component {
   void Button(const std::string& sceneName);
   void LevelsPanel();
   void mainMenu();
-
- private:
-  using Group = std::array<Ref<SceneObject> CarSelector::*, kCarCount>;
-  static const std::array<Group, 3> kPerCarObjects;
 };
 
 }  // namespace bw

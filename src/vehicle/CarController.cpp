@@ -274,26 +274,11 @@ void CarControllerT<Self, D>::AdjustTorque(float forwardSlip) {
   if (m_CurrentTorque > m_FullTorqueOverAllWheels) m_CurrentTorque = m_FullTorqueOverAllWheels;
 }
 
-template class CarControllerT<CarController>;
-template class CarControllerT<BisonCarController, 150>;
-template class CarControllerT<MooseCarController>;
-template class CarControllerT<HeronCarController>;
-template class CarControllerT<GeckoCarController>;
-template class CarControllerT<BadgerCarController>;
-template class CarControllerT<TapirCarController>;
-template class CarControllerT<IbexCarController>;
-template class CarControllerT<DarkStoatCarController>;
-template class CarControllerT<HawkCarController>;
-
-BW_REGISTER_COMPONENT(CarController);
-BW_REGISTER_COMPONENT(BisonCarController);
-BW_REGISTER_COMPONENT(MooseCarController);
-BW_REGISTER_COMPONENT(HeronCarController);
-BW_REGISTER_COMPONENT(GeckoCarController);
-BW_REGISTER_COMPONENT(BadgerCarController);
-BW_REGISTER_COMPONENT(TapirCarController);
-BW_REGISTER_COMPONENT(IbexCarController);
-BW_REGISTER_COMPONENT(DarkStoatCarController);
-BW_REGISTER_COMPONENT(HawkCarController);
+#define BW_DEFINE_CAR_CONTROLLER(name, Controller, Input, Sound, dispatch, garage, price, key, \
+                                 topspeed, ...)                                                \
+  template class CarControllerT<Controller, topspeed>;                                         \
+  BW_REGISTER_COMPONENT(Controller);
+BW_CAR_ROSTER(BW_DEFINE_CAR_CONTROLLER)
+#undef BW_DEFINE_CAR_CONTROLLER
 
 }  // namespace bw

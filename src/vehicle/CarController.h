@@ -2,9 +2,9 @@
 // brake and handbrake, and it sets the four wheels' steer angles and torques, keeps the car under
 // its top speed, runs the gearbox and rev model, the grip assists and the wheel-slip effects.
 //
-// The ten controller classes of the game behave alike: the behaviour lives once in
-// CarControllerT, and each class is a one-line final class registered under its own name, so each
-// car's input, sound and speed readout find the class that belongs to them.
+// The controller classes of the game behave alike: the behaviour lives once in CarControllerT, and
+// each car of the roster (vehicle/CarRoster.h) has its own final class registered under its own
+// name, so each car's input, sound and speed readout find the class that belongs to them.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/scene/ClassRegistry.h"
+#include "vehicle/CarRoster.h"
 #include "vehicle/CarTypes.h"
 
 namespace bw {
@@ -104,22 +105,16 @@ class CarControllerT : public Component {
   const WheelContact* groundOverride_ = nullptr;
 };
 
-// clang-format off
-class CarController final : public CarControllerT<CarController> {};
-class MooseCarController final : public CarControllerT<MooseCarController> {};
-class HeronCarController final : public CarControllerT<HeronCarController> {};
-class GeckoCarController final : public CarControllerT<GeckoCarController> {};
-class BadgerCarController final : public CarControllerT<BadgerCarController> {};
-class TapirCarController final : public CarControllerT<TapirCarController> {};
-class IbexCarController final : public CarControllerT<IbexCarController> {};
-class DarkStoatCarController final : public CarControllerT<DarkStoatCarController> {};
-class HawkCarController final : public CarControllerT<HawkCarController> {};
-// The upgradable car: its nitro and upgrade panel write the full torque and top speed.
-class BisonCarController final : public CarControllerT<BisonCarController, 150> {
- public:
-  using CarControllerT::m_FullTorqueOverAllWheels;
-  using CarControllerT::m_Topspeed;
-};
-// clang-format on
+// One final class per roster row, registered under its own name. The Bison's nitro and upgrade
+// panel write the full torque and top speed of its class.
+#define BW_DECLARE_CAR_CONTROLLER(name, Controller, Input, Sound, dispatch, garage, price, key, \
+                                  topspeed, ...)                                                \
+  class Controller final : public CarControllerT<Controller, topspeed> {                        \
+   public:                                                                                      \
+    using CarControllerT::m_FullTorqueOverAllWheels;                                            \
+    using CarControllerT::m_Topspeed;                                                           \
+  };
+BW_CAR_ROSTER(BW_DECLARE_CAR_CONTROLLER)
+#undef BW_DECLARE_CAR_CONTROLLER
 
 }  // namespace bw

@@ -30,13 +30,10 @@ void CheckCars(const Scene& scene, const Problem& problem) {
   const CarSelect* select = scene.FindFirst<CarSelect>(true);
   if (!select)
     return problem(std::string("has no CarSelect with the eight garage cars (place LevelCars)"));
-  const Ref<SceneObject>* cars[] = {&select->BisonCar, &select->theMooseCar, &select->HeronCar,
-                                    &select->GeckoCar, &select->badgerCar,   &select->TheTapirCar,
-                                    &select->ibexCar,  &select->darkStoat};
-  for (const Ref<SceneObject>* car : cars) {
-    if (!*car) return problem(std::string("its CarSelect lacks one of the eight garage cars"));
-    if ((*car)->IsActiveSelf())
-      problem("the garage car '" + (*car)->name() +
+  for (const Ref<SceneObject>& car : select->cars) {
+    if (!car) return problem(std::string("its CarSelect lacks one of the eight garage cars"));
+    if (car->IsActiveSelf())
+      problem("the garage car '" + car->name() +
               "' starts active; all eight start inactive and CarSelect enables the chosen one");
   }
 }

@@ -19,8 +19,8 @@ namespace {
 // moments and little memory, and that no number overflows on the way.
 constexpr float kMaxDistance = 1e6f;   // metres: control points, distances along the road
 constexpr float kMaxSpan = 1000;       // metres: widths, offsets, spacings, style sizes
-constexpr double kMaxLength = 20000;   // metres around the control points
-constexpr double kMaxSamples = 20000;  // cross sections of the road
+constexpr double kMaxLength = 10000;   // metres around the control points
+constexpr double kMaxSamples = 10000;  // cross sections of the road
 constexpr size_t kMaxPoints = 1000;
 constexpr float kMinSceneryEvery = 5;  // metres: each piece looks along the whole road
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/scene/Scene.h"
+#include "vehicle/CarRoster.h"
 
 namespace bw {
 
@@ -55,10 +56,6 @@ constexpr std::string_view kUniqueNames[] = {"Forward",
                                              "UpgradeNitro",
                                              "UpgradeButton"};
 
-// The cars a player buys: each has a buy button and a lock object (MooseButton, MooseObject).
-constexpr std::string_view kBoughtCars[] = {"Moose", "Heron", "Gecko", "Badger",
-                                            "Tapir", "Ibex",  "Stoat"};
-
 bool EndsWith(std::string_view s, std::string_view end) {
   return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
@@ -68,8 +65,10 @@ bool EndsWith(std::string_view s, std::string_view end) {
 bool MustBeUnique(std::string_view name) {
   if (std::find(std::begin(kUniqueNames), std::end(kUniqueNames), name) != std::end(kUniqueNames))
     return true;
-  for (std::string_view car : kBoughtCars)
-    if (name.size() == car.size() + 6 && name.substr(0, car.size()) == car &&
+  // The cars a player buys: each has a buy button and a lock object (MooseButton, MooseObject).
+  for (size_t i = 0; i < kCarsOnSale; ++i)
+    if (std::string_view car = CarOnSale(i).unlockName;
+        name.size() == car.size() + 6 && name.substr(0, car.size()) == car &&
         (EndsWith(name, "Button") || EndsWith(name, "Object")))
       return true;
   // Level buttons: "Level" digits "Button".

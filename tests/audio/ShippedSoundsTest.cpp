@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/audio/WavFile.h"
+#include "vehicle/CarRoster.h"
 
 namespace bw {
 namespace {
@@ -54,29 +55,20 @@ TEST(ShippedSounds, EveryClipTheContentNamesIsAPlayableFile) {
 }
 
 TEST(ShippedSounds, EachCarTemplateSoundsWithItsOwnController) {
-  const std::pair<const char*, const char*> pairs[] = {{"CarController", "CarAudi"},
-                                                       {"HeronCarController", "HeronCarAudio"},
-                                                       {"DarkStoatCarController", "DarkCarAudio"},
-                                                       {"BadgerCarController", "BadgerCarAudio"},
-                                                       {"HawkCarController", "HawkCarAudi"},
-                                                       {"MooseCarController", "MooseCarAudio"},
-                                                       {"BisonCarController", "BisonCarAudio"},
-                                                       {"IbexCarController", "IbexCarAudio"},
-                                                       {"TapirCarController", "TapirCarAudio"},
-                                                       {"GeckoCarController", "GeckoCarAudio"}};
   int cars = 0;
   for (auto& e : fs::directory_iterator(kContent / "templates")) {
     Json t = Json::parse(std::ifstream(e.path()));
     std::set<std::string> classes;
     for (auto& c : t.value("components", Json::array())) classes.insert(c.value("class", ""));
-    for (auto [controller, audio] : pairs) {
+    for (const CarRow& car : kCarRoster) {
+      const std::string controller(car.controller), audio(car.sound);
       if (!classes.count(controller)) continue;
       ++cars;
       EXPECT_TRUE(classes.count(audio))
           << e.path().filename() << " has a " << controller << " but no " << audio;
     }
   }
-  EXPECT_GE(cars, 8);
+  EXPECT_GE(cars, static_cast<int>(kGarageCount));
 }
 
 }  // namespace

@@ -12,15 +12,20 @@ namespace {
 
 using cartest::CarGame;
 
-// One car per input class, in dispatch order, then the Hawk. All start inactive, so none registers
-// by itself.
-constexpr const char* kCarNames[] = {"Base",   "Tapir", "DarkStoat", "Ibex",  "Gecko",
-                                     "Badger", "Bison", "Heron",     "Moose", "Hawk"};
+// One car per input class, in dispatch order, then the Hawk (no dispatch number). All start
+// inactive, so none registers by itself.
+const std::vector<std::string> kCarNames = [] {
+  std::vector<std::string> names;
+  for (size_t d = 0; d < kDispatchCount; ++d)
+    names.emplace_back(CarWithDispatch(static_cast<int32_t>(d))->name);
+  names.emplace_back(kCarRoster[RosterIndex("Hawk")].name);
+  return names;
+}();
 
 Json InputScene(bool secondPedals = false) {
   Json objects = Json::array();
   for (size_t i = 0; i < std::size(kCarNames); ++i) {
-    const std::string name = kCarNames[i];
+    const std::string& name = kCarNames[i];
     objects.push_back(cartest::PlaceCar(name == "Base" ? "Car" : name, name,
                                         {6.0f * static_cast<float>(i), 0.1f, 0}, {}, false));
   }
@@ -43,13 +48,13 @@ TEST(Pedals, APressReachesOnlyTheRegisteredCarOfTheDispatchNumber) {
   ASSERT_TRUE(g.Start());
   g.Frames(1);
   auto& select = g.Get<CarSelect>("CarSelect");
-  for (size_t registered = 0; registered < 10; ++registered) {
+  for (size_t registered = 0; registered < kCarNames.size(); ++registered) {
     ForwardButton::instance->SetPlayer(g.Object(kCarNames[registered]));
     BackButton::instance->SetPlayer(g.Object(kCarNames[registered]));
-    for (int32_t n = -1; n <= 9; ++n) {
+    for (int32_t n = -1; n <= static_cast<int32_t>(kDispatchCount); ++n) {
       SCOPED_TRACE(testing::Message() << kCarNames[registered] << " registered, number " << n);
       select.CarSelectNumber = n;
-      const bool reaches = registered < 9 && static_cast<int32_t>(registered) == n;  // not the Hawk
+      const bool reaches = registered < kDispatchCount && static_cast<int32_t>(registered) == n;
       DriveInput& input = InputOf(g, registered);
       input.PointerUP();
       g.game().PressWidget("Forward");

@@ -9,7 +9,21 @@
 namespace bw::test {
 namespace {
 
-using Car = CarsUnlock::Car;
+// The cars on sale, as the roster lists them.
+std::vector<CarRow> CarsOnSale() {
+  std::vector<CarRow> cars;
+  for (size_t i = 0; i < kCarsOnSale; ++i) cars.push_back(CarOnSale(i));
+  return cars;
+}
+
+// A purchase as the buy button's click calls it.
+void Press(CarsUnlock& unlock, const char* op) {
+  unlock.classInfo()->FindOp(op)->invoke(unlock, "");
+}
+
+std::string BuyButton(const CarRow& car) {
+  return std::string(car.unlockName) + "Button";
+}
 
 bool Interactable(GarageRun& run, const std::string& button) {
   return run.Object(button).Find<Button>()->interactable();
@@ -17,24 +31,22 @@ bool Interactable(GarageRun& run, const std::string& button) {
 
 TEST(CarsUnlock, BuyButtonsAreEnabledExactlyWhileTheBalanceCoversThePrice) {
   const int32_t prices[] = {2500, 3500, 5500, 8500, 16000, 19000, 25000};
-  for (size_t i = 0; i < CarsUnlock::kCarCount; ++i)
-    EXPECT_EQ(CarsUnlock::kCars[i].price, prices[i]);
+  ASSERT_EQ(kCarsOnSale, std::size(prices));
+  for (size_t i = 0; i < kCarsOnSale; ++i) EXPECT_EQ(CarOnSale(i).price, prices[i]);
 
   GarageRun run;
   run.Frame();
-  for (const Car& priced : CarsUnlock::kCars)
+  for (const CarRow& priced : CarsOnSale())
     for (int32_t balance : {priced.price - 1, priced.price, priced.price + 1}) {
       SCOPED_TRACE(std::string(priced.name) + " at " + std::to_string(balance));
       ScoreManager::Coins = balance;
       run.Frame();
-      for (const Car& car : CarsUnlock::kCars)
-        EXPECT_EQ(Interactable(run, std::string(car.name) + "Button"), balance >= car.price)
-            << car.name;
+      for (const CarRow& car : CarsOnSale())
+        EXPECT_EQ(Interactable(run, BuyButton(car)), balance >= car.price) << car.name;
     }
   ScoreManager::Coins = 0;
   run.Frame();
-  for (const Car& car : CarsUnlock::kCars)
-    EXPECT_FALSE(Interactable(run, std::string(car.name) + "Button"));
+  for (const CarRow& car : CarsOnSale()) EXPECT_FALSE(Interactable(run, BuyButton(car)));
 }
 
 TEST(CarsUnlock, BuyingTheMooseWith3000LeavesFiveHundredAndStoresBothInTheSameFrame) {
@@ -51,8 +63,8 @@ TEST(CarsUnlock, BuyingTheMooseWith3000LeavesFiveHundredAndStoresBothInTheSameFr
     EXPECT_EQ(run.store().GetInt("SaveCoins"), 500);
     EXPECT_FALSE(run.Active("MooseObject"));
   });
-  for (const Car& car : CarsUnlock::kCars)
-    EXPECT_FALSE(Interactable(run, std::string(car.name) + "Button")) << car.name;
+  for (const CarRow& car : CarsOnSale())
+    EXPECT_FALSE(Interactable(run, BuyButton(car))) << car.name;
   EXPECT_TRUE(run.First<CarsUnlock>().bought(0));
 
   run.Frames(2);
@@ -79,17 +91,17 @@ TEST(CarsUnlock, ABoughtCarIsNotChargedAgainAndATapWithAStaleButtonCannotOverdra
   CarsUnlock& unlock = run.First<CarsUnlock>();
 
   ScoreManager::Coins = 6000;
-  unlock.MooseButt();  // the button still enabled for a car already bought
+  Press(unlock, "MooseButt");  // the button still enabled for a car already bought
   EXPECT_EQ(ScoreManager::Coins, 6000);
-  EXPECT_EQ(unlock.MooseSelectNumber, 1);
+  EXPECT_EQ(unlock.unlocked[0], 1);
 
   // Two taps before the buttons follow the new balance: the first buys, the second charges
   // nothing, and a tap on a car not covered takes nothing either.
   ScoreManager::Coins = 6000;
-  unlock.HeronButt();
-  unlock.HeronButt();
+  Press(unlock, "HeronButt");
+  Press(unlock, "HeronButt");
   EXPECT_EQ(ScoreManager::Coins, 2500);
-  unlock.geckoButt();
+  Press(unlock, "geckoButt");
   EXPECT_EQ(ScoreManager::Coins, 2500);
   EXPECT_FALSE(unlock.bought(2));
 }
@@ -116,8 +128,8 @@ std::pair<float, float> Middle(GarageRun& run, const std::string& name, int widt
 
 TEST(CarsUnlock, ALockedCarCannotBeRacedUntilItIsBought) {
   for (auto [width, height] : {std::pair{1280, 720}, {2400, 1080}}) {
-    for (size_t i = 0; i < CarsUnlock::kCarCount; ++i) {
-      const Car& car = CarsUnlock::kCars[i];
+    for (size_t i = 0; i < kCarsOnSale; ++i) {
+      const CarRow& car = CarOnSale(i);
       SCOPED_TRACE(std::string(car.name) + " at " + std::to_string(width));
       GarageRun run({{"TheCarSelectorNumberSave", int32_t(i + 1)}});
       run.Frame();
@@ -161,20 +173,20 @@ TEST(CarsUnlock, TheOpenLevelsPanelKeepsTheGarageFromPagingToALockedCar) {
 TEST(CarsUnlock, EveryPurchaseOperationBuysItsOwnCar) {
   const char* ops[] = {"MooseButt", "HeronButt", "geckoButt", "BadgerButt",
                        "TapirButt", "IbexButt",  "StoatButt"};
-  for (size_t i = 0; i < CarsUnlock::kCarCount; ++i) {
-    const Car& car = CarsUnlock::kCars[i];
-    SCOPED_TRACE(car.name);
+  for (size_t i = 0; i < kCarsOnSale; ++i) {
+    const CarRow& car = CarOnSale(i);
+    SCOPED_TRACE(std::string(car.name));
     GarageRun run;
     run.Frame();
     CarsUnlock& unlock = run.First<CarsUnlock>();
     ScoreManager::Coins = car.price + 7;
-    unlock.classInfo()->FindOp(ops[i])->invoke(unlock, "");
+    Press(unlock, ops[i]);
     EXPECT_EQ(ScoreManager::Coins, 7);
-    for (size_t k = 0; k < CarsUnlock::kCarCount; ++k)
-      EXPECT_EQ(unlock.bought(k), k == i) << CarsUnlock::kCars[k].name;
+    for (size_t k = 0; k < kCarsOnSale; ++k)
+      EXPECT_EQ(unlock.bought(k), k == i) << CarOnSale(k).name;
     run.Frame();
-    EXPECT_EQ(run.store().GetInt(car.key), 1);
-    EXPECT_FALSE(run.Active(std::string(car.name) + "Object"));
+    EXPECT_EQ(run.store().GetInt(car.saveKey), 1);
+    EXPECT_FALSE(run.Active(std::string(car.unlockName) + "Object"));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "levels/LevelRunSupport.h"
+#include "vehicle/CarRoster.h"
 
 namespace bw::test {
 namespace {
@@ -43,19 +44,19 @@ TEST(LevelProgression, AFullRunFromTheMenuWinsEveryLevelInOrder) {
 class GarageCarInLevel1 : public ::testing::TestWithParam<int> {};
 
 TEST_P(GarageCarInLevel1, IsActivatedAndItsAutopilotFinishes) {
-  static const char* const kCars[] = {"Bison",  "Moose", "Heron", "Gecko",
-                                      "Badger", "Tapir", "Ibex",  "DarkStoat"};
   const int position = GetParam();
+  const std::string car(CarAtGarage(position)->name);
   TempDir dir;
   RunEvents run =
       RunGame(dir, "--scene Level1 --autopilot --seconds 60 --car " + std::to_string(position));
   ASSERT_EQ(run.exitStatus, 0) << run.output;
-  EXPECT_EQ(run.Activated(kCars[position]).size(), 1u);
-  EXPECT_EQ(run.Activated("WinPanel").size(), 1u) << kCars[position];
+  EXPECT_EQ(run.Activated(car).size(), 1u);
+  EXPECT_EQ(run.Activated("WinPanel").size(), 1u) << car;
   EXPECT_FALSE(run.Text("SpeedText").empty()) << "the head-up speed follows the chosen car";
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCars, GarageCarInLevel1, ::testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(AllCars, GarageCarInLevel1,
+                         ::testing::Range(0, static_cast<int>(kGarageCount)));
 
 }  // namespace
 }  // namespace bw::test

@@ -8,11 +8,6 @@ bool Vec3::operator==(Vec3 o) const {
   return (*this - o).SqrLength() < 1e-10f;
 }
 
-Vec3 Vec3::Normalized() const {
-  float len = Length();
-  return len > 0 ? *this / len : Vec3{};
-}
-
 float AngleBetween(Vec3 a, Vec3 b) {
   float denom = std::sqrt(a.SqrLength() * b.SqrLength());
   if (denom < 1e-15f) return 0;
@@ -73,21 +68,5 @@ Vec3 Quat::ToEuler() const {
   return {Wrap360(ex * kRadToDeg), Wrap360(ey * kRadToDeg), Wrap360(ez * kRadToDeg)};
 }
 
-Quat Quat::operator*(Quat o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-  Vec3 u{x, y, z};
-  Vec3 t = Cross(u, v) * 2.0f;
-  return v + t * w + Cross(u, t);
-}
-
-Quat Quat::Normalized() const {
-  float n = std::sqrt(x * x + y * y + z * z + w * w);
-  if (n <= 0) return Identity();
-  return {x / n, y / n, z / n, w / n};
-}
 
 }  // namespace bw

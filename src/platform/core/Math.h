@@ -43,7 +43,10 @@ struct Vec3 {
   float SqrLength() const { return x * x + y * y + z * z; }
   float Length() const { return std::sqrt(SqrLength()); }
   // The vector divided by its length; the zero vector stays zero.
-  Vec3 Normalized() const;
+  Vec3 Normalized() const {
+    float len = Length();
+    return len > 0 ? *this / len : Vec3{};
+  }
 
   static constexpr Vec3 Zero() { return {0, 0, 0}; }
   static constexpr Vec3 Up() { return {0, 1, 0}; }
@@ -77,10 +80,22 @@ struct Quat {
   // The inverse of FromEuler, each angle in [0, 360).
   Vec3 ToEuler() const;
 
-  Quat operator*(Quat o) const;
-  Vec3 operator*(Vec3 v) const;  // rotate a vector
+  // In the header: the physics step and the wheels turn thousands of vectors a step.
+  Quat operator*(Quat o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  Vec3 operator*(Vec3 v) const {  // rotate a vector
+    Vec3 u{x, y, z};
+    Vec3 t = Cross(u, v) * 2.0f;
+    return v + t * w + Cross(u, t);
+  }
   Quat Conjugate() const { return {-x, -y, -z, w}; }
-  Quat Normalized() const;
+  Quat Normalized() const {
+    float n = std::sqrt(x * x + y * y + z * z + w * w);
+    if (n <= 0) return Identity();
+    return {x / n, y / n, z / n, w / n};
+  }
   bool operator==(const Quat& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 };
 

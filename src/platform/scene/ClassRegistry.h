@@ -249,15 +249,13 @@ class ClassBuilder {
   template <class V, class C>
   ClassBuilder& Field(std::string name, V C::*member) {
     static_assert(std::is_base_of_v<C, T>);
-    FieldInfo f;
-    f.name = std::move(name);
-    f.typeName = FieldCodec<V>::kName;
-    f.read = [member](Component& c, const Json& j, FieldReader& r) {
-      FieldCodec<V>::Read(j, static_cast<T&>(c).*member, r);
-    };
-    AddRefHelpers<V>(f, member);
-    info_.fields.push_back(std::move(f));
-    return *this;
+    return AddField<V>(std::move(name), [member](T& t) -> V& { return t.*member; });
+  }
+  // One element of an array member under a name of its own (a table of per-car references).
+  template <class V, size_t N, class C>
+  ClassBuilder& Field(std::string name, std::array<V, N> C::*member, size_t index) {
+    static_assert(std::is_base_of_v<C, T>);
+    return AddField<V>(std::move(name), [member, index](T& t) -> V& { return (t.*member)[index]; });
   }
   // The last field must name an object: the loader rejects the scene otherwise.
   ClassBuilder& Required() {
@@ -285,6 +283,12 @@ class ClassBuilder {
     info_.generate = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
     return *this;
   }
+  // An operation that calls `fn` on the component (one per element of a table).
+  ClassBuilder& Op(std::string name, std::function<void(T&)> fn) {
+    info_.ops.push_back({std::move(name), false,
+                         [fn](Component& c, const std::string&) { fn(static_cast<T&>(c)); }});
+    return *this;
+  }
   template <class C>
   ClassBuilder& Op(std::string name, void (C::*fn)()) {
     info_.ops.push_back({std::move(name), false,
@@ -300,23 +304,37 @@ class ClassBuilder {
   }
 
  private:
-  template <class V, class M>
-  static void AddRefHelpers(FieldInfo& f, M member) {
+  template <class V, class Get>
+  ClassBuilder& AddField(std::string name, Get get) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeName = FieldCodec<V>::kName;
+    f.read = [get](Component& c, const Json& j, FieldReader& r) {
+      FieldCodec<V>::Read(j, get(static_cast<T&>(c)), r);
+    };
+    AddRefHelpers<V>(f, get);
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // `get` reads through a const component too: the helpers that take one only look.
+  template <class V, class Get>
+  static void AddRefHelpers(FieldInfo& f, Get get) {
+    auto look = [get](const Component& c) -> const V& {
+      return get(const_cast<T&>(static_cast<const T&>(c)));
+    };
     if constexpr (requires(V & v, const ObjectMap& m) { FieldCodec<V>::Remap(v, m); }) {
-      f.remap = [member](Component& c, const ObjectMap& m) {
-        FieldCodec<V>::Remap(static_cast<T&>(c).*member, m);
+      f.remap = [get](Component& c, const ObjectMap& m) {
+        FieldCodec<V>::Remap(get(static_cast<T&>(c)), m);
       };
-      f.isEmptyRef = [member](const Component& c) {
-        return FieldCodec<V>::IsEmpty(static_cast<const T&>(c).*member);
-      };
+      f.isEmptyRef = [look](const Component& c) { return FieldCodec<V>::IsEmpty(look(c)); };
     } else if constexpr (requires { typename V::value_type; } && !std::is_same_v<V, std::string>) {
       using E = typename V::value_type;
       if constexpr (requires(E & v, const ObjectMap& m) { FieldCodec<E>::Remap(v, m); }) {
-        f.remap = [member](Component& c, const ObjectMap& m) {
-          for (auto& e : static_cast<T&>(c).*member) FieldCodec<E>::Remap(e, m);
+        f.remap = [get](Component& c, const ObjectMap& m) {
+          for (auto& e : get(static_cast<T&>(c))) FieldCodec<E>::Remap(e, m);
         };
-        f.isEmptyRef = [member](const Component& c) {
-          for (auto& e : static_cast<const T&>(c).*member)
+        f.isEmptyRef = [look](const Component& c) {
+          for (auto& e : look(c))
             if (FieldCodec<E>::IsEmpty(e)) return true;
           return false;
         };

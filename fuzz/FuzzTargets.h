@@ -1,0 +1,16 @@
+// What the fuzz targets do with each input. The fuzzers (built with clang's libFuzzer) and the
+// regression test that replays saved inputs (tests/data/fuzz) both call these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace bw::fuzz {
+
+// The input as a scene file, or (when it is not {"objects": ...}) as a template's object tree,
+// loaded and checked against the shipped content as `--validate` does.
+void LoadSceneText(const uint8_t* data, size_t size);
+// The input as an input script.
+void ParseInputScript(const uint8_t* data, size_t size);
+
+}  // namespace bw::fuzz
