@@ -46,7 +46,6 @@ class CarControllerT : public Component {
 
   // Run-time state, read by tests and the development overlay.
   int32_t GearNum() const { return m_GearNum; }
-  float GearFactor() const { return m_GearFactor; }
   float OldRotation() const { return m_OldRotation; }
   float CurrentTorque() const { return m_CurrentTorque; }
   float MaxHandbrakeTorque() const { return m_MaxHandbrakeTorque; }

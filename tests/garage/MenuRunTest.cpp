@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/TestGame.h"
+
 namespace bw::test {
 namespace {
 
@@ -22,17 +24,7 @@ namespace fs = std::filesystem;
 
 class MenuRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) /
-           ("menu_run_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(getpid()));  // several builds may run the suite at once
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return dir_.File(name); }
 
   // One shell word, whatever the text holds.
   static std::string Quote(const std::string& s) {
@@ -108,7 +100,7 @@ class MenuRun : public ::testing::Test {
     return events.find(line) != std::string::npos;
   }
 
-  fs::path dir_;
+  TempDir dir_;
 };
 
 TEST_F(MenuRun, AFreshInstallOpensOnlyTheFirstLevelAndSavesZerosButNoLevel) {
