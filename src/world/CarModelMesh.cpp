@@ -10,7 +10,6 @@ namespace bw {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 const Vec3 kDark{0.03f, 0.03f, 0.035f};
 const Vec3 kChrome{0.75f, 0.76f, 0.78f};
 const Vec3 kHeadLight{1.0f, 0.96f, 0.82f};

@@ -140,7 +140,7 @@ TEST_F(CarAITest, DriveBelowMaxSpeedFromTheFrontLeftWheelAndRearBraking) {
   float rpm = car_.wheels[0]->rpm();  // what the driver reads in the next step
   Step();
   EXPECT_LT(ai.CurrentSpeed, 0);
-  EXPECT_FLOAT_EQ(ai.CurrentSpeed, car_.wheels[0]->radius * 6.2831855f * rpm * 60 / 1000);
+  EXPECT_FLOAT_EQ(ai.CurrentSpeed, car_.wheels[0]->radius * kTwoPi * rpm * 60 / 1000);
   EXPECT_EQ(car_.wheels[0]->motorTorque(), 300);  // rolling backwards keeps its drive
   EXPECT_EQ(car_.wheels[1]->motorTorque(), 300);
   EXPECT_EQ(car_.wheels[2]->motorTorque(), 0);

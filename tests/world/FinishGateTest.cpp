@@ -16,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::unique_ptr<Game> ShippedLevel(int index) {
-  CarSelector::CarSelectorNumber = 0;  // the Bison
   auto game =
       MakeGame((fs::path(BEASTWAY_TEST_DATA).parent_path().parent_path() / "content").string());
   EXPECT_TRUE(game->StartScene(index));

@@ -1,11 +1,10 @@
 #include "platform/render/ScenePass.h"
 
-#include "platform/render/Gl.h"
-
 #include <cmath>
 
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Gl.h"
 #include "platform/render/MeshShapes.h"
 #include "platform/render/MeshView.h"
 #include "platform/render/TrailRibbon.h"
@@ -397,7 +396,7 @@ void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) 
       Vec3 side = Cross(Vec3::Up(), f);
       Vec3 centre = t.position() + Vec3{0, 0.03f, 0};
       for (int i = 0; i < kShadowSegments; ++i) {
-        float a0 = 6.2831853f * i / kShadowSegments, a1 = 6.2831853f * (i + 1) / kShadowSegments;
+        float a0 = kTwoPi * i / kShadowSegments, a1 = kTwoPi * (i + 1) / kShadowSegments;
         Vec3 p0 = centre + side * (std::cos(a0) * s->width * 0.5f) +
                   f * (std::sin(a0) * s->length * 0.5f);
         Vec3 p1 = centre + side * (std::cos(a1) * s->width * 0.5f) +
@@ -460,7 +459,7 @@ void ScenePass::DrawLines(const DebugDraw& lines) {
   for (const DebugDraw::WireSphere& w : lines.spheres())
     for (const auto& pl : planes)
       for (int i = 0; i < kCircle; ++i) {
-        float a0 = 6.2831853f * i / kCircle, a1 = 6.2831853f * (i + 1) / kCircle;
+        float a0 = kTwoPi * i / kCircle, a1 = kTwoPi * (i + 1) / kCircle;
         segment(w.centre + (pl[0] * std::cos(a0) + pl[1] * std::sin(a0)) * w.radius,
                 w.centre + (pl[0] * std::cos(a1) + pl[1] * std::sin(a1)) * w.radius, w.color);
       }
