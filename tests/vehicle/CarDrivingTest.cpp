@@ -2,11 +2,12 @@
 // pedals, accelerates to its top speed and no further, brakes to a stop, reverses and turns.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "controls/CarUserControl.h"
 #include "garage/CarSelector.h"
-#include "platform/core/Format.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Widgets.h"
 #include "vehicle/support/CarTestKit.h"
@@ -167,7 +168,12 @@ TEST(CarDriving, ALevelStartBuiltFromTheShippedTemplatesDrivesTheChosenCar) {
   g.Frames(300);
   auto& gecko = g.Get<GeckoCarController>("Gecko");
   EXPECT_GT(gecko.CurrentSpeed(), 30);
-  EXPECT_EQ(g.Get<Label>("Gecko/CarSpeedText").text(), FormatBlankRounded(gecko.speed));
+  // The speed label reads the speed rounded to whole miles per hour, after a blank.
+  const std::string text = g.Get<Label>("Gecko/CarSpeedText").text();
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text[0], ' ');
+  EXPECT_EQ(text.find_first_not_of("0123456789", 1), std::string::npos) << text;
+  EXPECT_LE(std::fabs(std::stof(text) - gecko.speed), 0.5f) << text;
 }
 
 }  // namespace
