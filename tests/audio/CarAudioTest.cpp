@@ -34,17 +34,11 @@ void ExpectSoundClass(const char* name) {
     EXPECT_TRUE(info->FindField(field)) << name << "." << field;
 }
 
-TEST(CarAudio, TenSoundClassesEachReadTheirOwnController) {
-  ExpectSoundClass<CarAudi, CarController>("CarAudi");
-  ExpectSoundClass<HeronCarAudio, HeronCarController>("HeronCarAudio");
-  ExpectSoundClass<DarkCarAudio, DarkStoatCarController>("DarkCarAudio");
-  ExpectSoundClass<BadgerCarAudio, BadgerCarController>("BadgerCarAudio");
-  ExpectSoundClass<HawkCarAudi, HawkCarController>("HawkCarAudi");
-  ExpectSoundClass<MooseCarAudio, MooseCarController>("MooseCarAudio");
-  ExpectSoundClass<BisonCarAudio, BisonCarController>("BisonCarAudio");
-  ExpectSoundClass<IbexCarAudio, IbexCarController>("IbexCarAudio");
-  ExpectSoundClass<TapirCarAudio, TapirCarController>("TapirCarAudio");
-  ExpectSoundClass<GeckoCarAudio, GeckoCarController>("GeckoCarAudio");
+TEST(CarAudio, EverySoundClassReadsItsOwnCarsController) {
+#define BW_EXPECT_SOUND(name, Controller, Input, Sound, ...) \
+  ExpectSoundClass<Sound, Controller>(#Sound);
+  BW_CAR_ROSTER(BW_EXPECT_SOUND)
+#undef BW_EXPECT_SOUND
 }
 
 // A real car: the blend follows the revs and throttle its controller works out as it drives.
