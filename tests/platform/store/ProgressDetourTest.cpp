@@ -9,7 +9,7 @@ namespace bw {
 namespace {
 
 TEST(ProgressStore, ADetourPlaysOnOtherValuesAndWritesNothingToTheFile) {
-  test::ScratchDir dir;
+  test::TempDir dir;
   std::string path = dir / "p.sqlite3";
   std::string error;
   auto store = ProgressStore::Open(path, error);
