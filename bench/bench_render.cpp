@@ -116,7 +116,8 @@ void BM_DrawFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawFrame)->Arg(0)->Arg(36)->Arg(72)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The shipped scenes as they stand: the menu (build index 0) and the busiest level (the last),
-// after a second of play so their start-up has settled.
+// after a second of play so their start-up has settled; at the high quality level (2), and the
+// busiest level at the low one (0).
 void BM_DrawShippedScene(benchmark::State& state) {
   Gl& gl = SharedGl();
   if (!gl.ok(state)) return;
@@ -125,6 +126,7 @@ void BM_DrawShippedScene(benchmark::State& state) {
   if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
   Game game(content, list, ProgressStore::InMemory());
   int index = state.range(0) < 0 ? list.count() - 1 : static_cast<int>(state.range(0));
+  game.store().SetInt("SettingQuality", static_cast<int32_t>(state.range(1)));
   if (!game.StartScene(index)) return state.SkipWithError("the scene does not start");
   for (int f = 0; f < 60; ++f) game.RunFrame();
   state.SetLabel(list.NameAt(index));
@@ -137,7 +139,12 @@ void BM_DrawShippedScene(benchmark::State& state) {
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["triangles"] = double(gl.renderer->stats().triangles);
 }
-BENCHMARK(BM_DrawShippedScene)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawShippedScene)
+    ->Args({0, 2})
+    ->Args({-1, 2})
+    ->Args({-1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The frame loop's own work, drawing left out: the synthetic scene above (Arg 0) and the shipped
 // busiest level (Arg 1), whose cars and opponents drive.
@@ -147,6 +154,7 @@ void BM_FrameWithoutDrawing(benchmark::State& state) {
   if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
   Game game(content, list, ProgressStore::InMemory());
   int index = state.range(0) == 0 ? 0 : list.count() - 1;
+  game.store().SetInt("SettingQuality", static_cast<int32_t>(state.range(1)));
   if (!game.StartScene(index)) return state.SkipWithError("the scene does not start");
   if (state.range(0) == 0) BuildScene(*game.scene(), 36);
   state.SetLabel(state.range(0) == 0 ? "36 cars, no physics" : list.NameAt(index));
