@@ -5,6 +5,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/MeshView.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/scene/Scene.h"
 #include "world/GameSettings.h"
 
@@ -44,7 +45,9 @@ void ViewQuality::OnSceneStart() {
 
 void ViewQuality::Apply() {
   const float shares[] = {lowDistance, mediumDistance, 1.0f};
-  share_ = shares[std::clamp(PlayerSettings::Current().quality, 0, 2)];
+  // The player's level, else the one the frames are drawn at.
+  const QualityRequest& q = PlayerQuality();
+  share_ = shares[int(q.asked.value_or(q.drawn))];
   for (Lens& lens : lenses_) {
     if (!lens.camera) continue;
     Camera& c = *lens.camera;
@@ -56,8 +59,11 @@ void ViewQuality::Apply() {
 }
 
 void ViewQuality::OnFrame() {
-  if (version_ != PlayerSettings::Version()) {
+  const QualityRequest& q = PlayerQuality();
+  const RenderQuality level = q.asked.value_or(q.drawn);
+  if (version_ != PlayerSettings::Version() || level != level_) {
     version_ = PlayerSettings::Version();
+    level_ = level;
     Apply();
   }
   // The main camera, as the renderer picks it, among the few the scene started with.

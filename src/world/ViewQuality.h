@@ -1,11 +1,13 @@
-// What the quality setting changes in the 3D view: a lower level sees less far (the fog comes in,
-// the far plane with it) and leaves out the scenery tiles wholly beyond that distance, so a slow
-// phone draws fewer triangles. The highest level draws the scene as it was designed.
+// What the quality level changes in the 3D view beside the renderer's own detail: a lower level
+// sees less far (the fog comes in, the far plane with it) and leaves out the scenery tiles wholly
+// beyond that distance, so a slow phone draws fewer triangles. The level is the player's setting,
+// else the one the frames are drawn at; the highest draws the scene as it was designed.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/RenderQuality.h"
 #include "platform/scene/ClassRegistry.h"
 
 namespace bw {
@@ -38,6 +40,7 @@ class ViewQuality final : public Component {
   std::vector<Lens> lenses_;
   std::vector<Tile> tiles_;
   int32_t version_ = -1;
+  RenderQuality level_ = RenderQuality::High;
   float share_ = 1;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshView.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UiLayout.h"
 #include "support/TestGame.h"
@@ -130,9 +131,16 @@ TEST_F(HudSettings, ALowerQualitySeesLessFarAndLeavesOutTheSceneryBeyond) {
   Run(2);
   const View high = look();
   EXPECT_EQ(high.hidden, 0) << "high quality draws the scene as designed";
-  // The settings button cycles from high to low, and the view follows at once.
-  game_->scene()->FindFirst<GameSettings>(true)->Quality();
+  // The settings button cycles from high to auto (the renderer's choice) and on to low; the
+  // renderer is asked for what the player picked, and the view follows at once.
+  EXPECT_EQ(PlayerQuality().asked, RenderQuality::High);
+  GameSettings* settings = game_->scene()->FindFirst<GameSettings>(true);
+  settings->Quality();
+  EXPECT_EQ(game_->store().GetInt("SettingQuality"), 3);
+  EXPECT_FALSE(PlayerQuality().asked) << "auto asks for nothing";
+  settings->Quality();
   EXPECT_EQ(game_->store().GetInt("SettingQuality"), 0);
+  EXPECT_EQ(PlayerQuality().asked, RenderQuality::Low);
   Run(1);
   const View low = look();
   EXPECT_FLOAT_EQ(low.fogEnd, high.fogEnd * 0.5f);
