@@ -116,8 +116,10 @@ void BM_DrawFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawFrame)->Arg(0)->Arg(36)->Arg(72)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The shipped scenes as they stand: the menu (build index 0) and the busiest level (the last),
-// after a second of play so their start-up has settled, at a quality (0 low, 1 medium, 2 high):
-// the renderer's and the view distance of the player's setting.
+// after a second of play so their start-up has settled, at a quality (0 low, 1 medium, 2 high:
+// the renderer's, and the view distance of the player's setting). CPU is that of every thread
+// (software GL's rasterizers too): about twice the frame time a two-core machine with nothing
+// else to do would take.
 void BM_DrawShippedScene(benchmark::State& state) {
   Gl& gl = SharedGl();
   if (!gl.ok(state)) return;
@@ -149,6 +151,7 @@ BENCHMARK(BM_DrawShippedScene)
     ->Args({-1, 1})
     ->Args({-1, 2})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 // Loading a level up to its first frame: the scene file, its templates, the track with its
