@@ -57,9 +57,9 @@ constexpr const char* kExitStatusHelp =
     "     missing or read-only)\n"
     "  3  the save file cannot be used: busy (another program holds it), read-only, its folder\n"
     "     read-only or missing, a folder, or not a regular file (the message says which)\n"
-    "  4  no window or GL context could be opened, or the screenshot could not be written\n"
+    "  4  no window or GL context could be opened\n"
     "  5  the run's last progress could not be saved at its end (the message lists it)\n"
-    "  6  an output (--events, --audio-out, --report) failed while being written";
+    "  6  an output (--events, --audio-out, --report, --screenshot) failed while being written";
 
 // "1280x720" into its two numbers; false for anything else.
 bool ParseSize(const std::string& text, DisplayOptions& display) {
@@ -80,6 +80,8 @@ int ExitStatusOf(RunOutcome outcome) {
       return kExitSceneErrors;
     case RunOutcome::NoDisplay:
       return kExitNoDisplay;
+    case RunOutcome::OutputFailed:
+      return kExitOutputFailed;
   }
   return kExitSceneErrors;
 }

@@ -20,7 +20,8 @@ struct DisplayOptions {
 enum class RunOutcome {
   Done,
   SceneErrors,  // a scene failed to load
-  NoDisplay     // no window or GL context, or the screenshot could not be written (with a message)
+  NoDisplay,    // no window or GL context (with a message)
+  OutputFailed  // the screenshot could not be written (with a message)
 };
 
 // `input` runs at step 2 of each frame, as in a headless run (the input script).

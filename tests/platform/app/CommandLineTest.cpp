@@ -68,6 +68,8 @@ TEST(CommandLine, OutputsThatCannotBeWrittenAreErrors) {
       {"--headless --frames 3 --audio-out /dev/full", 6,
        "--audio-out /dev/full: writing failed (No space left on device)"},
       {"--headless --frames 3 --report /dev/full", 2, "--report /dev/full"},
+      {"--screenshot /dev/full --frames 1", 6,
+       "--screenshot /dev/full: writing failed (No space left on device)"},
   };
   for (const Case& c : cases) {
     std::string out;
