@@ -208,17 +208,14 @@ int RunGame(const Options& o, const char* argv0) {
     status = ExitStatusOf(
         RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input));
   } else if (!o.headless) {
-    auto observe = [&report, &o](Game& g) {
-      if (!o.report.empty()) report.Observe(g.scene());
-    };
-    status = ExitStatusOf(RunWindowed(game, contentDir, display, frames, observe));
+    // In a window the script and the autopilot come after the window's own events.
+    status = ExitStatusOf(RunWindowed(game, contentDir, display, frames, input));
   } else {
     for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
     status = game.healthy() ? kExitOk : kExitSceneErrors;
   }
   // What the run did not reach: a script's names that no scene had.
-  if (o.headless || !o.screenshot.empty())
-    if (std::string unused = script.NamesNeverFound(); !unused.empty()) Warn(unused);
+  if (std::string unused = script.NamesNeverFound(); !unused.empty()) Warn(unused);
   status = SaveAtExit(game.store(), status);
   bool written = true;
   std::string why;

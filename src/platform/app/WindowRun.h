@@ -29,7 +29,8 @@ RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const Displa
                          int64_t frames, const std::string& file,
                          const std::function<void(Game&)>& input = {});
 // Until the window is closed, or `frames` frames when that is not negative. `extraInput` runs
-// at step 2 of each frame, after the window's own events (the race report's observer).
+// at step 2 of each frame, after the window's own events (the input script, the autopilot, the
+// race report's observer).
 RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
                        int64_t frames = -1, const std::function<void(Game&)>& extraInput = {});
 

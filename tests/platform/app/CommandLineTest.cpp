@@ -101,6 +101,26 @@ TEST(CommandLine, ReportsScriptNamesNoSceneHadAndStillRuns) {
   EXPECT_EQ(out.find("'Go'"), std::string::npos) << out;
 }
 
+// A window plays the script as a headless run does, and says which names no scene had.
+TEST(CommandLine, AWindowPlaysTheInputScript) {
+  test::TempDir dir;
+  std::ofstream(dir.File("in.json"))
+      << R"([{"frame": 5, "click": "NextCar"}, {"frame": 6, "click": "Nowhere"}])";
+  std::string out;
+  EXPECT_EQ(test::RunBinary("--frames 20 --save " + dir.File("p.sqlite3") + " --events " +
+                                dir.File("e.jsonl") + " --input " + dir.File("in.json"),
+                            &out, "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null"),
+            0)
+      << out;
+  EXPECT_NE(test::ReadFile(dir.File("e.jsonl"))
+                .find(R"("type":"store","key":"TheCarSelectorNumberSave","value":1})"),
+            std::string::npos)
+      << test::ReadFile(dir.File("e.jsonl"));
+  EXPECT_NE(out.find("no scene of this run had an object named 'Nowhere' (event 2)"),
+            std::string::npos)
+      << out;
+}
+
 // The game draws from the generator for each engine sound's start in its clip: two seeds give
 // two mixes, the same seed the same one.
 TEST(CommandLine, TheSeedChangesWhereTheGameDraws) {
