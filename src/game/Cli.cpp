@@ -129,6 +129,15 @@ int RunGame(const Options& o, const char* argv0) {
       return kExitBadCommandLine;
     }
   }
+  // A run of known length whose sound would outgrow its file is refused before it starts.
+  const int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
+  if (!o.audioOut.empty() && (o.headless || !o.screenshot.empty()) &&
+      frames / 60 >= SoundDevice::kMostFileSeconds) {
+    Warn("--audio-out " + o.audioOut + ": a WAV file holds at most " +
+         std::to_string(SoundDevice::kMostFileSeconds) + " s of the mix; this run is " +
+         std::to_string(frames / 60) + " s");
+    return kExitBadCommandLine;
+  }
   std::string contentDir = FindContentDir(argv0);
   SceneList list;
   std::string error;
@@ -201,7 +210,6 @@ int RunGame(const Options& o, const char* argv0) {
     if (o.autopilot) autopilot.Apply(g.scene(), g);
     if (!o.report.empty()) report.Observe(g.scene());
   };
-  int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
   int status = kExitOk;
   if (!o.screenshot.empty()) {
     // A screenshot plays its frames as a headless run does: the script and the autopilot drive.

@@ -63,6 +63,8 @@ TEST(CommandLine, OutputsThatCannotBeWrittenAreErrors) {
       {"--headless --frames 3 --audio-out " + missing + "/a.wav", 2, "does not exist"},
       {"--headless --frames 3 --report " + missing + "/r.json", 2, "does not exist"},
       {"--headless --frames 3 --events " + dir.path(), 2, "is a folder, not a file"},
+      {"--headless --seconds 30000 --audio-out " + dir.File("a.wav"), 2,
+       "a WAV file holds at most 24347 s of the mix; this run is 30000 s"},
       {"--headless --frames 3 --events /dev/full", 6,
        "--events /dev/full: writing failed (No space left on device)"},
       {"--headless --frames 3 --audio-out /dev/full", 6,
