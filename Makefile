@@ -14,7 +14,7 @@ endif
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 
-.PHONY: setup configure build test play bench validate format clean web play-web fuzz fuzz-build
+.PHONY: setup configure build test play bench validate balance format clean web play-web fuzz fuzz-build screenshots
 
 setup:
 	@bash tools/setup.sh
@@ -31,11 +31,19 @@ test: build $(if $(filter 1,$(SANITIZE)),,web fuzz-build)
 play: build
 	@bash tools/play.sh $(BUILD)/beastway
 
+screenshots: build
+	@bash tools/screenshots.sh $(BUILD)/beastway $(BUILD)/screenshots
+
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
 validate: build
 	@$(BUILD)/beastway --validate
+
+# Every level raced by every garage car on autopilot, one process a race on all cores; the charts
+# are in $(BUILD)/balance/index.html and the table on the terminal.
+balance: build
+	@python3 tools/balance.py run --binary $(BUILD)/beastway --out $(BUILD)/balance --jobs $(JOBS)
 
 # Skipped with a message where clang++ is missing; the test suite then skips its short fuzz run.
 fuzz-build: setup

@@ -47,6 +47,8 @@ void CarAI::Describe(ClassBuilder<CarAI>& c) {
       .Validate([](const CarAI& ai, CheckReport& r) {
         if (!ai.object().Find<RigidBody>())
           r.Error("", "an opponent car needs a RigidBody on its own object");
+        if (ai.BendGrip > 0 && ai.BendBraking <= 0)
+          r.Error("BendBraking", "an opponent that slows for bends needs a braking above 0 m/s²");
         SceneObject* p = ai.path.get();
         if (p && p->transform().children().empty())
           r.Error("path",
@@ -59,7 +61,7 @@ void CarAI::OnSceneStart() {
   body_ = object().Find<RigidBody>();
   body_->SetCenterOfMass(centreOfMass);
   Path::CollectNodes(path->transform(), nodes);
-  currectNode = 0;
+  currentNode_ = 0;
   // Each waypoint's bend: the turn between the legs either side of it over their mean length.
   const size_t n = nodes.size();
   nodeBendSpeed_.assign(n, kNoBend);
@@ -82,7 +84,7 @@ float CarAI::SpeedLimit() const {
   float reach = speed * speed / (2 * BendBraking) + 20;
   float limit = MaxSpeed / kKmh;
   const size_t n = nodes.size();
-  size_t i = static_cast<size_t>(currectNode);
+  size_t i = static_cast<size_t>(currentNode_);
   Vec3 here = transform().position(), next = nodes[i]->position();
   float distance = Vec3{next.x - here.x, 0, next.z - here.z}.Length();
   for (size_t k = 0; k < n && distance < reach; ++k, i = (i + 1) % n) {
@@ -173,7 +175,7 @@ void CarAI::Sensors() {
 
 void CarAI::ApplySteer() {
   if (avoiding || nodes.empty()) return;
-  Vec3 local = transform().WorldToLocal(nodes[currectNode]->position());
+  Vec3 local = transform().WorldToLocal(nodes[currentNode_]->position());
   float len = local.Length();
   float steer = len > 0 ? local.x / len * maxSteerAngle : 0;
   WheelFL->SetSteerAngle(steer);
@@ -185,7 +187,7 @@ float CarAI::GroundSpeed() const {
 }
 
 void CarAI::Drive() {
-  CurrentSpeed = WheelFL->radius * 6.2831855f * WheelFL->rpm() * 60 / 1000;
+  CurrentSpeed = WheelFL->radius * kTwoPi * WheelFL->rpm() * 60 / 1000;
   // The bend rule goes by the body's speed: a braked wheel turns slower than the car moves.
   float bendLimit = BendGrip > 0 ? SpeedLimit() : 1e9f, ground = GroundSpeed();
   bool drive = CurrentSpeed < MaxSpeed && ground < bendLimit && !isBraking;
@@ -199,8 +201,8 @@ void CarAI::Drive() {
 
 void CarAI::CheckWaypointDistance() {
   if (nodes.empty()) return;
-  if ((transform().position() - nodes[currectNode]->position()).Length() < 10.3f)
-    currectNode = currectNode == static_cast<int>(nodes.size()) - 1 ? 0 : currectNode + 1;
+  if ((transform().position() - nodes[currentNode_]->position()).Length() < 10.3f)
+    currentNode_ = currentNode_ == static_cast<int>(nodes.size()) - 1 ? 0 : currentNode_ + 1;
 }
 
 void CarAI::Braking() {

@@ -39,8 +39,8 @@ class CarAI final : public Component {
   float BendGrip = 0;     // m/s², sideways, it takes bends with; 0: no slowing for bends
   float BendBraking = 5;  // m/s², the slowing it plans on before a bend
 
-  int currentNode() const { return currectNode; }
-  // km/h: MaxSpeed, or lower before a bend the car could not take faster.
+  int currentNode() const { return currentNode_; }
+  // km/h: MaxSpeed, or lower before a bend it could not take faster or behind what it sees ahead.
   float SpeedLimit() const;
   // km/h along the car's heading, from its body.
   float GroundSpeed() const;
@@ -62,7 +62,7 @@ class CarAI final : public Component {
   std::vector<Transform*> nodes;
   std::vector<float> nodeBendSpeed_;  // m/s the bend at each waypoint allows (with BendGrip)
   std::vector<float> nodeGap_;        // m from each waypoint to the next
-  int currectNode = 0;
+  int currentNode_ = 0;
   bool bendBraking_ = false;
   float bendOver_ = 0;        // m/s over the speed allowed
   float followLimit_ = 1e9f;  // km/h: what its straight sensors saw ahead allows

@@ -28,8 +28,6 @@ struct EnumNames<EngineAudioOptions> {
 template <class Controller>
 class EngineSoundBlender : public Component {
  public:
-  using EngineAudioOptions = bw::EngineAudioOptions;
-
   template <class T>
   static void Describe(ClassBuilder<T>& c) {
     c.Field("engineSoundStyle", &EngineSoundBlender::engineSoundStyle)
@@ -60,7 +58,6 @@ class EngineSoundBlender : public Component {
   bool useDoppler = true;
 
   // (1 - value) * from + value * to, not clamped.
-  static float ULerp(float from, float to, float value) { return bw::ULerp(from, to, value); }
 
   void OnFrame() override {
     const Transform* ear = SoundListener::Ear(scene());

@@ -33,6 +33,7 @@ struct Options {
   std::string scene;
   std::string size = "1280x720";
   bool fullscreen = false;
+  std::string quality = "auto";
   std::string save;
   std::optional<int32_t> car;
   std::optional<uint64_t> seed;
@@ -111,6 +112,7 @@ int SaveAtExit(ProgressStore& store, int status) {
 int RunGame(const Options& o, const char* argv0) {
   DisplayOptions display;
   display.fullscreen = o.fullscreen;
+  display.quality = ParseRenderQuality(o.quality);  // "auto": none
   if (!ParseSize(o.size, display)) {
     Warn("--size " + o.size + ": expected WIDTHxHEIGHT, such as 1280x720");
     return kExitBadCommandLine;
@@ -254,6 +256,9 @@ int RunBeastway(int argc, char** argv) {
   app.add_option("--scene", o.scene, "start in this scene of the build list")->check(NamedValue());
   app.add_option("--size", o.size, "window size, WxH");
   app.add_flag("--fullscreen", o.fullscreen, "full screen window");
+  app.add_option("--quality", o.quality,
+                 "low, medium or high drawing; auto: as the first seconds' frame time allows")
+      ->check(CLI::IsMember({"auto", "low", "medium", "high"}));
   app.add_option("--save", o.save, "the progress database file")->check(NamedValue());
   app.add_option("--car", o.car, "set the garage position before the first scene");
   app.add_option("--seed", o.seed,

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "garage/SceneNavigation.h"
+#include "platform/scene/ClassState.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 
@@ -32,6 +33,7 @@ void CarSelector::Describe(ClassBuilder<CarSelector>& c) {
       .Op("mainMenu", &C::mainMenu);
 }
 BW_REGISTER_COMPONENT(CarSelector);
+BW_CLASS_STATE_RESET([] { CarSelector::CarSelectorNumber = 0; });
 
 void CarSelector::OnSceneStart() {
   // A missing key means the first car, not the position carried over from the last scene.

@@ -1,6 +1,7 @@
 #include "race/RaceClock.h"
 
 #include "platform/core/Format.h"
+#include "platform/scene/ClassState.h"
 #include "platform/ui/Widgets.h"
 
 namespace bw {
@@ -22,6 +23,10 @@ void SetBoxText(const Ref<SceneObject>& box, std::string_view text) {
 }
 
 BW_REGISTER_COMPONENT(TimeController);
+BW_CLASS_STATE_RESET([] {
+  TimeController::MilliDisplay.clear();
+  CheckPointTimer::MilliDisplay.clear();
+});
 BW_REGISTER_COMPONENT(CheckPointTimer);
 
 }  // namespace bw

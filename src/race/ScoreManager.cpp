@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/core/Format.h"
+#include "platform/scene/ClassState.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Widgets.h"
@@ -35,6 +36,7 @@ void ScoreManager::Describe(ClassBuilder<ScoreManager>& c) {
       .Field("CheckPointMet", &ScoreManager::CheckPointMet);
 }
 BW_REGISTER_COMPONENT(ScoreManager);
+BW_CLASS_STATE_RESET([] { ScoreManager::Coins = 0; });
 
 void ScoreManager::OnSceneStart() {
   LoadCoins(scene().services().store);

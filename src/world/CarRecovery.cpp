@@ -150,16 +150,6 @@ void CarRecovery::TrackRoad() {
   const auto& samples = track_->samples();
   const size_t n = samples.size();
   const Vec3 p = transform().position();
-  auto nearest = [&](size_t first, size_t span, size_t& best, float& bestD) {
-    for (size_t k = 0; k < span; ++k) {
-      const size_t i = (first + k) % n;
-      const float d = FlatDistanceSquared(p, samples[i].position);
-      if (d < bestD) {
-        bestD = d;
-        best = i;
-      }
-    }
-  };
   auto onRoad = [&](size_t i, float d) {
     const float reach = samples[i].width / 2 + kKerbMargin;
     return d <= reach * reach;
@@ -167,8 +157,8 @@ void CarRecovery::TrackRoad() {
   size_t best = lastSample_;
   float bestD = FlatDistanceSquared(p, samples[best].position);
   const size_t window = std::min(n / 2, kSearchWindow);
-  nearest((lastSample_ + n - window) % n, std::min(n, 2 * window + 1), best, bestD);
-  if (!onRoad(best, bestD)) nearest(0, n, best, bestD);
+  track_->NearestOnGround(p, lastSample_ + n - window, 2 * window + 1, best, bestD);
+  if (!onRoad(best, bestD)) track_->NearestOnGround(p, 0, n, best, bestD);
   if (onRoad(best, bestD)) lastSample_ = best;
 }
 

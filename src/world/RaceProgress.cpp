@@ -6,10 +6,6 @@ namespace bw {
 
 namespace {
 constexpr size_t kSearchSpan = 24;  // samples either side of the last nearest one
-float FlatDistanceSquared(Vec3 a, Vec3 b) {
-  float dx = a.x - b.x, dz = a.z - b.z;
-  return dx * dx + dz * dz;
-}
 }  // namespace
 
 void RaceProgress::Reset(size_t cars) {
@@ -17,18 +13,10 @@ void RaceProgress::Reset(size_t cars) {
 }
 
 size_t RaceProgress::Nearest(Vec3 position, size_t from, size_t span) const {
-  const auto& samples = track_->samples();
-  const size_t n = samples.size();
+  const size_t n = track_->samples().size();
   size_t best = from;
   float bestDistance = 1e30f;
-  for (size_t k = 0; k <= 2 * span && k < n; ++k) {
-    size_t i = (from + n - span % n + k) % n;
-    float d = FlatDistanceSquared(samples[i].position, position);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = i;
-    }
-  }
+  track_->NearestOnGround(position, from + n - span % n, 2 * span + 1, best, bestDistance);
   return best;
 }
 

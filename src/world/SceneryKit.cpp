@@ -9,8 +9,6 @@ namespace bw {
 
 namespace {
 
-constexpr float kTau = 6.2831853f;
-
 Vec3 Jitter(Vec3 c, Random& r, float amount = 0.06f) {
   float k = 1 + r.Range(-amount, amount);
   return {std::min(1.0f, c.x * k), std::min(1.0f, c.y * k), std::min(1.0f, c.z * k)};
@@ -45,7 +43,7 @@ void AddKitPrism(Mesh& m, Vec3 base, float r0, float r1, float height, int sides
                  float turn) {
   Vec3 top = base + Vec3{0, height, 0};
   for (int i = 0; i < sides; ++i) {
-    float a0 = turn + kTau * i / sides, a1 = turn + kTau * (i + 1) / sides, am = (a0 + a1) / 2;
+    float a0 = turn + kTwoPi * i / sides, a1 = turn + kTwoPi * (i + 1) / sides, am = (a0 + a1) / 2;
     Vec3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
     Vec3 out{std::cos(am), (r0 - r1) / std::max(height, 0.01f), std::sin(am)};
     out = out.Normalized();

@@ -5,6 +5,7 @@
 #include "ai/Path.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshView.h"
+#include "platform/render/Particles.h"
 #include "platform/scene/Scene.h"
 #include "world/SceneryKit.h"
 #include "world/TrackScenery.h"
@@ -284,6 +285,7 @@ void TrackBuilder::Dress() {
       if (const BoxShape* box = piece->object().Find<BoxShape>())
         in.blocks.push_back({piece->position(), box->size.x, box->size.y});
   }
+  scene().CreateObject("Effects", &transform()).Add<Particles>();
   SceneObject& group = scene().CreateObject("Land", &transform());
   int n = 0;
   for (SceneryTile& tile : BuildTrackScenery(in)) {

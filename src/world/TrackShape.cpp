@@ -1,5 +1,6 @@
 #include "world/TrackShape.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -79,6 +80,30 @@ TrackShape::TrackShape(std::vector<Vec3> points, std::vector<float> widths, floa
     samples_[s].forward = (next - prev).Normalized();
     samples_[s].right = Cross(Vec3::Up(), samples_[s].forward).Normalized();
   }
+  ground_.reserve(2 * samples_.size());
+  for (const TrackSample& s : samples_) ground_.insert(ground_.end(), {s.position.x, s.position.z});
+}
+
+void TrackShape::NearestOnGround(Vec3 p, size_t first, size_t count, size_t& best,
+                                 float& bestDistance) const {
+  const size_t n = samples_.size();
+  if (n == 0) return;
+  count = std::min(count, n);
+  first %= n;
+  // Two straight runs: up to the end of the loop, then on from its start.
+  auto scan = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      const float dx = ground_[2 * i] - p.x, dz = ground_[2 * i + 1] - p.z;
+      const float d = dx * dx + dz * dz;
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = i;
+      }
+    }
+  };
+  const size_t end = first + count;
+  scan(first, std::min(end, n));
+  if (end > n) scan(0, end - n);
 }
 
 TrackSample TrackShape::At(float distance) const {

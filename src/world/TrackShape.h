@@ -28,9 +28,13 @@ class TrackShape {
   const std::vector<TrackSample>& samples() const { return samples_; }
   // The road at any distance (wrapped into the loop), interpolated between samples.
   TrackSample At(float distance) const;
+  // The sample nearest `p` on the ground plane among `count` samples from `first` on, round the
+  // loop, if nearer than `best` at its squared flat distance `bestDistance` (the first of equals).
+  void NearestOnGround(Vec3 p, size_t first, size_t count, size_t& best, float& bestDistance) const;
 
  private:
   std::vector<TrackSample> samples_;
+  std::vector<float> ground_;  // each sample's x and z, side by side, for the nearest search
   float length_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/app/Game.h"
 #include "platform/audio/AudioRig.h"
 #include "platform/audio/SpectrumProbe.h"
+#include "support/TestGame.h"
 
 namespace bw {
 
@@ -230,9 +231,9 @@ TEST(EngineSoundBlender, RenderedPitchRatioOfASimpleEngineIsSix) {
     std::vector<float> left = test::LeftChannel(settled);
     return test::DominantFrequency(left, SoundDevice::kMixRate);
   };
-  const std::string wav = (std::filesystem::temp_directory_path() / "bw_engine_pitch.wav").string();
+  test::TempDir dir;
+  const std::string wav = dir.File("engine_pitch.wav");
   double low = dominant(0, wav), high = dominant(1, wav);
-  std::filesystem::remove(wav);
   RecordProperty("rest_hz", std::to_string(low));
   RecordProperty("full_revs_hz", std::to_string(high));
   EXPECT_NEAR(high / low, 6.0, 6.0 * 0.03) << low << " Hz at rest, " << high << " Hz at full revs";

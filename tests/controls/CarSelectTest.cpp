@@ -62,42 +62,37 @@ TEST(CarSelect, FramesOneToThreeByGaragePosition) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.position);
-    CarSelector::CarSelectorNumber = r.position;
     CarGame g(cartest::FlatContent());
+    CarSelector::CarSelectorNumber = r.position;
     ASSERT_TRUE(g.Start());
     ExpectFrames(FirstFrames(g, 3), r.frames);
   }
-  CarSelector::CarSelectorNumber = 0;
 }
 
 TEST(CarSelect, TheStoredNumberServesTheFirstFrame) {
-  CarSelector::CarSelectorNumber = 2;
   CarGame g(cartest::FlatContent());
+  CarSelector::CarSelectorNumber = 2;
   g.game().store().SetInt(CarSelect::kStoreKey, 5);
   ASSERT_TRUE(g.Start());
   ExpectFrames(FirstFrames(g, 3), {{"Heron", 5, 5}, {"Heron", 7, 5}, {"Heron", 7, 7}});
-  CarSelector::CarSelectorNumber = 0;
 }
 
 TEST(CarSelect, AChangeOfGaragePositionMidLevel) {
-  CarSelector::CarSelectorNumber = 0;
   CarGame g(cartest::FlatContent());
   ASSERT_TRUE(g.Start());
   FirstFrames(g, 3);
   CarSelector::CarSelectorNumber = 1;
   ExpectFrames(FirstFrames(g, 3), {{"Moose", 6, 6}, {"Moose", 8, 6}, {"Moose", 8, 8}});
-  CarSelector::CarSelectorNumber = 0;
 }
 
 TEST(CarSelect, SeveralActiveCarsGiveTheLastInTestOrder) {
-  CarSelector::CarSelectorNumber = 99;
   CarGame g(cartest::FlatContent());
+  CarSelector::CarSelectorNumber = 99;
   ASSERT_TRUE(g.Start());
   g.Object("Moose").SetActive(true);
   g.Object("Tapir").SetActive(true);
   g.Frames(1);
   EXPECT_EQ(g.Get<CarSelect>("CarSelect").CarSelectNumber, 8);
-  CarSelector::CarSelectorNumber = 0;
 }
 
 }  // namespace

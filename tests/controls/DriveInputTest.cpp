@@ -17,8 +17,8 @@ using cartest::GroundScene;
 using cartest::PlaceCar;
 
 TEST(DriveInput, PedalStateAndAxesReachMove) {
-  CarSelector::CarSelectorNumber = 2;  // the Heron
   CarGame g(cartest::FlatContent());
+  CarSelector::CarSelectorNumber = 2;  // the Heron
   ASSERT_TRUE(g.Start());
   g.Frames(3);
   auto& car = g.Get<HeronCarController>("Heron");
@@ -67,7 +67,6 @@ TEST(DriveInput, PedalStateAndAxesReachMove) {
   EXPECT_EQ(input.pedalState(), -1);
   g.game().SetKey(Key::Down, false);
   EXPECT_EQ(input.pedalState(), 0);
-  CarSelector::CarSelectorNumber = 0;
 }
 
 TEST(DriveInput, SpeedLabelsShowTheNearestWholeNumberHalvesToEven) {

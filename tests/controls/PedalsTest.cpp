@@ -43,8 +43,8 @@ DriveInput& InputOf(CarGame& g, size_t i) {
 }
 
 TEST(Pedals, APressReachesOnlyTheRegisteredCarOfTheDispatchNumber) {
-  CarSelector::CarSelectorNumber = 99;  // the activation leaves every car alone
   CarGame g({{"Test", InputScene()}});
+  CarSelector::CarSelectorNumber = 99;  // the activation leaves every car alone
   ASSERT_TRUE(g.Start());
   g.Frames(1);
   auto& select = g.Get<CarSelect>("CarSelect");
@@ -70,12 +70,11 @@ TEST(Pedals, APressReachesOnlyTheRegisteredCarOfTheDispatchNumber) {
     EXPECT_EQ(ForwardButton::instance->registered(i), nullptr);
     EXPECT_EQ(BackButton::instance->registered(i), nullptr);
   }
-  CarSelector::CarSelectorNumber = 0;
 }
 
 TEST(Pedals, ASecondPedalNeverBecomesTheInstanceAndItsPressesDoNothing) {
-  CarSelector::CarSelectorNumber = 99;
   CarGame g({{"Test", InputScene(true)}});
+  CarSelector::CarSelectorNumber = 99;
   ASSERT_TRUE(g.Start());
   EXPECT_EQ(ForwardButton::instance.get(), &g.Get<ForwardButton>("Forward"));
   g.Object("Heron").SetActive(true);  // registers at the start of the next frame
@@ -86,12 +85,11 @@ TEST(Pedals, ASecondPedalNeverBecomesTheInstanceAndItsPressesDoNothing) {
   EXPECT_EQ(heron.pedalState(), 0);
   g.game().PressWidget("Forward");
   EXPECT_EQ(heron.pedalState(), 1);
-  CarSelector::CarSelectorNumber = 0;
 }
 
 TEST(Pedals, AReloadedLevelsPedalsTakeOverAndItsCarRegistersWithThem) {
-  CarSelector::CarSelectorNumber = 99;
   CarGame g({{"Test", InputScene()}});
+  CarSelector::CarSelectorNumber = 99;
   ASSERT_TRUE(g.Start());
   g.Frames(1);
   ForwardButton* old = ForwardButton::instance.get();
@@ -105,7 +103,6 @@ TEST(Pedals, AReloadedLevelsPedalsTakeOverAndItsCarRegistersWithThem) {
   g.Frames(2);
   EXPECT_EQ(ForwardButton::instance->registered(6), &InputOf(g, 6));
   EXPECT_EQ(BackButton::instance->registered(6), &InputOf(g, 6));
-  CarSelector::CarSelectorNumber = 0;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "GarageHarness.h"
 #include "garage/BisonUI.h"
+#include "support/TestGame.h"
 #include "vehicle/CarController.h"
 
 namespace bw::test {
@@ -79,8 +80,8 @@ TEST(BisonUI, FindsTheFirstActiveBisonControllerWhenItsSceneStarts) {
 }
 
 TEST(BisonUI, UpgradeChangesNothingWithOrWithoutAPick) {
-  std::string path =
-      ::testing::TempDir() + "bison_upgrade_events_" + std::to_string(getpid()) + ".jsonl";
+  TempDir dir;
+  std::string path = dir.File("events.jsonl");
   {
     GarageRun run({{"SaveCoins", 4000}});
     ScoreManager::Coins = 4000;
@@ -104,7 +105,6 @@ TEST(BisonUI, UpgradeChangesNothingWithOrWithoutAPick) {
                      "\"value\":true}"),
       std::string::npos)
       << all.str();
-  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ std::vector<std::string> PartsOf(int position) {
 }
 
 TEST(CarSelector, StartsAtZeroWithoutAStoredPositionWhateverWasCarriedOver) {
-  CarSelector::CarSelectorNumber = 5;
   GarageRun run;
   CarSelector::CarSelectorNumber = 5;  // as a previous scene or --car would leave it
   run.Frame();

@@ -29,8 +29,6 @@ class GarageRun {
   // Starts the scene at `buildIndex` of `contentDir`'s build list on a store holding `seed`.
   explicit GarageRun(const std::vector<Seed>& seed = {},
                      const std::string& contentDir = kShippedContent, int buildIndex = 0) {
-    CarSelector::CarSelectorNumber = 0;
-    ScoreManager::Coins = 0;
     SceneList list;
     std::string error;
     EXPECT_TRUE(list.Load(contentDir, error)) << error;

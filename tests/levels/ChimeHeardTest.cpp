@@ -26,7 +26,6 @@ struct Mix {
 };
 
 Mix DriveAndListen(const char* level, int frames, bool chime) {
-  CarSelector::CarSelectorNumber = 0;
   const std::string content =
       (fs::path(BEASTWAY_TEST_DATA).parent_path().parent_path() / "content").string();
   auto game = MakeGame(content);

@@ -48,7 +48,6 @@ TEST(FinalTimes, FitTheirBoxesOnEveryWinAndLosePanel) {
   FontAtlas font;
   std::string error;
   ASSERT_TRUE(font.Load({(content / "fonts").string()}, error)) << error;
-  CarSelector::CarSelectorNumber = 0;
   auto game = MakeGame(content.string());
   for (int level = 1; level < game->sceneList().count(); ++level) {
     ASSERT_TRUE(game->StartScene(level));

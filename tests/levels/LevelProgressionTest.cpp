@@ -56,7 +56,10 @@ TEST_P(GarageCarInLevel1, IsActivatedAndItsAutopilotFinishes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCars, GarageCarInLevel1,
-                         ::testing::Range(0, static_cast<int>(kGarageCount)));
+                         ::testing::Range(0, static_cast<int>(kGarageCount)),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(CarAtGarage(info.param)->name);
+                         });
 
 }  // namespace
 }  // namespace bw::test

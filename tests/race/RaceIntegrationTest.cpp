@@ -10,11 +10,12 @@ using racetest::LinesWith;
 
 std::string RunIdle(const std::string& scene, int frames, const std::string& events,
                     const std::string& extra = "") {
-  std::string cmd = "BEASTWAY_CONTENT=" + racetest::RaceContent() + " " + BEASTWAY_BINARY +
-                    " --headless --scene " + scene + " --frames " + std::to_string(frames) +
-                    " --events " + events + " " + extra + " 2>&1";
-  int status = std::system(cmd.c_str());
-  EXPECT_EQ(status, 0) << cmd;
+  std::string output;
+  EXPECT_EQ(test::RunBinary("--headless --scene " + scene + " --frames " + std::to_string(frames) +
+                                " --events " + events + " " + extra,
+                            &output, "BEASTWAY_CONTENT=" + racetest::RaceContent()),
+            0)
+      << output;
   return racetest::ReadFile(events);
 }
 

@@ -65,7 +65,6 @@ class RaceRun {
   };
   explicit RaceRun(const std::string& sceneName) : RaceRun(sceneName, Options{}) {}
   RaceRun(const std::string& sceneName, Options options) {
-    ScoreManager::Coins = 0;
     SceneList list;
     std::string error;
     EXPECT_TRUE(list.Load(RaceContent(), error)) << error;

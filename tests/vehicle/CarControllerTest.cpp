@@ -234,11 +234,10 @@ float Heading(Vec3 v) {
 TEST_F(BareCarTest, SteerHelperTurnsTheVelocityWithTheBody) {
   CarController& car = Load({{"m_SteerHelper", 0.5}});
   std::array<WheelContact, 4> hits = Grounded();
-  car.OverrideGroundForTest(hits.data());
   auto stepAt = [&](float yaw, Vec3 velocity) {
     car_->transform().SetRotation(Quat::FromEuler({0, yaw, 0}));
     body_->SetVelocity(velocity);
-    car.Move(0, 0, 0, 0);
+    car.Move(0, 0, 0, 0, hits);
     return body_->velocity();
   };
   // From the first step's heading of 0: 8° of body turn gives 4° of velocity turn.
@@ -260,7 +259,6 @@ TEST_F(BareCarTest, SteerHelperTurnsTheVelocityWithTheBody) {
   hits[2].normal = Vec3::Up();
   // Back down: the whole change since the last assisted step (1° -> 7°) counts.
   EXPECT_NEAR(Heading(stepAt(7, {0, 0, 20})), 3, 1e-3);
-  car.OverrideGroundForTest(nullptr);
 }
 
 TEST_F(BareCarTest, TractionControlStepsTheTorque) {
@@ -295,10 +293,8 @@ TEST_F(BareCarTest, TractionControlStepsTheTorque) {
     EXPECT_FLOAT_EQ(car.CurrentTorque(), r.startTorque);
     std::array<WheelContact, 4> hits = Grounded();
     for (auto& h : hits) h.forwardSlip = r.slip;
-    car.OverrideGroundForTest(hits.data());
-    car.Move(0, 0, 0, 0);
+    car.Move(0, 0, 0, 0, hits);
     EXPECT_FLOAT_EQ(car.CurrentTorque(), r.afterOneStep);
-    car.OverrideGroundForTest(nullptr);
   }
 
   // A lowered full torque takes effect at the first sample without excess slip, also with the
@@ -307,14 +303,12 @@ TEST_F(BareCarTest, TractionControlStepsTheTorque) {
       {{"m_TractionControl", 0}, {"m_FullTorqueOverAllWheels", 1000}, {"m_SlipLimit", 0.3}},
       "BisonCarController");
   std::array<WheelContact, 4> hits = Grounded();
-  car.OverrideGroundForTest(hits.data());
   car.m_FullTorqueOverAllWheels = 600;
-  car.Move(0, 0, 0, 0);
+  car.Move(0, 0, 0, 0, hits);
   EXPECT_FLOAT_EQ(car.CurrentTorque(), 600);
   car.m_FullTorqueOverAllWheels = 2000;
-  car.Move(0, 0, 0, 0);
+  car.Move(0, 0, 0, 0, hits);
   EXPECT_FLOAT_EQ(car.CurrentTorque(), 600);
-  car.OverrideGroundForTest(nullptr);
 }
 
 TEST_F(BareCarTest, DownforcePressesTheCarOntoItsWheelsInProportionToSpeed) {

@@ -48,8 +48,8 @@ Gauge GaugeOf(SceneObject& car) {
 TEST(CarDriving, EveryGarageCarReachesItsTopSpeedBrakesAndReverses) {
   for (const GarageCar& gc : kGarage) {
     SCOPED_TRACE(gc.name);
-    CarSelector::CarSelectorNumber = gc.position;
     CarGame g(cartest::FlatContent());
+    CarSelector::CarSelectorNumber = gc.position;
     ASSERT_TRUE(g.Start());
     g.Frames(5);
     SceneObject& car = g.Object(gc.name);
@@ -90,15 +90,14 @@ TEST(CarDriving, EveryGarageCarReachesItsTopSpeedBrakesAndReverses) {
     std::printf("%-10s stops from top speed in %.1f s, reverses at %.1f mph after 3 s\n", gc.name,
                 stopFrames / 60.0f, gauge.mph());
   }
-  CarSelector::CarSelectorNumber = 0;
 }
 
 TEST(CarDriving, EveryGarageCarTurnsAtFullLockAtSpeedWithoutRollingOver) {
   for (const GarageCar& gc : kGarage)
     for (bool nearTop : {false, true}) {
       SCOPED_TRACE(testing::Message() << gc.name << (nearTop ? " near top speed" : " at 60 mph"));
-      CarSelector::CarSelectorNumber = gc.position;
       CarGame g(cartest::FlatContent());
+      CarSelector::CarSelectorNumber = gc.position;
       ASSERT_TRUE(g.Start());
       g.Frames(5);
       SceneObject& car = g.Object(gc.name);
@@ -123,11 +122,9 @@ TEST(CarDriving, EveryGarageCarTurnsAtFullLockAtSpeedWithoutRollingOver) {
       std::printf("%-10s full lock from %3.0f mph for 3 s: turned %3.0f deg, lowest up %.2f\n",
                   gc.name, target, turned, lowestUp);
     }
-  CarSelector::CarSelectorNumber = 0;
 }
 
 TEST(CarDriving, TheBisonsNitroPickupRaisesItsTopSpeedTo160ForFiveSeconds) {
-  CarSelector::CarSelectorNumber = 0;
   CarGame g(cartest::FlatContent());
   ASSERT_TRUE(g.Start());
   SceneObject& nitro = g.Object("Nitro");
@@ -160,8 +157,8 @@ TEST(CarDriving, TheBisonsNitroPickupRaisesItsTopSpeedTo160ForFiveSeconds) {
 }
 
 TEST(CarDriving, ALevelStartBuiltFromTheShippedTemplatesDrivesTheChosenCar) {
-  CarSelector::CarSelectorNumber = 3;  // the Gecko
   CarGame g(cartest::FlatContent());
+  CarSelector::CarSelectorNumber = 3;  // the Gecko
   ASSERT_TRUE(g.Start(1));
   g.Frames(3);
   for (const GarageCar& gc : kGarage)
@@ -171,7 +168,6 @@ TEST(CarDriving, ALevelStartBuiltFromTheShippedTemplatesDrivesTheChosenCar) {
   auto& gecko = g.Get<GeckoCarController>("Gecko");
   EXPECT_GT(gecko.CurrentSpeed(), 30);
   EXPECT_EQ(g.Get<Label>("Gecko/CarSpeedText").text(), FormatBlankRounded(gecko.speed));
-  CarSelector::CarSelectorNumber = 0;
 }
 
 }  // namespace

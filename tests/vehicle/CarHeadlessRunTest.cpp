@@ -2,7 +2,6 @@
 // input script accelerates on the Forward pedal, shows its speed, then brakes and reverses on the
 // down key.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,27 +10,23 @@
 #include <sstream>
 #include <string>
 
+#include "support/TestGame.h"
+
 namespace bw {
 namespace {
 
 int RunBeastway(const std::string& args, std::string& output) {
-  const std::string content = std::string(BEASTWAY_TEST_DATA) + "/vehicle/content";
-  const std::string cmd =
-      "BEASTWAY_CONTENT=" + content + " " + BEASTWAY_BINARY + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return test::RunBinary(
+      args, &output, "BEASTWAY_CONTENT=" + std::string(BEASTWAY_TEST_DATA) + "/vehicle/content");
 }
 
 TEST(CarHeadlessRun, TheHeronDrivesBrakesAndReversesFromAnInputScript) {
-  const auto events = std::filesystem::temp_directory_path() /
-                      ("beastway-heron-" + std::to_string(getpid()) + ".jsonl");
+  test::TempDir dir;
+  const std::string events = dir.File("heron.jsonl");
   std::string output;
   ASSERT_EQ(
       RunBeastway("--headless --seconds 35 --car 2 --input " + std::string(BEASTWAY_TEST_DATA) +
-                      "/vehicle/drive_heron.json --events " + events.string(),
+                      "/vehicle/drive_heron.json --events " + events,
                   output),
       0)
       << output;

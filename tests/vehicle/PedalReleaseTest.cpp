@@ -31,14 +31,13 @@ constexpr DrivenCar kCars[] = {{0, "Bison", "RearWheelDrive"},
 class Driver {
  public:
   explicit Driver(const DrivenCar& car) {
-    CarSelector::CarSelectorNumber = car.position;
     game_ = std::make_unique<CarGame>(cartest::FlatContent());
+    CarSelector::CarSelectorNumber = car.position;
     if (!game_->Start()) throw std::runtime_error("the flat ground does not load");
     game_->Frames(5);  // enabled, registered with the pedals, settled on its springs
     object_ = &game_->Object(car.name);
     body_ = object_->Find<RigidBody>();
   }
-  ~Driver() { CarSelector::CarSelectorNumber = 0; }
 
   void Hold(const char* pedal) { game_->game().PressWidget(pedal); }
   void Release(const char* pedal) { game_->game().ReleaseWidget(pedal); }

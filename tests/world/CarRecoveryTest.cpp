@@ -21,7 +21,6 @@ constexpr int kClockStartFrame = 211;
 class CarRecoveryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CarSelector::CarSelectorNumber = 0;
     game_ =
         MakeGame((fs::path(BEASTWAY_TEST_DATA).parent_path().parent_path() / "content").string());
     ASSERT_TRUE(game_->StartScene(1));

@@ -4,8 +4,6 @@
 // and the countdown beeps once for each count and once more for the start.
 #include <gtest/gtest.h>
 
-#include "controls/ControlBindings.h"
-#include "garage/CarSelector.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Scene.h"
@@ -18,9 +16,7 @@ namespace {
 class HudSettings : public ::testing::Test {
  protected:
   void Start(const char* scene, std::initializer_list<std::pair<const char*, int>> stored = {}) {
-    CarSelector::CarSelectorNumber = 0;
     game_ = MakeGame(BEASTWAY_SOURCE_CONTENT_DIR);
-    game_->SetWidgetBindings(PlayerControlBindings());
     for (auto [key, value] : stored) game_->store().SetInt(key, value);
     ASSERT_TRUE(game_->StartScene(game_->sceneList().IndexOf(scene)));
   }

@@ -17,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::unique_ptr<Game> Level1() {
-  CarSelector::CarSelectorNumber = 0;
   auto game =
       MakeGame((fs::path(BEASTWAY_TEST_DATA).parent_path().parent_path() / "content").string());
   game->time().timeScale = 1;

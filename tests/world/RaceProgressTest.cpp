@@ -13,7 +13,7 @@ namespace {
 TrackShape Circle() {
   std::vector<Vec3> p;
   for (int i = 0; i < 12; ++i) {
-    float a = 6.2831853f * i / 12;
+    float a = kTwoPi * i / 12;
     p.push_back({100 * std::sin(a), 0, 100 * std::cos(a)});
   }
   return TrackShape(p, {12}, 2.0f);

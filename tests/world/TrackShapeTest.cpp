@@ -10,7 +10,7 @@ namespace {
 std::vector<Vec3> Circle(float radius, int points) {
   std::vector<Vec3> p;
   for (int i = 0; i < points; ++i) {
-    float a = 6.2831853f * i / points;
+    float a = kTwoPi * i / points;
     p.push_back({radius * std::sin(a), 0, radius * std::cos(a)});
   }
   return p;

@@ -4,6 +4,7 @@
 
 #include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ClassState.h"
 #include "platform/ui/Widgets.h"
 
 namespace bw {
@@ -18,6 +19,7 @@ Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressSto
       scenes_(std::move(scenes)),
       loader_(contentDir_),
       store_(std::move(store)) {
+  ResetClassState();
   services_.time = &time_;
   services_.store = store_.get();
   services_.events = &events_;

@@ -22,7 +22,7 @@ constexpr float kSlack = 1.0f;  // screen pixels of rounding
 struct Placed {
   const SceneObject* object;
   UiRect rect;
-  const Placed* frame;       // the nearest widget above it that draws a frame, if any
+  int frame;                 // the nearest widget above it that draws a frame, or -1
   const SceneObject* cover;  // the nearest overlay at or above it, if any
   bool visible;
 };
@@ -56,11 +56,10 @@ class Checker {
   // Lays out the screen with `shown` (a hidden panel, or nullptr) made visible, and checks it.
   void Run(const Scene& scene, const SceneObject* shown, ScreenSize size) {
     placed_.clear();
-    placed_.reserve(scene.objects().size());
     screen_ = {0, 0, float(size.width), float(size.height)};
     scale_ = UiScaleFor(size.width, size.height);
     for (const SceneObject* o : scene.objects())
-      if (!o->destroyed() && !o->transform().parent()) Place(*o, screen_, nullptr, nullptr, shown);
+      if (!o->destroyed() && !o->transform().parent()) Place(*o, screen_, -1, nullptr, shown);
     if (shown && std::none_of(placed_.begin(), placed_.end(),
                               [&](const Placed& p) { return p.object == shown; }))
       return;  // the panel lies under something hidden: it is checked when that is shown
@@ -71,26 +70,27 @@ class Checker {
       // Covers may reach past the screen's edges.
       if (p.cover != p.object && !Inside(p.rect, screen_))
         Report(p.object, "off", "is off the " + label_ + " screen");
-      if (p.frame && !p.cover && !Inside(p.rect, p.frame->rect))
-        Report(p.object, "out",
-               "sticks out of its panel '" + p.frame->object->name() + "' (" + label_ + ")");
+      if (p.frame >= 0 && !p.cover && !Inside(p.rect, placed_[p.frame].rect))
+        Report(
+            p.object, "out",
+            "sticks out of its panel '" + placed_[p.frame].object->name() + "' (" + label_ + ")");
     }
     for (size_t i = 0; i < placed_.size(); ++i)
       for (size_t k = i + 1; k < placed_.size(); ++k) Overlap(placed_[i], placed_[k]);
   }
 
  private:
-  void Place(const SceneObject& o, const UiRect& reference, const Placed* frame,
-             const SceneObject* cover, const SceneObject* shown) {
+  void Place(const SceneObject& o, const UiRect& reference, int frame, const SceneObject* cover,
+             const SceneObject* shown) {
     if (o.destroyed() || (!o.IsActiveSelf() && &o != shown)) return;
     if (shown && &o != shown && IsAlternativeOf(o, *shown)) return;
     UiRect childReference = reference;
     if (const Widget* w = o.Find<Widget>()) {
       if (w->overlay) cover = &o;
       placed_.push_back({&o, PlaceWidget(*w, reference, scale_), frame, cover, Draws(o)});
-      const Placed& self = placed_.back();
-      childReference = OnScreen(self.rect, screen_.width, screen_.height);
-      if (const Image* img = o.Find<Image>(); img && img->alpha > 0) frame = &self;
+      childReference = OnScreen(placed_.back().rect, screen_.width, screen_.height);
+      if (const Image* img = o.Find<Image>(); img && img->alpha > 0)
+        frame = int(placed_.size()) - 1;
     }
     for (const Transform* child : o.transform().children())
       Place(child->object(), childReference, frame, cover, shown);

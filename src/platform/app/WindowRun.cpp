@@ -74,12 +74,17 @@ RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const Displa
     Warn("--screenshot: " + error);
     return RunOutcome::NoDisplay;
   }
+  renderer->SetQuality(display.quality.value_or(RenderQuality::Medium));
+  // Only the last frame is drawn: nothing the game does depends on drawing, and a picture late in
+  // a race costs the frames' simulation only.
+  int64_t f = 0;
   game.SetRenderStep([&](Game& g) {
+    if (f + 1 < frames) return;
     target->Bind();
     renderer->Draw(*g.scene(), target->width(), target->height());
     renderer->EndFrame();
   });
-  for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
+  for (; f < frames && game.healthy(); ++f) game.RunFrame(input);
   if (frames == 0) renderer->Draw(*game.scene(), target->width(), target->height());
   game.SetRenderStep({});
   game.events().Flush();
@@ -138,6 +143,8 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
   };
   Uint64 last = SDL_GetPerformanceCounter();
   game.time().frameDelta = 1.0 / window->refreshRate();
+  QualityChooser chooser;
+  renderer->SetQuality(display.quality.value_or(chooser.quality()));
   int64_t f = 0;
   // One frame of play; false once the run is over.
   std::function<bool()> frame = [&] {
@@ -153,8 +160,10 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
       SDL_SetWindowFullscreen(window->sdl(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
     Uint64 now = SDL_GetPerformanceCounter();
-    game.time().frameDelta = std::min(kMaxFrameDelta, (now - last) / frequency);
+    double took = (now - last) / frequency;
+    game.time().frameDelta = std::min(kMaxFrameDelta, took);
     last = now;
+    if (!display.quality && chooser.AddFrame(took)) renderer->SetQuality(chooser.quality());
     TellPageFrameDone(static_cast<long>(f));
     return true;
   };

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/render/RenderQuality.h"
 
 namespace bw {
 
@@ -14,6 +17,9 @@ struct DisplayOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  // Forced; else a window picks it from the frame time of its first seconds and a screenshot
+  // draws at medium.
+  std::optional<RenderQuality> quality;
 };
 
 // How a drawing run ended.

@@ -120,6 +120,8 @@ inline float ULerp(float from, float to, float value) {
 // Nearest integer, halves to even.
 int32_t RoundToInt(float x);
 
+constexpr float kPi = 3.14159265f;
+constexpr float kTwoPi = 6.2831853f;
 constexpr float kDegToRad = 0.017453292519943295f;
 constexpr float kRadToDeg = 57.29577951308232f;
 constexpr float kMaxFloat = 3.4028235e38f;

@@ -255,6 +255,9 @@ void PhysicsWorld::Sync() {
       rt.standalone->setCollisionFlags(flags);
     }
     btCollisionObject& o = *rt.standalone;
+    // Scenery and volumes move only when game code moves them (their bounds follow then, in the
+    // step): marked asleep, Bullet does not recompute their bounds every step.
+    o.forceActivationState(ISLAND_SLEEPING);
     o.setCollisionShape(&shape);
     o.setWorldTransform(StandaloneTransform(*c));
     o.setFriction(0.6f * c->friction);
@@ -357,7 +360,7 @@ void PhysicsWorld::StopTunnelling() {
     const btVector3 motion = end.getOrigin() - from;
     if (threshold <= 0 || motion.length2() <= threshold * threshold) continue;
     ClosestRay ray(from, end.getOrigin(), &body);
-    impl_->world.rayTest(from, end.getOrigin(), ray);
+    impl_->CastRay(ray);
     if (!ray.hasHit()) continue;
     const float length = motion.length();
     const float back = std::min(1.0f, body.getCcdSweptSphereRadius() / length);

@@ -14,6 +14,10 @@ constexpr float kCellSize = 4.0f;          // metres: a wheel's cast stays in on
 constexpr size_t kMostCells = 1u << 20;    // a vast world gets coarser cells, not more memory
 constexpr float kMargin = 0.01f;           // the triangle test's edge tolerance, with room
 constexpr uint32_t kStaticBit = 1u << 31;  // a cell entry that is a static shape, not a triangle
+// A ray test accepts points up to 1e-4 of a triangle's size outside its edges: the bounds allow ten
+// times that, and for the rounding of the mesh's pose, a little more far from the origin.
+constexpr float kEdgeSlack = 1e-3f;
+constexpr float kRoundingSlack = 1e-5f;
 
 // Each triangle of a mesh, in the mesh's own space, as Bullet's tree hands them to a ray.
 struct Collect : btInternalTriangleIndexCallback {
@@ -108,7 +112,7 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
   if (triangles_.empty() && statics_.empty()) {
     nx_ = nz_ = 0;
     cellStart_.assign(1, 0);
-    cellTriangles_.clear();
+    cellEntries_.clear();
     return;
   }
 
@@ -121,54 +125,71 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
   nx_ = std::max(1, static_cast<int>(std::ceil(width / cell_)));
   nz_ = std::max(1, static_cast<int>(std::ceil(depth / cell_)));
 
-  // The cells under an entry (a triangle, or a static shape with kStaticBit), over its bounds.
-  auto footprint = [&](uint32_t entry, int& x0, int& x1, int& z0, int& z1) {
-    float ax = BT_LARGE_FLOAT, az = BT_LARGE_FLOAT, bx = -BT_LARGE_FLOAT, bz = -BT_LARGE_FLOAT;
+  // An entry's bounds (a triangle's, or a static shape's with kStaticBit). A triangle's grow with
+  // its size, as the ray test's edge tolerance does, and with its distance from the origin.
+  auto bounds = [&](uint32_t entry) {
+    Entry e{{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT},
+            {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT},
+            entry};
+    float grow = kMargin;
     if (entry & kStaticBit) {
       const btBroadphaseProxy* proxy = statics_[entry & ~kStaticBit]->getBroadphaseHandle();
-      ax = proxy->m_aabbMin.x();
-      az = proxy->m_aabbMin.z();
-      bx = proxy->m_aabbMax.x();
-      bz = proxy->m_aabbMax.z();
+      for (int a = 0; a < 3; ++a) {
+        e.lo[a] = proxy->m_aabbMin[a];
+        e.hi[a] = proxy->m_aabbMax[a];
+      }
     } else {
       const Triangle& t = triangles_[entry];
       const btTransform& pose = meshes_[t.mesh].pose;
+      float far = 0;
       for (const btVector3& v : t.v) {
-        btVector3 w = pose * v;
-        ax = std::min(ax, w.x());
-        az = std::min(az, w.z());
-        bx = std::max(bx, w.x());
-        bz = std::max(bz, w.z());
+        const btVector3 w = pose * v;
+        for (int a = 0; a < 3; ++a) {
+          e.lo[a] = std::min(e.lo[a], w[a]);
+          e.hi[a] = std::max(e.hi[a], w[a]);
+          far = std::max(far, std::fabs(w[a]));
+        }
       }
+      const float longest = std::max(
+          {(t.v[1] - t.v[0]).length(), (t.v[2] - t.v[1]).length(), (t.v[0] - t.v[2]).length()});
+      grow += kEdgeSlack * longest + kRoundingSlack * far;
     }
-    x0 = std::clamp(static_cast<int>((ax - kMargin - minX_) / cell_), 0, nx_ - 1);
-    x1 = std::clamp(static_cast<int>((bx + kMargin - minX_) / cell_), 0, nx_ - 1);
-    z0 = std::clamp(static_cast<int>((az - kMargin - minZ_) / cell_), 0, nz_ - 1);
-    z1 = std::clamp(static_cast<int>((bz + kMargin - minZ_) / cell_), 0, nz_ - 1);
+    for (int a = 0; a < 3; ++a) {
+      e.lo[a] -= grow;
+      e.hi[a] += grow;
+    }
+    return e;
+  };
+  // The cells under an entry's bounds.
+  auto footprint = [&](const Entry& e, int& x0, int& x1, int& z0, int& z1) {
+    x0 = std::clamp(static_cast<int>((e.lo[0] - minX_) / cell_), 0, nx_ - 1);
+    x1 = std::clamp(static_cast<int>((e.hi[0] - minX_) / cell_), 0, nx_ - 1);
+    z0 = std::clamp(static_cast<int>((e.lo[2] - minZ_) / cell_), 0, nz_ - 1);
+    z1 = std::clamp(static_cast<int>((e.hi[2] - minZ_) / cell_), 0, nz_ - 1);
   };
   const uint32_t triangleCount = static_cast<uint32_t>(triangles_.size());
   const uint32_t staticCount = static_cast<uint32_t>(statics_.size());
-  auto forEachEntry = [&](auto&& f) {
-    for (uint32_t i = 0; i < triangleCount; ++i) f(i);
-    for (uint32_t i = 0; i < staticCount; ++i) f(i | kStaticBit);
-  };
+  std::vector<Entry> entries;
+  entries.reserve(triangleCount + staticCount);
+  for (uint32_t i = 0; i < triangleCount; ++i) entries.push_back(bounds(i));
+  for (uint32_t i = 0; i < staticCount; ++i) entries.push_back(bounds(i | kStaticBit));
   // Two passes over the footprints: count per cell, then fill.
   cellStart_.assign(static_cast<size_t>(nx_) * nz_ + 1, 0);
-  forEachEntry([&](uint32_t e) {
+  for (const Entry& e : entries) {
     int x0, x1, z0, z1;
     footprint(e, x0, x1, z0, z1);
     for (int z = z0; z <= z1; ++z)
       for (int x = x0; x <= x1; ++x) ++cellStart_[static_cast<size_t>(z) * nx_ + x + 1];
-  });
+  }
   for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
-  cellTriangles_.resize(cellStart_.back());
+  cellEntries_.resize(cellStart_.back());
   std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-  forEachEntry([&](uint32_t e) {
+  for (const Entry& e : entries) {
     int x0, x1, z0, z1;
     footprint(e, x0, x1, z0, z1);
     for (int z = z0; z <= z1; ++z)
-      for (int x = x0; x <= x1; ++x) cellTriangles_[fill[static_cast<size_t>(z) * nx_ + x]++] = e;
-  });
+      for (int x = x0; x <= x1; ++x) cellEntries_[fill[static_cast<size_t>(z) * nx_ + x]++] = e;
+  }
 }
 
 bool RayGrid::TestTriangle(const Triangle& t, const btVector3& from, const btVector3& to,
@@ -215,6 +236,7 @@ void RayGrid::CastTriangles(btCollisionWorld::RayResultCallback& callback, const
     cast_ = 1;
   }
   const unsigned flags = callback.m_flags;
+  const btVector3 &lo = segmentLo_, &hi = segmentHi_;
   // The cells the segment's ground track crosses, in order along it (a 2D grid walk).
   const float x0 = (from.x() - minX_) / cell_, z0 = (from.z() - minZ_) / cell_;
   const float dx = (to.x() - from.x()) / cell_, dz = (to.z() - from.z()) / cell_;
@@ -242,7 +264,11 @@ void RayGrid::CastTriangles(btCollisionWorld::RayResultCallback& callback, const
   for (;;) {
     const size_t c = static_cast<size_t>(cz) * nx_ + cx;
     for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
-      const uint32_t i = cellTriangles_[k];
+      const Entry& e = cellEntries_[k];
+      if (e.hi[0] < lo.x() || e.lo[0] > hi.x() || e.hi[1] < lo.y() || e.lo[1] > hi.y() ||
+          e.hi[2] < lo.z() || e.lo[2] > hi.z())
+        continue;
+      const uint32_t i = e.id;
       if (i & kStaticBit) {
         CastStatic(callback, i & ~kStaticBit);
         continue;
@@ -285,7 +311,13 @@ void RayGrid::CastTriangles(btCollisionWorld::RayResultCallback& callback, const
 
 void RayGrid::CastObject(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o) {
   btBroadphaseProxy* proxy = o.getBroadphaseHandle();
-  if (!proxy || !callback.needsCollision(proxy)) return;
+  if (!proxy) return;
+  const btVector3 &lo = proxy->m_aabbMin, &hi = proxy->m_aabbMax;
+  if (hi.x() + kMargin < segmentLo_.x() || lo.x() - kMargin > segmentHi_.x() ||
+      hi.y() + kMargin < segmentLo_.y() || lo.y() - kMargin > segmentHi_.y() ||
+      hi.z() + kMargin < segmentLo_.z() || lo.z() - kMargin > segmentHi_.z())
+    return;  // the slab test below could not pass either
+  if (!callback.needsCollision(proxy)) return;
   if (!SegmentMeetsBox(from_.getOrigin(), to_.getOrigin(), callback.m_closestHitFraction,
                        proxy->m_aabbMin, proxy->m_aabbMax))
     return;
@@ -306,6 +338,10 @@ void RayGrid::Cast(btCollisionWorld::RayResultCallback& callback, const btVector
   from_.setOrigin(from);
   to_.setIdentity();
   to_.setOrigin(to);
+  segmentLo_ = from;
+  segmentLo_.setMin(to);
+  segmentHi_ = from;
+  segmentHi_.setMax(to);
   CastTriangles(callback, from, to);
   for (btCollisionObject* o : moving_) CastObject(callback, *o);
 }

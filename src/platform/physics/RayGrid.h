@@ -37,6 +37,12 @@ class RayGrid {
     int mesh;
     int index;  // its index in the mesh
   };
+  // A cell's entry: a triangle, or a static shape with kStaticBit, with its world bounds grown by
+  // more than any hit on it can stray, so a segment whose bounds miss them skips it unopened.
+  struct Entry {
+    float lo[3], hi[3];
+    uint32_t id;
+  };
   void CastTriangles(btCollisionWorld::RayResultCallback& callback, const btVector3& from,
                      const btVector3& to);
   void CastObject(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o);
@@ -46,9 +52,10 @@ class RayGrid {
 
   std::vector<Mesh> meshes_;
   std::vector<Triangle> triangles_;
-  std::vector<uint32_t> cellStart_;  // cells' triangle lists, one after another (CSR)
-  std::vector<uint32_t> cellTriangles_;
-  std::vector<uint32_t> stamp_;  // the cast that last tested each triangle
+  std::vector<uint32_t> cellStart_;  // cells' entry lists, one after another (CSR)
+  std::vector<Entry> cellEntries_;
+  btVector3 segmentLo_, segmentHi_;  // the bounds of the cast under way, in the world
+  std::vector<uint32_t> stamp_;      // the cast that last tested each triangle
   uint32_t cast_ = 0;
   btTransform from_, to_;  // the ray of the cast under way
   float minX_ = 0, minZ_ = 0, cell_ = 4;

@@ -141,12 +141,6 @@ void RigidBody::SetAngularVelocity(Vec3 w) {
   body.activate(true);
 }
 
-Vec3 RigidBody::GetPointVelocity(Vec3 worldPoint) const {
-  if (!rt_->body) return {};
-  const btRigidBody& body = *rt_->body;
-  return FromBt(body.getVelocityInLocalPoint(ToBt(worldPoint) - body.getCenterOfMassPosition()));
-}
-
 void RigidBody::SetCenterOfMass(Vec3 local) {
   rt_->com = local;
   if (rt_->world) {
@@ -162,32 +156,9 @@ Vec3 RigidBody::worldCenterOfMass() const {
   return transform().position() + transform().rotation() * rt_->com;
 }
 
-void RigidBody::SetMass(float kilograms) {
-  mass = kilograms;
-  if (rt_->world) rt_->world->BodyChanged(*this);
-}
-
 void RigidBody::AddForce(Vec3 force) {
   btRigidBody& body = EnsureBody();
   body.applyCentralForce(ToBt(force));
-  body.activate();
-}
-
-void RigidBody::AddForceAtPosition(Vec3 force, Vec3 worldPoint) {
-  btRigidBody& body = EnsureBody();
-  body.applyForce(ToBt(force), ToBt(worldPoint) - body.getCenterOfMassPosition());
-  body.activate();
-}
-
-void RigidBody::AddImpulse(Vec3 impulse) {
-  btRigidBody& body = EnsureBody();
-  body.applyCentralImpulse(ToBt(impulse));
-  body.activate();
-}
-
-void RigidBody::AddTorque(Vec3 torque) {
-  btRigidBody& body = EnsureBody();
-  body.applyTorque(ToBt(torque));
   body.activate();
 }
 

@@ -37,20 +37,14 @@ class RigidBody final : public Component {
   void SetVelocity(Vec3 v);
   Vec3 angularVelocity() const;  // radians per second, world axes
   void SetAngularVelocity(Vec3 w);
-  // Velocity of the body at a world point (rotation included).
-  Vec3 GetPointVelocity(Vec3 worldPoint) const;
 
   // Centre of mass in the body's local space; setting it keeps the object where it stands.
   Vec3 centerOfMass() const { return rt_->com; }
   void SetCenterOfMass(Vec3 local);
   Vec3 worldCenterOfMass() const;
-  void SetMass(float kilograms);
 
-  // Forces act over the coming physics step (newtons); impulses change the velocity at once.
+  // A force acts over the coming physics step (newtons).
   void AddForce(Vec3 force);
-  void AddForceAtPosition(Vec3 force, Vec3 worldPoint);
-  void AddImpulse(Vec3 impulse);
-  void AddTorque(Vec3 torque);
   void WakeUp();
   bool sleeping() const;
   bool registeredIn(const PhysicsWorld* world) const { return world && rt_->world == world; }

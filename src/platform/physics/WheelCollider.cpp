@@ -26,7 +26,6 @@ constexpr float kHoldSpeed = 0.3f;    // below this for kHoldDelay a wheel holds
 constexpr float kHoldDelay = 0.1f;
 constexpr float kAirSpinLoss = 0.1f;  // share of its spin a wheel in the air loses per second
 constexpr float kLoadCap = 3.0f;      // tyre load at most this many times the static load
-constexpr float kTwoPi = 6.2831853f;
 
 float Sign(float x) {
   return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f);

@@ -68,7 +68,7 @@ Mesh Cylinder(float radius, float halfLength, Vec3 axis, Vec3 side, Vec3 up, Vec
   if (segments < 3) segments = 3;
   Vec3 top = axis * halfLength, bottom = axis * -halfLength;
   for (int i = 0; i < segments; ++i) {
-    float a0 = 2 * 3.14159265f * i / segments, a1 = 2 * 3.14159265f * (i + 1) / segments;
+    float a0 = kTwoPi * i / segments, a1 = kTwoPi * (i + 1) / segments;
     Vec3 r0 = (side * std::cos(a0) + up * std::sin(a0)) * radius;
     Vec3 r1 = (side * std::cos(a1) + up * std::sin(a1)) * radius;
     float am = (a0 + a1) * 0.5f;
@@ -104,7 +104,7 @@ Mesh MakeSphere(Vec3 size, Vec3 color, int segments) {
   int rings = segments / 2;
   float r = size.x * 0.5f;
   auto point = [&](int ring, int seg) {
-    float th = 3.14159265f * ring / rings, ph = 2 * 3.14159265f * seg / segments;
+    float th = kPi * ring / rings, ph = kTwoPi * seg / segments;
     return Vec3{std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)};
   };
   for (int i = 0; i < rings; ++i)
@@ -134,8 +134,7 @@ Mesh MakeTyre(Vec3 size, Vec3 color, Vec3 rim, int segments) {
     return Vec3{x, radius * std::sin(a), radius * std::cos(a)};
   };
   for (int i = 0; i < segments; ++i) {
-    float a0 = 2 * 3.14159265f * i / segments, a1 = 2 * 3.14159265f * (i + 1) / segments,
-          am = (a0 + a1) * 0.5f;
+    float a0 = kTwoPi * i / segments, a1 = kTwoPi * (i + 1) / segments, am = (a0 + a1) * 0.5f;
     Vec3 radial{0, std::sin(am), std::cos(am)};
     // Tread, then per side the sidewall, the rim's recess and the spoked face.
     AddFlatQuad(m, at(-hw, r, a0), at(hw, r, a0), at(hw, r, a1), at(-hw, r, a1), radial, color);

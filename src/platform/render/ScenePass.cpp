@@ -1,13 +1,14 @@
 #include "platform/render/ScenePass.h"
 
-#include "platform/render/Gl.h"
-
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Gl.h"
 #include "platform/render/MeshShapes.h"
 #include "platform/render/MeshView.h"
+#include "platform/render/Particles.h"
 #include "platform/render/TrailRibbon.h"
 #include "platform/scene/Scene.h"
 
@@ -23,6 +24,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
 uniform mat3 uNormalMatrix;
 uniform vec3 uCameraPosition;
 uniform vec3 uToLight;
@@ -32,33 +34,58 @@ uniform vec3 uAmbientGround;
 uniform vec3 uTint;
 uniform float uEmissive;
 uniform float uShine;
-out vec3 vLit;
+out vec3 vAmbient;
+out vec3 vDirect;
 out vec3 vFromCamera;
+out vec3 vShadow;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vec3 n = normalize(uNormalMatrix * aNormal);
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 base = aColor * uTint;
-  vec3 lit = base * (ambient + uLightColor * max(dot(n, uToLight), 0.0));
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  float facing = max(dot(n, uToLight), 0.0);
   vFromCamera = world.xyz - uCameraPosition;
   vec3 halfway = normalize(uToLight - normalize(vFromCamera));
-  float highlight = uShine * pow(max(dot(n, halfway), 0.0), 24.0);
-  vLit = mix(lit, base, uEmissive) + uLightColor * highlight;
+  float highlight = facing > 0.0 ? uShine * pow(max(dot(n, halfway), 0.0), 24.0) : 0.0;
+  vAmbient = mix(base * ambient, base, uEmissive);
+  vDirect = (base * facing + highlight) * uLightColor * (1.0 - uEmissive);
+  vShadow = (uShadowMatrix * world).xyz * 0.5 + 0.5;
   gl_Position = uViewProj * world;
 }
 )";
 
+// The sun's share is dimmed where the shadow map says something stands between it and the sun.
 const char* kLitFragment = R"(
-in vec3 vLit;
+in vec3 vAmbient;
+in vec3 vDirect;
 in vec3 vFromCamera;
+in vec3 vShadow;
 uniform float uAlpha;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
+uniform float uShadowOn;
+uniform mediump sampler2DShadow uShadowMap;
 out vec4 fragColor;
 void main() {
+  float sun = 1.0;
+  if (uShadowOn > 0.5 && all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0))))
+    sun = 1.0 - 0.6 * (1.0 - texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015)));
   float fog = clamp((length(vFromCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(vLit, uFogColor, fog), uAlpha);
+  fragColor = vec4(mix(vAmbient + vDirect * sun, uFogColor, fog), uAlpha);
 }
+)";
+
+// Depth only, from the sun.
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uShadowMatrix;
+void main() {
+  gl_Position = uShadowMatrix * uModel * vec4(aPosition, 1.0);
+}
+)";
+const char* kShadowFragment = R"(
+void main() {}
 )";
 
 const char* kFlatVertex = R"(
@@ -136,6 +163,7 @@ void main() {
 )";
 
 constexpr int kFlatFloats = 7;  // position, rgba
+constexpr float kMaxCasterRadius = 12;
 constexpr int kShadowSegments = 16;
 
 Vec3 WorldScale(const Transform& t) {
@@ -168,12 +196,49 @@ ScenePass::~ScenePass() {
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   if (flatVao_) glDeleteVertexArrays(1, &flatVao_);
   if (flatVbo_) glDeleteBuffers(1, &flatVbo_);
+  ReleaseShadowMap();
+}
+
+void ScenePass::ReleaseShadowMap() {
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  shadowFbo_ = shadowTex_ = 0;
+  shadowSize_ = 0;
+}
+
+bool ScenePass::MakeShadowMap(int size) {
+  if (shadowSize_ == size) return shadowFbo_ != 0;
+  ReleaseShadowMap();
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  // One depth comparison a pixel on medium; high filters four (softer edges, more work).
+  GLint filter = quality_ == RenderQuality::High ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (!ok) ReleaseShadowMap();
+  shadowSize_ = size;
+  return ok;
 }
 
 bool ScenePass::Init(bool gles, std::string& error) {
   if (!lit_.Build(kLitVertex, kLitFragment, gles, error) ||
       !flat_.Build(kFlatVertex, kFlatFragment, gles, error) ||
-      !sky_.Build(kSkyVertex, kSkyFragment, gles, error))
+      !sky_.Build(kSkyVertex, kSkyFragment, gles, error) ||
+      !depth_.Build(kShadowVertex, kShadowFragment, gles, error))
     return false;
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &flatVao_);
@@ -215,6 +280,13 @@ ScenePass::GpuMesh& ScenePass::Upload(const std::shared_ptr<const Mesh>& mesh) {
     ComputeNormals(smooth);
     normals = &smooth.normals;
   }
+  Vec3 lo = mesh->vertices.empty() ? Vec3{} : mesh->vertices[0], hi = lo;
+  for (Vec3 p : mesh->vertices) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  g.centre = (lo + hi) * 0.5f;
+  g.radius = (hi - lo).Length() * 0.5f;
   std::vector<float> data;
   data.reserve(mesh->vertices.size() * 9);
   for (size_t i = 0; i < mesh->vertices.size(); ++i) {
@@ -259,10 +331,20 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
   v.ground = lens.groundColor;
   v.fogStart = lens.fogStart;
   v.fogEnd = lens.fogEnd;
+  v.farClip = lens.farClip;
   v.cloudCover = lens.cloudCover;
   v.cloudColor = lens.cloudColor;
 
   lastViewProj_ = v.viewProj;
+  Gather(scene, v);
+  const DirectionalLight* sun = scene.FindFirst<DirectionalLight>();
+  shadowsOn_ = false;
+  if (quality_ != RenderQuality::Low && sun) {
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    shadowsOn_ = DrawShadowMap(*sun, v, stats);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  }
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glClearColor(v.skyHorizon.x, v.skyHorizon.y, v.skyHorizon.z, 1);
@@ -285,6 +367,15 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
       }
     }
   }
+}
+
+bool ScenePass::View::Sees(Vec3 centre, float radius) const {
+  Vec3 d = centre - position;
+  float z = Dot(d, forward);
+  if (z < -radius || z - radius > farClip) return false;
+  float tx = tanHalfFov * aspect, ty = tanHalfFov;
+  if (std::fabs(Dot(d, right)) > z * tx + radius * std::sqrt(1 + tx * tx)) return false;
+  return std::fabs(Dot(d, up)) <= z * ty + radius * std::sqrt(1 + ty * ty);
 }
 
 void ScenePass::DrawSky(const Scene& scene, const View& v) {
@@ -310,6 +401,82 @@ void ScenePass::DrawSky(const Scene& scene, const View& v) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+void ScenePass::Gather(const Scene& scene, const View& v) {
+  items_.clear();
+  for (Component* c : scene.components()) {
+    auto* r = dynamic_cast<MeshView*>(c);
+    if (!r || r->destroyed() || !r->IsActive() || r->alpha <= 0) continue;
+    const std::shared_ptr<const Mesh>& mesh = r->mesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    Item item;
+    item.view = r;
+    item.gpu = &Upload(mesh);
+    const Transform& t = r->transform();
+    Vec3 scale = WorldScale(t);
+    Quat rot = t.rotation();
+    float grow = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    Vec3 mid{item.gpu->centre.x * scale.x, item.gpu->centre.y * scale.y,
+             item.gpu->centre.z * scale.z};
+    item.centre = t.position() + rot * mid;
+    item.radius = item.gpu->radius * grow;
+    item.seen = v.Sees(item.centre, item.radius);
+    item.distance = Dot(item.centre - v.position, v.forward);
+    item.model = Mat4::FromPose(t.position(), rot, scale);
+    NormalMatrix(rot, scale, item.normal);
+    items_.push_back(item);
+  }
+  // Near first, so software GL's depth test skips the shading of what stands behind.
+  std::sort(items_.begin(), items_.end(),
+            [](const Item& a, const Item& b) { return a.distance < b.distance; });
+}
+
+bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, RenderStats& stats) {
+  int size = quality_ == RenderQuality::High ? 2048 : 1024;
+  float half = quality_ == RenderQuality::High ? 55.0f : 38.0f;
+  if (!MakeShadowMap(size)) return false;
+  // A square of ground ahead of the camera, seen straight along the sun's rays.
+  Vec3 ahead = v.forward;
+  ahead.y = 0;
+  ahead = ahead.SqrLength() > 1e-6f ? ahead.Normalized() : Vec3::Forward();
+  Vec3 focus = v.position + ahead * (half * 0.7f);
+  Quat rot = sun.transform().rotation();
+  const float depth = 300;
+  Vec3 eye = focus - (rot * Vec3::Forward()) * (depth * 0.5f);
+  Mat4 ortho;
+  float o[16] = {1 / half, 0, 0, 0, 0, 1 / half, 0, 0, 0, 0, 2 / depth, 0, 0, 0, -1, 1};
+  for (int i = 0; i < 16; ++i) ortho.m[i] = o[i];
+  shadowMatrix_ = ortho * Mat4::View(eye, rot);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, size, size);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2, 4);
+  depth_.Use();
+  glUniformMatrix4fv(depth_.Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
+  int model = depth_.Uniform("uModel");
+  float reach = half * 1.5f;
+  for (const Item& item : items_) {
+    // Cars and pickups cast; the ground's big batches only receive (their trees would cost a
+    // second drawing of the land for little to see).
+    if (item.view->alpha < 1 || item.view->emissive >= 1 || item.radius > kMaxCasterRadius)
+      continue;
+    if ((item.centre - focus).Length() > reach + item.radius) continue;
+    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
+    glBindVertexArray(item.gpu->vao);
+    glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += item.gpu->indexCount / 3;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  return true;
+}
+
 void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats, bool blended) {
   const DirectionalLight* sun = scene.FindFirst<DirectionalLight>();
   Vec3 toLight = sun ? -sun->transform().forward() : Vec3{-0.4f, 0.8f, -0.45f}.Normalized();
@@ -332,6 +499,12 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
   }
   lit_.Use();
   glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, v.viewProj.m);
+  glUniformMatrix4fv(lit_.Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
+  glUniform1f(lit_.Uniform("uShadowOn"), shadowsOn_ ? 1.0f : 0.0f);
+  glUniform1i(lit_.Uniform("uShadowMap"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowsOn_ ? shadowTex_ : 0);
+  glActiveTexture(GL_TEXTURE0);
   SetVec3(lit_.Uniform("uCameraPosition"), v.position);
   SetVec3(lit_.Uniform("uToLight"), toLight);
   SetVec3(lit_.Uniform("uLightColor"), lightColor);
@@ -342,30 +515,25 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
   int model = lit_.Uniform("uModel"), normal = lit_.Uniform("uNormalMatrix"),
       alpha = lit_.Uniform("uAlpha"), tint = lit_.Uniform("uTint"),
       emissive = lit_.Uniform("uEmissive"), shine = lit_.Uniform("uShine");
-  for (Component* c : scene.components()) {
-    auto* r = dynamic_cast<MeshView*>(c);
-    if (!r || r->destroyed() || !r->IsActive()) continue;
-    if ((r->alpha < 1) != blended || r->alpha <= 0) continue;
-    const std::shared_ptr<const Mesh>& mesh = r->mesh();
-    if (!mesh || mesh->indices.empty()) continue;
-    GpuMesh& g = Upload(mesh);
-    const Transform& t = r->transform();
-    Vec3 scale = WorldScale(t);
-    Quat rot = t.rotation();
-    Mat4 m = Mat4::FromPose(t.position(), rot, scale);
-    float n[9];
-    NormalMatrix(rot, scale, n);
-    glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
-    glUniformMatrix3fv(normal, 1, GL_FALSE, n);
+  auto draw = [&](const Item& item) {
+    const MeshView* r = item.view;
+    if ((r->alpha < 1) != blended || !item.seen) return;
+    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
+    glUniformMatrix3fv(normal, 1, GL_FALSE, item.normal);
     glUniform1f(alpha, r->alpha);
-    SetVec3(tint, g.colored ? Vec3{1, 1, 1} : r->color);
+    SetVec3(tint, item.gpu->colored ? Vec3{1, 1, 1} : r->color);
     glUniform1f(emissive, r->emissive);
     glUniform1f(shine, r->shine);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(item.gpu->vao);
+    glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
-    stats.triangles += g.indexCount / 3;
-  }
+    stats.triangles += item.gpu->indexCount / 3;
+  };
+  // Blended meshes go far to near, over what stands behind them.
+  if (blended)
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) draw(*it);
+  else
+    for (const Item& item : items_) draw(item);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
 }
@@ -390,6 +558,7 @@ void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) 
   for (Component* c : scene.components()) {
     if (c->destroyed() || !c->IsActive()) continue;
     if (auto* s = dynamic_cast<BlobShadow*>(c)) {
+      if (shadowsOn_) continue;  // the sun's shadow map draws the car's own shadow
       const Transform& t = s->transform();
       Vec3 f = t.forward();
       f.y = 0;
@@ -397,7 +566,7 @@ void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) 
       Vec3 side = Cross(Vec3::Up(), f);
       Vec3 centre = t.position() + Vec3{0, 0.03f, 0};
       for (int i = 0; i < kShadowSegments; ++i) {
-        float a0 = 6.2831853f * i / kShadowSegments, a1 = 6.2831853f * (i + 1) / kShadowSegments;
+        float a0 = kTwoPi * i / kShadowSegments, a1 = kTwoPi * (i + 1) / kShadowSegments;
         Vec3 p0 = centre + side * (std::cos(a0) * s->width * 0.5f) +
                   f * (std::sin(a0) * s->length * 0.5f);
         Vec3 p1 = centre + side * (std::cos(a1) * s->width * 0.5f) +
@@ -405,6 +574,20 @@ void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) 
         vertex(centre, {0, 0, 0}, s->opacity);
         vertex(p0, {0, 0, 0}, 0);
         vertex(p1, {0, 0, 0}, 0);
+      }
+    } else if (auto* puffs = dynamic_cast<Particles*>(c)) {
+      for (size_t i = 0; i < puffs->count(); ++i) {
+        const Particles::Puff& p = puffs->at(i);
+        // A soft round puff: opaque in the middle, clear at the rim.
+        float a = p.alpha * (1 - p.age / p.life);
+        static constexpr float kRim[7][2] = {{1, 0},  {0.5f, 0.87f},   {-0.5f, 0.87f},
+                                             {-1, 0}, {-0.5f, -0.87f}, {0.5f, -0.87f},
+                                             {1, 0}};
+        for (int k = 0; k < 6; ++k) {
+          vertex(p.position, p.color, a);
+          for (int e = k; e <= k + 1; ++e)
+            vertex(p.position + (v.right * kRim[e][0] + v.up * kRim[e][1]) * p.size, p.color, 0);
+        }
       }
     } else if (auto* tr = dynamic_cast<TrailRibbon*>(c)) {
       size_t n = tr->pointCount();
@@ -460,7 +643,7 @@ void ScenePass::DrawLines(const DebugDraw& lines) {
   for (const DebugDraw::WireSphere& w : lines.spheres())
     for (const auto& pl : planes)
       for (int i = 0; i < kCircle; ++i) {
-        float a0 = 6.2831853f * i / kCircle, a1 = 6.2831853f * (i + 1) / kCircle;
+        float a0 = kTwoPi * i / kCircle, a1 = kTwoPi * (i + 1) / kCircle;
         segment(w.centre + (pl[0] * std::cos(a0) + pl[1] * std::sin(a0)) * w.radius,
                 w.centre + (pl[0] * std::cos(a1) + pl[1] * std::sin(a1)) * w.radius, w.color);
       }

@@ -26,7 +26,6 @@ class TrailRibbon final : public Component {
   size_t pointCount() const { return count_; }
   Vec3 point(size_t i) const { return points_[(first_ + i) % points_.size()]; }
   void AddPoint(Vec3 p);
-  void ClearPoints() { first_ = count_ = 0; }
 
  private:
   std::vector<Vec3> points_;

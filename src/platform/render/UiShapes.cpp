@@ -6,7 +6,6 @@
 namespace bw {
 
 namespace {
-constexpr float kPi = 3.14159265f;
 constexpr int kCornerSteps = 6;
 constexpr int kCircleSteps = 28;
 }  // namespace
@@ -28,14 +27,14 @@ void ShapeBatch::Rect(float x0, float y0, float x1, float y1, Rgba c) {
 
 void ShapeBatch::Disc(float cx, float cy, float radius, Rgba c) {
   for (int i = 0; i < kCircleSteps; ++i) {
-    float a0 = 2 * kPi * i / kCircleSteps, a1 = 2 * kPi * (i + 1) / kCircleSteps;
+    float a0 = kTwoPi * i / kCircleSteps, a1 = kTwoPi * (i + 1) / kCircleSteps;
     Tri(cx, cy, cx + radius * std::cos(a0), cy + radius * std::sin(a0), cx + radius * std::cos(a1),
         cy + radius * std::sin(a1), c);
   }
 }
 
 void ShapeBatch::Arc(float cx, float cy, float r0, float r1, float a0, float a1, Rgba c) {
-  int steps = std::max(2, int(std::ceil(std::fabs(a1 - a0) / (2 * kPi) * kCircleSteps)));
+  int steps = std::max(2, int(std::ceil(std::fabs(a1 - a0) / kTwoPi * kCircleSteps)));
   for (int i = 0; i < steps; ++i) {
     float p = a0 + (a1 - a0) * i / steps, q = a0 + (a1 - a0) * (i + 1) / steps;
     float px0 = cx + r0 * std::cos(p), py0 = cy + r0 * std::sin(p);
@@ -170,7 +169,7 @@ void DrawIcon(ShapeBatch& batch, IconKind icon, const UiRect& r, Rgba c) {
       u.Rect(0.44f, 0.28f, 0.56f, 0.72f, c.Shaded(0.72f));
       break;
     case IconKind::Padlock:
-      u.Arc(0.5f, 0.42f, 0.16f, 0.25f, kPi, 2 * kPi, c);
+      u.Arc(0.5f, 0.42f, 0.16f, 0.25f, kPi, kTwoPi, c);
       u.Rect(0.25f, 0.41f, 0.34f, 0.5f, c);
       u.Rect(0.66f, 0.41f, 0.75f, 0.5f, c);
       u.Rounded(0.18f, 0.46f, 0.82f, 0.92f, 0.07f, c, 0, c);

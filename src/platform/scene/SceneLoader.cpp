@@ -564,24 +564,4 @@ std::vector<LoadError> SceneLoader::LoadJson(Scene& scene, const Json& j, const 
   return errors;
 }
 
-SceneObject* SceneLoader::PlaceTemplate(Scene& scene, const std::string& name,
-                                        std::vector<LoadError>& errors) {
-  bool wasLoading = scene.loading();
-  scene.SetLoading(true);
-  Build build(*this, scene, errors, false);
-  size_t before = errors.size();
-  SceneObject* root =
-      build.Object(Json{{"template", name}}, nullptr, {}, "(run time)", false, 0, 0);
-  build.Generate();
-  build.Resolve();
-  build.Check();
-  scene.SetLoading(wasLoading);
-  if (errors.size() != before && root) {
-    scene.Destroy(*root);
-    root = nullptr;
-  }
-  if (!wasLoading) scene.RunCreateHooks();
-  return root;
-}
-
 }  // namespace bw

@@ -48,8 +48,6 @@ class SceneLoader {
   // placing it can set may stay empty.
   std::vector<LoadError> LoadJson(Scene& scene, const Json& json, const std::string& file,
                                   bool requireReferences = true);
-  // Places one copy of the template NAME at run time; its components get OnCreate at once.
-  SceneObject* PlaceTemplate(Scene& scene, const std::string& name, std::vector<LoadError>& errors);
   std::string TemplatePath(const std::string& name) const;
 
  private:

@@ -75,10 +75,4 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
   return false;
 }
 
-Transform* Transform::Root() {
-  Transform* t = this;
-  while (t->parent_) t = t->parent_;
-  return t;
-}
-
 }  // namespace bw

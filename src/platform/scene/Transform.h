@@ -37,7 +37,6 @@ class Transform {
   Vec3 eulerAngles() const { return rotation().ToEuler(); }
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 WorldToLocal(Vec3 world) const;
-  Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
   Vec3 WorldToLocalDirection(Vec3 world) const { return rotation().Conjugate() * world; }
 
   Transform* parent() const { return parent_; }
@@ -47,7 +46,6 @@ class Transform {
   // level.
   void SetParent(Transform* parent, bool keepWorld = true);
   bool IsChildOf(const Transform& ancestor) const;
-  Transform* Root();
   // Depth-first, this transform first.
   template <class F>
   void ForEachInSubtree(F&& f) {

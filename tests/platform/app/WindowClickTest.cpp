@@ -139,7 +139,6 @@ TEST_F(WindowClickTest, AClickAtTheWidgetReachesItAndLiftsIt) {
 }
 
 TEST_F(WindowClickTest, HoldingTheRealAcceleratorDrivesTheChosenCar) {
-  CarSelector::CarSelectorNumber = 0;  // the Bison
   Start(BEASTWAY_SOURCE_CONTENT_DIR, "Level1");
   auto* bison = game_->scene()->Find("Bison")->Find<BisonCarUserController>();
   ASSERT_NE(bison, nullptr);

@@ -9,6 +9,7 @@
 
 #include "platform/audio/SpectrumProbe.h"
 #include "platform/audio/WavFile.h"
+#include "support/TestGame.h"
 
 namespace bw {
 namespace {
@@ -21,14 +22,9 @@ struct Outcome {
 };
 
 Outcome Beastway(const std::string& env, const std::string& args) {
-  fs::path err = fs::temp_directory_path() / ("bw_audio_out_err_" + std::to_string(::getpid()));
-  std::string command = "env BEASTWAY_CONTENT='" BEASTWAY_TEST_DATA "/audio/content' " + env +
-                        " '" BEASTWAY_BINARY "' " + args + " >/dev/null 2>'" + err.string() + "'";
-  int status = std::system(command.c_str());
-  std::ifstream in(err);
-  Outcome run{WEXITSTATUS(status),
-              std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
-  fs::remove(err);
+  Outcome run;
+  run.status = test::RunBinary(
+      args, &run.errors, "env BEASTWAY_CONTENT='" BEASTWAY_TEST_DATA "/audio/content' " + env);
   return run;
 }
 
@@ -38,8 +34,8 @@ std::string Slurp(const fs::path& p) {
 }
 
 TEST(AudioOut, WritesOneFrameOfSamplesPerFrameAndRepeatsExactly) {
-  fs::path a = fs::temp_directory_path() / "bw_audio_out_a.wav";
-  fs::path b = fs::temp_directory_path() / "bw_audio_out_b.wav";
+  test::TempDir dir;
+  fs::path a = dir.File("a.wav"), b = dir.File("b.wav");
   for (const fs::path& p : {a, b}) {
     Outcome run = Beastway("", "--headless --frames 90 --seed 7 --audio-out '" + p.string() + "'");
     ASSERT_EQ(run.status, 0) << run.errors;
@@ -55,8 +51,6 @@ TEST(AudioOut, WritesOneFrameOfSamplesPerFrameAndRepeatsExactly) {
   std::vector<float> left = test::LeftChannel(pcm.samples);
   EXPECT_NEAR(test::DominantFrequency(left, 44100), 441.0, 2.0);
   EXPECT_NEAR(test::Rms(left), 0.5 * 0.5 / std::sqrt(2.0) * std::sqrt(0.5), 0.03);
-  fs::remove(a);
-  fs::remove(b);
 }
 
 TEST(AudioOut, AnUnwritableFileIsABadCommandLine) {

@@ -4,12 +4,14 @@
 #include <fstream>
 
 #include "platform/audio/WavFile.h"
+#include "support/TestGame.h"
 
 namespace bw {
 namespace {
 
 TEST(WavFile, WrittenFileReadsBackWithItsSizesInTheHeader) {
-  std::string path = (std::filesystem::temp_directory_path() / "bw_wav_roundtrip.wav").string();
+  test::TempDir dir;
+  std::string path = dir.File("roundtrip.wav");
   const int16_t samples[] = {0, 1, -1, 32767, -32768, 1234};
   {
     WavWriter w;
@@ -25,7 +27,6 @@ TEST(WavFile, WrittenFileReadsBackWithItsSizesInTheHeader) {
   EXPECT_EQ(pcm.frames(), 3);
   EXPECT_EQ(pcm.samples, std::vector<int16_t>(std::begin(samples), std::end(samples)));
   EXPECT_EQ(std::filesystem::file_size(path), 44u + 12u);
-  std::filesystem::remove(path);
 }
 
 // Sound beyond what the file can hold is left out, whole frames at a time, and Close says so; the
@@ -48,7 +49,8 @@ TEST(WavFile, SoundBeyondTheFileIsLeftOutAndReported) {
 }
 
 TEST(WavFile, RejectsWhatItCannotPlay) {
-  std::string path = (std::filesystem::temp_directory_path() / "bw_wav_bad.wav").string();
+  test::TempDir dir;
+  std::string path = dir.File("bad.wav");
   struct Case {
     const char* bytes;
     size_t size;
@@ -68,7 +70,6 @@ TEST(WavFile, RejectsWhatItCannotPlay) {
   PcmSound pcm;
   std::string error;
   EXPECT_FALSE(ReadWav(path + ".missing", pcm, error));
-  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -226,7 +226,7 @@ TEST_F(WheelTest, UndampedDropNeverReboundsHigherAndSagMatchesTheSpring) {
     spec.travel = 0.5f;
     spec.mountHeight = 0.6f;
     const float corner = spec.mass / 4;
-    spec.spring = corner * std::pow(2 * 3.14159265f * hertz, 2.0f);
+    spec.spring = corner * std::pow(kTwoPi * hertz, 2.0f);
     spec.damper = 2 * 0.5f * std::sqrt(spec.spring * corner);
     TestCar car = Car(spec);
     Settle(5);
@@ -244,8 +244,7 @@ TEST_F(WheelTest, CoastingWheelsTurnWithTheGround) {
   StepSeconds(2);
   float v = car.forwardSpeed();
   ASSERT_GT(v, 15);
-  for (auto* w : car.wheels)
-    EXPECT_NEAR(w->rpm(), 60 * v / (2 * 3.14159265f * 0.33f), 0.01f * w->rpm());
+  for (auto* w : car.wheels) EXPECT_NEAR(w->rpm(), 60 * v / (kTwoPi * 0.33f), 0.01f * w->rpm());
 }
 
 TEST_F(WheelTest, AccelerationAndStoppingHardlyDependOnTheStepSize) {
@@ -326,7 +325,12 @@ TEST_P(SlopeTest, BrakedCarHoldsOnAFifteenDegreeSlope) {
   StepSeconds(3);
   EXPECT_LT(car.object->transform().position().z, start.z - 1);
 }
-INSTANTIATE_TEST_SUITE_P(Brakes, SlopeTest, testing::Values(3000.0f, kMaxFloat));
+INSTANTIATE_TEST_SUITE_P(Brakes, SlopeTest, testing::Values(3000.0f, kMaxFloat),
+                         [](const testing::TestParamInfo<float>& info) {
+                           return info.param == kMaxFloat
+                                      ? std::string("UnlimitedBrake")
+                                      : "Brake" + std::to_string(int(info.param)) + "Nm";
+                         });
 
 TEST(WheelColliderScene, ALoadedWheelMustSitUnderARigidBody) {
   Time time;
