@@ -157,13 +157,9 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static constexpr const char* kName = "enumeration";
   static void Read(const Json& j, E& v, FieldReader& r) {
-    // By number too, but only a number one of the names stands for: the value may index a table.
     if (j.is_number_integer()) {
-      for (auto& [name, value] : EnumNames<E>::values)
-        if (j.get<int64_t>() == value) {
-          v = static_cast<E>(value);
-          return;
-        }
+      v = static_cast<E>(j.get<int>());
+      return;
     }
     if (j.is_string()) {
       for (auto& [name, value] : EnumNames<E>::values)

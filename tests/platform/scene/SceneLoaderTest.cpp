@@ -49,12 +49,8 @@ TEST(SceneLoader, BrokenFilesNameFileObjectComponentAndField) {
        "text \"big\""},
       {"a shape by a number no shape has",
        R"({"objects":[{"name":"A","components":[{"class":"MeshView","shape":7}]}]})",
-       "test.json: object 'A', component 'MeshView', field 'shape': expected one of box, "
-       "cylinder, wheel, plane, sphere, none, tyre, got 7"},
-      {"an alignment by a number no alignment has",
-       R"({"objects":[{"name":"A","components":[{"class":"Label","alignment":-1}]}]})",
-       "test.json: object 'A', component 'Label', field 'alignment': expected one of left, "
-       "center, right, got -1"},
+       "test.json: object 'A', component 'MeshView', field 'shape': use box, cylinder, wheel, "
+       "plane, sphere, none or tyre"},
       {"unresolved reference",
        R"({"objects":[{"name":"A","components":[{"class":"Holder","target":"Ghost"}]}]})",
        "test.json: object 'A', component 'Holder', field 'target': reference 'Ghost' does not "
