@@ -117,19 +117,26 @@ int RunGame(const Options& o, const char* argv0) {
     Warn("--size " + o.size + ": expected WIDTHxHEIGHT, such as 1280x720");
     return kExitBadCommandLine;
   }
-  // Every output's folder is there before the run, so no run's work is lost for want of one.
-  const std::pair<const char*, const std::string&> outputs[] = {
-      {"--events", o.events},
-      {"--audio-out", o.audioOut},
-      {"--report", o.report},
-      {"--screenshot", o.screenshot},
+  // Every output's folder is there before the run, so no run's work is lost for want of one, and
+  // no output writes over the save, the script or another output.
+  const std::pair<const char*, const std::string&> files[] = {
+      {"--save", o.save},          {"--input", o.input},   {"--events", o.events},
+      {"--audio-out", o.audioOut}, {"--report", o.report}, {"--screenshot", o.screenshot},
   };
-  for (const auto& [flag, path] : outputs) {
+  constexpr size_t kFirstOutput = 2;
+  for (size_t i = kFirstOutput; i < std::size(files); ++i) {
+    const auto& [flag, path] = files[i];
     if (path.empty()) continue;
     if (std::string why = WhyNotAnOutputPath(path); !why.empty()) {
       Warn(std::string(flag) + " " + path + ": " + why);
       return kExitBadCommandLine;
     }
+    for (size_t k = 0; k < i; ++k)
+      if (!files[k].second.empty() && SameFile(path, files[k].second)) {
+        Warn(std::string(flag) + " " + path + ": the same file as " + files[k].first +
+             ", which the run would write over; name another file");
+        return kExitBadCommandLine;
+      }
   }
   // A run of known length whose sound would outgrow its file is refused before it starts.
   const int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;

@@ -86,6 +86,38 @@ TEST(CommandLine, OutputsThatCannotBeWrittenAreErrors) {
       << out;
 }
 
+// An output named as the save, the script or another output is refused before the run: the save
+// and the script are as they were.
+TEST(CommandLine, NoOutputWritesOverTheSaveTheScriptOrAnotherOutput) {
+  test::TempDir dir;
+  const std::string save = dir.File("p.sqlite3"), script = dir.File("in.json");
+  ASSERT_EQ(test::RunBinary("--headless --frames 2 --save " + save, nullptr, HeadlessContent()), 0);
+  std::ofstream(script) << R"([{"frame": 2, "click": "Go"}])";
+  const std::string saved = test::ReadFile(save);
+  struct Case {
+    std::string args;
+    std::string says;
+  } const cases[] = {
+      {"--save " + save + " --events " + save, "--events " + save + ": the same file as --save"},
+      {"--save " + save + " --report " + dir.path() + "/../" +
+           std::filesystem::path(dir.path()).filename().string() + "/p.sqlite3",
+       "the same file as --save"},
+      {"--input " + script + " --audio-out " + script, "the same file as --input"},
+      {"--events " + dir.File("out") + " --report " + dir.File("out"),
+       "--report " + dir.File("out") + ": the same file as --events"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(test::RunBinary("--headless --frames 3 " + c.args, &out, HeadlessContent()), 2)
+        << c.args << "\n"
+        << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+  }
+  EXPECT_EQ(test::ReadFile(save), saved);
+  EXPECT_EQ(test::ReadFile(script), R"([{"frame": 2, "click": "Go"}])");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
+}
+
 TEST(CommandLine, ReportsScriptNamesNoSceneHadAndStillRuns) {
   test::TempDir dir;
   std::ofstream(dir.File("in.json"))
