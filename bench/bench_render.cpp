@@ -117,6 +117,8 @@ BENCHMARK(BM_DrawFrame)->Arg(0)->Arg(36)->Arg(72)->Unit(benchmark::kMillisecond)
 
 // The shipped scenes as they stand: the menu (build index 0) and the busiest level (the last),
 // after a second of play so their start-up has settled, at a quality (0 low, 1 medium, 2 high).
+// CPU is that of every thread (software GL's rasterizers too): about twice the frame time a
+// two-core machine with nothing else to do would take.
 void BM_DrawShippedScene(benchmark::State& state) {
   Gl& gl = SharedGl();
   if (!gl.ok(state)) return;
@@ -147,6 +149,7 @@ BENCHMARK(BM_DrawShippedScene)
     ->Args({-1, 1})
     ->Args({-1, 2})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 // Loading a level up to its first frame: the scene file, its templates, the track with its

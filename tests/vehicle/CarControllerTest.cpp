@@ -184,6 +184,19 @@ TEST_F(BareCarTest, CapSpeedHoldsTheTopSpeedInEitherUnit) {
   EXPECT_FLOAT_EQ(body_->velocity().z, 30);
 }
 
+TEST_F(BareCarTest, ACarWithoutATopSpeedInItsSceneIsCappedAtItsClasssDefault) {
+  // From 300 mph in one step; the speed is read in mph, the unit a scene leaves out.
+  auto cappedMph = [&](auto& car) {
+    EXPECT_EQ(car.speed, 0);  // no step yet
+    body_->SetVelocity({0, 0, 300 / kMetresPerSecondToMph});
+    car.Move(0, 0, 0, 0);
+    EXPECT_NEAR(car.speed, 300, 1e-3);
+    return body_->velocity().Length() * kMetresPerSecondToMph;
+  };
+  EXPECT_NEAR(cappedMph(Load({})), 200, 1e-3);
+  EXPECT_NEAR(cappedMph(Load<BisonCarController>({}, "BisonCarController")), 150, 1e-3);
+}
+
 TEST_F(BareCarTest, GearsWalkOneAtATimeAndKphNeverReachesTheTopGear) {
   for (const char* unit : {"MPH", "KPH"}) {
     SCOPED_TRACE(unit);

@@ -18,6 +18,7 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
 #include "support/TestGame.h"
+#include "support/TestTable.h"
 
 namespace bw {
 namespace {
@@ -148,10 +149,9 @@ std::string StateName(const ::testing::TestParamInfo<std::tuple<ScreenState, Siz
          std::to_string(size.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenStates,
-                         ::testing::Combine(::testing::ValuesIn(kStates),
-                                            ::testing::ValuesIn(kSizes)),
-                         StateName);
+BW_TEST_TABLE(EveryScreen, ScreenStates,
+              ::testing::Combine(::testing::ValuesIn(kStates), ::testing::ValuesIn(kSizes)),
+              StateName);
 
 }  // namespace
 }  // namespace bw

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "support/TestGame.h"
+#include "vehicle/CarRoster.h"
 
 namespace bw::cartest {
 
@@ -37,19 +38,15 @@ Json Pedals() {
     return Json{{"name", name},
                 {"components", Json::array({{{"class", "Widget"}}, {{"class", cls}}})}};
   };
-  return {{"name", "Controls"},
-          {"children", Json::array({pedal("Forward", "ForwardButton"),
-                                    pedal("Backward", "BackButton"),
-                                    {{"name", "CarSelect"},
-                                     {"components", Json::array({{{"class", "CarSelect"},
-                                                                  {"TheTapirCar", "Tapir"},
-                                                                  {"darkStoat", "DarkStoat"},
-                                                                  {"ibexCar", "Ibex"},
-                                                                  {"GeckoCar", "Gecko"},
-                                                                  {"BisonCar", "Bison"},
-                                                                  {"HeronCar", "Heron"},
-                                                                  {"theMooseCar", "Moose"},
-                                                                  {"badgerCar", "Badger"}}})}}})}};
+  // CarSelect refers to every garage car by the level's object of the car's name.
+  Json select = {{"class", "CarSelect"}};
+  for (const CarRow& car : kCarRoster)
+    if (!car.levelField.empty()) select[std::string(car.levelField)] = std::string(car.name);
+  return {
+      {"name", "Controls"},
+      {"children", Json::array({pedal("Forward", "ForwardButton"),
+                                pedal("Backward", "BackButton"),
+                                {{"name", "CarSelect"}, {"components", Json::array({select})}}})}};
 }
 
 CarGame::CarGame(std::vector<std::pair<std::string, Json>> scenes)
