@@ -98,8 +98,8 @@ RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const Displa
   game.events().Flush();
   if (!game.healthy()) return RunOutcome::SceneErrors;
   if (!target->WritePng(file, error)) {
-    Warn("--screenshot: " + error);
-    return RunOutcome::NoDisplay;
+    Warn("--screenshot " + file + ": writing failed (" + error + ")");
+    return RunOutcome::OutputFailed;
   }
   return RunOutcome::Done;
 }
