@@ -92,7 +92,12 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
     const btTransform& pose = o->getWorldTransform();
     meshes_.push_back({o, pose, pose.inverse()});
     for (const Collect::Item& it : items) {
-      triangles_.push_back({{it.a, it.b, it.c}, mesh, it.index});
+      // The plane as Bullet's triangle ray test computes it, once.
+      const btVector3 normal = (it.b - it.a).cross(it.c - it.a);
+      btScalar tolerance = normal.length2();
+      tolerance *= btScalar(-0.0001);
+      triangles_.push_back(
+          {{it.a, it.b, it.c}, normal, it.a.dot(normal), tolerance, mesh, it.index});
       for (const btVector3& v : {it.a, it.b, it.c}) {
         btVector3 w = pose * v;
         lo.setX(std::min(lo.x(), w.x()));
@@ -212,9 +217,8 @@ bool RayGrid::TestTriangle(const Triangle& t, const btVector3& from, const btVec
                            unsigned flags, btScalar& fraction, btVector3& normal) const {
   // Bullet's own triangle ray test, step for step, so a hit lands where its tree walk puts it.
   const btVector3 &vert0 = t.v[0], &vert1 = t.v[1], &vert2 = t.v[2];
-  const btVector3 v10 = vert1 - vert0, v20 = vert2 - vert0;
-  btVector3 triangleNormal = v10.cross(v20);
-  const btScalar dist = vert0.dot(triangleNormal);
+  btVector3 triangleNormal = t.normal;
+  const btScalar dist = t.offset;
   btScalar distA = triangleNormal.dot(from);
   distA -= dist;
   btScalar distB = triangleNormal.dot(to);
@@ -225,8 +229,7 @@ bool RayGrid::TestTriangle(const Triangle& t, const btVector3& from, const btVec
   const btScalar projLength = distA - distB;
   const btScalar distance = distA / projLength;
   if (!(distance < fraction)) return false;
-  btScalar edgeTolerance = triangleNormal.length2();
-  edgeTolerance *= btScalar(-0.0001);
+  const btScalar edgeTolerance = t.tolerance;
   btVector3 point;
   point.setInterpolate3(from, to, distance);
   const btVector3 v0p = vert0 - point, v1p = vert1 - point;
@@ -335,13 +338,8 @@ void RayGrid::CastTriangles(btCollisionWorld::RayResultCallback& callback, const
 }
 
 void RayGrid::CastObject(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o) {
+  // The caller has seen the segment's bounds meet the object's (grown by kMargin).
   btBroadphaseProxy* proxy = o.getBroadphaseHandle();
-  if (!proxy) return;
-  const btVector3 &lo = proxy->m_aabbMin, &hi = proxy->m_aabbMax;
-  if (hi.x() + kMargin < segmentLo_.x() || lo.x() - kMargin > segmentHi_.x() ||
-      hi.y() + kMargin < segmentLo_.y() || lo.y() - kMargin > segmentHi_.y() ||
-      hi.z() + kMargin < segmentLo_.z() || lo.z() - kMargin > segmentHi_.z())
-    return;  // the slab test below could not pass either
   if (!callback.needsCollision(proxy)) return;
   if (!SegmentMeetsBox(from_.getOrigin(), to_.getOrigin(), callback.m_closestHitFraction,
                        proxy->m_aabbMin, proxy->m_aabbMax))
@@ -368,7 +366,16 @@ void RayGrid::Cast(btCollisionWorld::RayResultCallback& callback, const btVector
   segmentHi_ = from;
   segmentHi_.setMax(to);
   CastTriangles(callback, from, to);
-  for (btCollisionObject* o : moving_) CastObject(callback, *o);
+  for (btCollisionObject* o : moving_) {
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy) continue;
+    const btVector3 &lo = proxy->m_aabbMin, &hi = proxy->m_aabbMax;
+    if (hi.x() + kMargin < segmentLo_.x() || lo.x() - kMargin > segmentHi_.x() ||
+        hi.y() + kMargin < segmentLo_.y() || lo.y() - kMargin > segmentHi_.y() ||
+        hi.z() + kMargin < segmentLo_.z() || lo.z() - kMargin > segmentHi_.z())
+      continue;  // the slab test could not pass either
+    CastObject(callback, *o);
+  }
 }
 
 }  // namespace bw

@@ -33,7 +33,10 @@ class RayGrid {
     btTransform toLocal;  // and back, as Bullet's ray test computes it
   };
   struct Triangle {
-    btVector3 v[3];  // in the mesh's own space
+    btVector3 v[3];      // in the mesh's own space
+    btVector3 normal;    // (v1 - v0) x (v2 - v0), unnormalised, as the ray test makes it
+    btScalar offset;     // v0 . normal
+    btScalar tolerance;  // the ray test's edge tolerance: -1e-4 |normal|^2
     int mesh;
     int index;  // its index in the mesh
   };
