@@ -14,7 +14,7 @@ endif
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 
-.PHONY: setup configure build test play bench validate balance format clean web play-web fuzz fuzz-build
+.PHONY: setup configure build test play bench validate balance format clean web play-web fuzz fuzz-build screenshots
 
 setup:
 	@bash tools/setup.sh
@@ -30,6 +30,9 @@ test: build $(if $(filter 1,$(SANITIZE)),,web fuzz-build)
 
 play: build
 	@bash tools/play.sh $(BUILD)/beastway
+
+screenshots: build
+	@bash tools/screenshots.sh $(BUILD)/beastway $(BUILD)/screenshots
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done

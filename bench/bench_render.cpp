@@ -116,7 +116,10 @@ void BM_DrawFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawFrame)->Arg(0)->Arg(36)->Arg(72)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The shipped scenes as they stand: the menu (build index 0) and the busiest level (the last),
-// after a second of play so their start-up has settled.
+// after a second of play so their start-up has settled, at a quality (0 low, 1 medium, 2 high:
+// the renderer's, and the view distance of the player's setting). CPU is that of every thread
+// (software GL's rasterizers too): about twice the frame time a two-core machine with nothing
+// else to do would take.
 void BM_DrawShippedScene(benchmark::State& state) {
   Gl& gl = SharedGl();
   if (!gl.ok(state)) return;
@@ -125,9 +128,12 @@ void BM_DrawShippedScene(benchmark::State& state) {
   if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
   Game game(content, list, ProgressStore::InMemory());
   int index = state.range(0) < 0 ? list.count() - 1 : static_cast<int>(state.range(0));
+  game.store().SetInt("SettingQuality", static_cast<int32_t>(state.range(1)));
   if (!game.StartScene(index)) return state.SkipWithError("the scene does not start");
   for (int f = 0; f < 60; ++f) game.RunFrame();
-  state.SetLabel(list.NameAt(index));
+  auto quality = static_cast<RenderQuality>(state.range(1));
+  state.SetLabel(list.NameAt(index) + " " + RenderQualityName(quality));
+  gl.renderer->SetQuality(quality);
   gl.target->Bind();
   for (auto _ : state) {
     gl.renderer->Draw(*game.scene(), kWidth, kHeight);
@@ -136,8 +142,38 @@ void BM_DrawShippedScene(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["triangles"] = double(gl.renderer->stats().triangles);
+  state.counters["drawCalls"] = gl.renderer->stats().drawCalls;
+  gl.renderer->SetQuality(RenderQuality::Medium);
 }
-BENCHMARK(BM_DrawShippedScene)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawShippedScene)
+    ->Args({0, 1})
+    ->Args({-1, 0})
+    ->Args({-1, 1})
+    ->Args({-1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// Loading a level up to its first frame: the scene file, its templates, the track with its
+// terrain and scenery, the cars' bodies.
+void BM_LoadLevel(benchmark::State& state) {
+  std::string content = BEASTWAY_SOURCE_CONTENT_DIR, error;
+  SceneList list;
+  if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
+  int index = static_cast<int>(state.range(0));
+  state.SetLabel(list.NameAt(index));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto game = std::make_unique<Game>(content, list, ProgressStore::InMemory());
+    state.ResumeTiming();
+    if (!game->StartScene(index)) return state.SkipWithError("the scene does not start");
+    game->RunFrame();
+    state.PauseTiming();
+    game.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadLevel)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
 
 // The frame loop's own work, drawing left out: the synthetic scene above (Arg 0) and the shipped
 // busiest level (Arg 1), whose cars and opponents drive.
@@ -147,6 +183,7 @@ void BM_FrameWithoutDrawing(benchmark::State& state) {
   if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
   Game game(content, list, ProgressStore::InMemory());
   int index = state.range(0) == 0 ? 0 : list.count() - 1;
+  game.store().SetInt("SettingQuality", static_cast<int32_t>(state.range(1)));
   if (!game.StartScene(index)) return state.SkipWithError("the scene does not start");
   if (state.range(0) == 0) BuildScene(*game.scene(), 36);
   state.SetLabel(state.range(0) == 0 ? "36 cars, no physics" : list.NameAt(index));

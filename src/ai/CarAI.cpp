@@ -47,6 +47,8 @@ void CarAI::Describe(ClassBuilder<CarAI>& c) {
       .Validate([](const CarAI& ai, CheckReport& r) {
         if (!ai.object().Find<RigidBody>())
           r.Error("", "an opponent car needs a RigidBody on its own object");
+        if (ai.BendGrip > 0 && ai.BendBraking <= 0)
+          r.Error("BendBraking", "an opponent that slows for bends needs a braking above 0 m/s²");
         SceneObject* p = ai.path.get();
         if (p && p->transform().children().empty())
           r.Error("path",

@@ -41,7 +41,7 @@ class CarAI final : public Component {
   float BendBraking = 5;  // m/s², the slowing it plans on before a bend
 
   int currentNode() const { return currentNode_; }
-  // km/h: MaxSpeed, or lower before a bend the car could not take faster.
+  // km/h: MaxSpeed, or lower before a bend it could not take faster or behind what it sees ahead.
   float SpeedLimit() const;
   // km/h along the car's heading, from its body.
   float GroundSpeed() const;

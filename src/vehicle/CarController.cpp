@@ -82,6 +82,14 @@ float CarControllerT<Self, D>::CurrentSpeed() const {
 
 template <class Self, int D>
 void CarControllerT<Self, D>::Move(float steering, float accel, float footbrake, float handbrake) {
+  Ground ground;
+  for (size_t i = 0; i < 4; ++i) m_WheelColliders[i]->GroundContact(ground[i]);
+  Move(steering, accel, footbrake, handbrake, ground);
+}
+
+template <class Self, int D>
+void CarControllerT<Self, D>::Move(float steering, float accel, float footbrake, float handbrake,
+                                   const Ground& ground) {
   for (size_t i = 0; i < 4; ++i) {
     Vec3 position;
     Quat rotation;
@@ -100,7 +108,7 @@ void CarControllerT<Self, D>::Move(float steering, float accel, float footbrake,
   m_WheelColliders[0]->SetSteerAngle(m_SteerAngle);
   m_WheelColliders[1]->SetSteerAngle(m_SteerAngle);
 
-  SteerHelper();
+  SteerHelper(ground);
   ApplyDrive(accel, footbrake);
   CapSpeed();
 
@@ -114,8 +122,8 @@ void CarControllerT<Self, D>::Move(float steering, float accel, float footbrake,
   CalculateRevs();
   GearChanging();
   AddDownForce();
-  CheckForWheelSpin();
-  TractionControl();
+  CheckForWheelSpin(ground);
+  TractionControl(ground);
 }
 
 template <class Self, int D>
@@ -188,21 +196,9 @@ void CarControllerT<Self, D>::CalculateRevs() {
 }
 
 template <class Self, int D>
-void CarControllerT<Self, D>::ReadGround(size_t wheel, WheelContact& hit) const {
-  if (groundOverride_) {
-    hit = groundOverride_[wheel];
-    return;
-  }
-  m_WheelColliders[wheel]->GroundContact(hit);
-}
-
-template <class Self, int D>
-void CarControllerT<Self, D>::SteerHelper() {
-  for (size_t i = 0; i < 4; ++i) {
-    WheelContact hit;
-    ReadGround(i, hit);
+void CarControllerT<Self, D>::SteerHelper(const Ground& ground) {
+  for (const WheelContact& hit : ground)
     if (hit.normal == Vec3::Zero()) return;  // a wheel in the air: no assist this step
-  }
   const float yaw = transform().eulerAngles().y;
   if (std::fabs(m_OldRotation - yaw) < kSteerHelperWindow) {
     const float turn = (yaw - m_OldRotation) * m_SteerHelper;
@@ -220,10 +216,9 @@ void CarControllerT<Self, D>::AddDownForce() {
 }
 
 template <class Self, int D>
-void CarControllerT<Self, D>::CheckForWheelSpin() {
+void CarControllerT<Self, D>::CheckForWheelSpin(const Ground& ground) {
   for (size_t i = 0; i < 4; ++i) {
-    WheelContact hit;
-    ReadGround(i, hit);
+    const WheelContact& hit = ground[i];
     WheelEffects& fx = *m_WheelEffects[i];
     const bool slips =
         std::fabs(hit.forwardSlip) >= m_SlipLimit || std::fabs(hit.sidewaysSlip) >= m_SlipLimit;
@@ -245,7 +240,7 @@ bool CarControllerT<Self, D>::AnySkidSoundPlaying() const {
 }
 
 template <class Self, int D>
-void CarControllerT<Self, D>::TractionControl() {
+void CarControllerT<Self, D>::TractionControl(const Ground& ground) {
   struct Sampled {
     CarDriveType type;
     size_t first, count;
@@ -255,11 +250,7 @@ void CarControllerT<Self, D>::TractionControl() {
                                          {CarDriveType::FrontWheelDrive, 0, 2}};
   for (const Sampled& s : kSampled) {
     if (s.type != m_CarDriveType) continue;
-    for (size_t i = s.first; i < s.first + s.count; ++i) {
-      WheelContact hit;
-      ReadGround(i, hit);
-      AdjustTorque(hit.forwardSlip);
-    }
+    for (size_t i = s.first; i < s.first + s.count; ++i) AdjustTorque(ground[i].forwardSlip);
   }
 }
 

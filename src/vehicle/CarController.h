@@ -30,8 +30,14 @@ class CarControllerT : public Component {
   // Number of gears, once per controller class; not tuning.
   static inline int32_t NoOfGears = 5;
 
-  // Once per physics step from the car's input component; the only public operation.
+  // The ground under the four wheels (front left, front right, rear left, rear right).
+  using Ground = std::array<WheelContact, 4>;
+
+  // Once per physics step from the car's input component, on the wheels' ground contacts of the
+  // last physics step.
   void Move(float steering, float accel, float footbrake, float handbrake);
+  // The same step on the given ground: the assists and the wheel-slip pass read it.
+  void Move(float steering, float accel, float footbrake, float handbrake, const Ground& ground);
 
   float CurrentSteerAngle() const { return m_SteerAngle; }
   // Miles per hour, whatever the speed unit says.
@@ -49,10 +55,6 @@ class CarControllerT : public Component {
   float OldRotation() const { return m_OldRotation; }
   float CurrentTorque() const { return m_CurrentTorque; }
   float MaxHandbrakeTorque() const { return m_MaxHandbrakeTorque; }
-
-  // Tests that need exact slips and contacts give the four wheels' ground here (nullptr: the
-  // physics wheels answer). The array must outlive its use.
-  void OverrideGroundForTest(const WheelContact* fourHits) { groundOverride_ = fourHits; }
 
   void OnSceneStart() override;
 
@@ -82,15 +84,14 @@ class CarControllerT : public Component {
   void GearChanging();
   void CalculateGearFactor();
   void CalculateRevs();
-  void SteerHelper();
+  void SteerHelper(const Ground& ground);
   void AddDownForce();
-  void CheckForWheelSpin();
-  void TractionControl();
+  void CheckForWheelSpin(const Ground& ground);
+  void TractionControl(const Ground& ground);
   void AdjustTorque(float forwardSlip);
   bool AnySkidSoundPlaying() const;
   float SpeedRatio() const;
   RigidBody* WheelBody() const;
-  void ReadGround(size_t wheel, WheelContact& hit) const;
 
   float m_SteerAngle = 0;
   int32_t m_GearNum = 0;
@@ -101,7 +102,6 @@ class CarControllerT : public Component {
   float m_Revs = 0;
   float m_AccelInput = 0;
   float m_BrakeInput = 0;
-  const WheelContact* groundOverride_ = nullptr;
 };
 
 // One final class per roster row, registered under its own name. The Bison's nitro and upgrade

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/render/MeshShapes.h"
+#include "world/SceneryKit.h"
 
 namespace bw {
 
@@ -28,26 +29,7 @@ void OutwardQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 inside, Vec3 colo
 
 // A box turned by `tilt` degrees about the x axis.
 void AddBox(Mesh& m, Vec3 centre, Vec3 size, float tilt, Vec3 color) {
-  Quat q = Quat::FromEuler({tilt, 0, 0});
-  Vec3 h = size * 0.5f;
-  auto corner = [&](float x, float y, float z) {
-    return centre + q * Vec3{x * h.x, y * h.y, z * h.z};
-  };
-  struct Face {
-    Vec3 n, u, v;
-  };
-  static constexpr Face kFaces[] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-      {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
-  };
-  for (const Face& f : kFaces) {
-    auto at = [&](float su, float sv) {
-      Vec3 p = f.n + f.u * su + f.v * sv;
-      return corner(p.x, p.y, p.z);
-    };
-    AddFlatQuad(m, at(-1, -1), at(1, -1), at(1, 1), at(-1, 1), q * f.n, color);
-  }
+  AddKitBox(m, centre, Quat::FromEuler({tilt, 0, 0}), size, color);
 }
 
 float CatmullRom(float p0, float p1, float p2, float p3, float t) {

@@ -1,8 +1,10 @@
 #include "world/ChaseCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
@@ -11,7 +13,9 @@ void ChaseCamera::Describe(ClassBuilder<ChaseCamera>& c) {
   c.Field("distance", &ChaseCamera::distance)
       .Field("height", &ChaseCamera::height)
       .Field("lookHeight", &ChaseCamera::lookHeight)
-      .Field("follow", &ChaseCamera::follow);
+      .Field("follow", &ChaseCamera::follow)
+      .Field("widen", &ChaseCamera::widen)
+      .Field("wideSpeed", &ChaseCamera::wideSpeed);
 }
 BW_REGISTER_COMPONENT(ChaseCamera);
 
@@ -58,6 +62,14 @@ void ChaseCamera::OnFrame() {
   }
   Vec3 look = car.position() + Vec3{0, lookHeight, 0} - at;
   transform().SetPositionAndRotation(at, LookRotation(look));
+  if (Camera* lens = object().Find<Camera>()) {
+    if (baseFov_ < 0) baseFov_ = lens->fieldOfView;
+    const RigidBody* body = target_->Find<RigidBody>();
+    float speed = body ? body->velocity().Length() : 0;
+    float wanted = baseFov_ + widen * std::min(1.0f, speed / std::max(wideSpeed, 1.0f));
+    float t = 1.0f - std::exp(-3.0f * scene().time().deltaTime());
+    lens->fieldOfView += (wanted - lens->fieldOfView) * t;
+  }
 }
 
 }  // namespace bw

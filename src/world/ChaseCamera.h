@@ -14,12 +14,16 @@ class ChaseCamera final : public Component {
   float height = 2.6f;      // metres above it
   float lookHeight = 1.0f;  // the point looked at, above the car's origin
   float follow = 6.0f;      // how fast it closes on its place, per second
+  // The lens widens with the car's speed: this many degrees more at `wideSpeed` m/s and above.
+  float widen = 14.0f;
+  float wideSpeed = 45.0f;
 
   void OnFrame() override;
 
  private:
   Ref<SceneObject> target_;
   bool placed_ = false;
+  float baseFov_ = -1;
 };
 
 }  // namespace bw

@@ -7,17 +7,25 @@
 #include "platform/scene/Scene.h"
 #include "race/PassTrigger.h"
 #include "race/RaceFinish.h"
+#include "race/TimedLevelFinish.h"
 #include "world/LevelLookups.h"
 
 namespace bw {
 
 namespace {
 
-constexpr float kDefaultHalfWidth = 10.0f;  // metres, for a lap point without a box
+constexpr float kDefaultHalfWidth = 10.0f;  // metres, for a point without a box
 
 Vec3 Flat(Vec3 v) {
   float length = std::sqrt(v.x * v.x + v.z * v.z);
   return length > 0 ? Vec3{v.x / length, 0, v.z / length} : Vec3{0, 0, 1};
+}
+
+Collider* TriggerOf(SceneObject& object) {
+  for (const auto& c : object.components())
+    if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->isTrigger)
+      return collider;
+  return nullptr;
 }
 
 }  // namespace
@@ -25,17 +33,37 @@ Vec3 Flat(Vec3 v) {
 void FinishGate::Describe(ClassBuilder<FinishGate>&) {}
 BW_REGISTER_COMPONENT(FinishGate);
 
+template <class Point>
+bool FinishGate::AddLine(Component& c) {
+  if (!dynamic_cast<Point*>(&c)) return false;
+  const Transform& t = c.transform();
+  float halfWidth = kDefaultHalfWidth;
+  if (const BoxShape* box = c.object().Find<BoxShape>())
+    halfWidth = 0.5f * box->size.x * std::abs(t.localScale().x);
+  lines_.push_back({t.position(), Flat(t.forward()), Flat(t.right()), halfWidth});
+  return true;
+}
+
 void FinishGate::Acquire() {
   acquired_ = true;
-  finish_.Reset(scene().FindFirst<LevelFinish>(/*includeInactive=*/true));
+  lapFinish_.Reset(scene().FindFirst<LevelFinish>(/*includeInactive=*/true));
+  timedFinish_.Reset(lapFinish_ ? nullptr : scene().FindFirst<TimedLevelFinish>(true));
+  Component* finish = lapFinish_ ? static_cast<Component*>(lapFinish_.get()) : timedFinish_.get();
+  if (!finish) return;
+  volume_.Reset(TriggerOf(finish->object()));
   for (Component* c : scene().components()) {
-    if (c->destroyed() || !dynamic_cast<LapPointCounter*>(c)) continue;
-    const Transform& t = c->transform();
-    float halfWidth = kDefaultHalfWidth;
-    if (const BoxShape* box = c->object().Find<BoxShape>())
-      halfWidth = 0.5f * box->size.x * std::abs(t.localScale().x);
-    lines_.push_back({t.position(), Flat(t.forward()), Flat(t.right()), halfWidth});
+    if (c->destroyed()) continue;
+    if (lapFinish_)
+      AddLine<LapPointCounter>(*c);
+    else if (!AddLine<TimedCheckPointCounter>(*c))
+      AddLine<TimedCheckPoint>(*c);
   }
+}
+
+bool FinishGate::RaceOpen() const {
+  if (const LevelFinish* lap = lapFinish_.get()) return lap->LapTimer;
+  if (const TimedLevelFinish* timed = timedFinish_.get()) return timed->lapTimer;
+  return false;
 }
 
 int FinishGate::Side(const Line& line, Vec3 point) {
@@ -47,7 +75,7 @@ int FinishGate::Side(const Line& line, Vec3 point) {
 
 void FinishGate::OnPhysicsStep() {
   if (!acquired_) Acquire();
-  if (!finish_ || !finish_->LapTimer) return;  // no lap race here, or it has ended
+  if (!volume_ || !RaceOpen()) return;  // no gated finish here, or the race has ended
 
   SceneObject* car = car_.get();
   if (!car || !car->IsActive()) {
@@ -67,8 +95,8 @@ void FinishGate::OnPhysicsStep() {
       --passed_;
     last_ = now;
   }
-  // Before this step's triggers are looked at: the line counts only after the whole lap.
-  finish_->object().SetActive(passed_ == lines_.size());
+  // Before this step's triggers are looked at: the line counts only after the whole course.
+  volume_->SetEnabled(passed_ == lines_.size());
 }
 
 }  // namespace bw

@@ -1,9 +1,13 @@
-// Keeps the lap race's finish honest: the line counts only once the player has driven the lap,
-// passing the level's lap points in order and in the race direction. Until then the finish object
-// is kept inactive, so its own rule (the first entry while the race is open wins) stays as it is
-// and a car backed over the line from the grid wins nothing. Backing over a lap point takes its
-// pass back. The lap points are the scene's `LapPointCounter` objects in scene order, each facing
-// along the road as the track builder places it; a level without them has its finish open.
+// Keeps a finish at the end of the course honest: the line counts only once the player has driven
+// the course, passing the level's points in order and in the race direction. The points are the
+// lap race's `LapPointCounter` objects, or the timed race's checkpoints (`TimedCheckPointCounter`,
+// `TimedCheckPoint`), in scene order, each facing along the road as the track builder places it;
+// their lines are taken when the race starts, so a one-shot checkpoint that is gone still counts.
+// Until the course is driven the finish's trigger volume is switched off, so the finish's own
+// rule (the first entry while the race is open wins) stays as it is, the timed race's count runs
+// on, and a car backed over the line from the grid wins nothing. Backing over a point takes its
+// pass back. A level without such points, and the checkpoint race (whose finish asks for its
+// checkpoints itself), has its finish open.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +18,9 @@
 
 namespace bw {
 
+class Collider;
 class LevelFinish;
+class TimedLevelFinish;
 
 class FinishGate final : public Component {
  public:
@@ -22,12 +28,12 @@ class FinishGate final : public Component {
 
   void OnPhysicsStep() override;
 
-  // Lap points passed so far, in order, and how many there are.
+  // Points passed so far, in order, and how many there are.
   size_t passed() const { return passed_; }
   size_t lapPoints() const { return lines_.size(); }
 
  private:
-  // A lap point's line across the road, on the ground plane.
+  // A point's line across the road, on the ground plane.
   struct Line {
     Vec3 position;
     Vec3 forward;  // the race direction
@@ -35,12 +41,17 @@ class FinishGate final : public Component {
     float halfWidth;
   };
   void Acquire();
+  template <class Point>
+  bool AddLine(Component& c);
+  bool RaceOpen() const;
   // Which side of the line a point is on along the race direction, or 0 when it is beside the
   // road rather than on the line's span.
   static int Side(const Line& line, Vec3 point);
 
   bool acquired_ = false;
-  Ref<LevelFinish> finish_;
+  Ref<LevelFinish> lapFinish_;
+  Ref<TimedLevelFinish> timedFinish_;
+  Ref<Collider> volume_;  // the finish's trigger volume
   std::vector<Line> lines_;
   Ref<SceneObject> car_;
   Vec3 last_;

@@ -20,8 +20,15 @@ void CoinsMissing::OnFrame() {
   Label* label = object().Find<Label>();
   if (!label) return;
   if (missing > 0) {
-    char text[48];
-    std::snprintf(text, sizeof text, "Need %d more coins", int(missing));
+    // Grouped in thousands, as the plate's price is.
+    char digits[16], text[48];
+    int n = std::snprintf(digits, sizeof digits, "%d", int(missing));
+    std::string grouped;
+    for (int i = 0; i < n; ++i) {
+      if (i > 0 && (n - i) % 3 == 0) grouped += ',';
+      grouped += digits[i];
+    }
+    std::snprintf(text, sizeof text, "Need %s more coins", grouped.c_str());
     label->SetText(text);
     label->color = {1, 0.6f, 0.45f};
   } else {

@@ -129,8 +129,8 @@ void RaceHud::DescribeRace() {
   if (timed_) {
     total = CountInScene<TimedCheckPointCounter>(s) + CountInScene<TimedCheckPoint>(s);
     char text[96];
-    std::snprintf(text, sizeof text,
-                  "Reach the finish before the time runs out: +%d s a checkpoint",
+    std::snprintf(text, sizeof text, "Reach the finish within %d s: +%d s a checkpoint",
+                  int(timed_->TheCheckPointTimer * timed_->TimeBetweenTimer + 0.5f),
                   int(timed_->CheckPointTimeUpdate * timed_->TimeBetweenTimer + 0.5f));
     goal = text;
     if (timeLeftCaption) timeLeftCaption->SetText("TIME LEFT");

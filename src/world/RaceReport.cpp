@@ -109,7 +109,9 @@ void RaceReport::StartRace(Scene& scene) {
     race.cars.push_back({.name = ai->object().name()});
     watches_.push_back(std::move(w));
   }
+  // Room for the player, who appears in the level's first frame.
   watches_.reserve(watches_.size() + 1);
+  race.cars.reserve(race.cars.size() + 1);
 }
 
 // The player's car is enabled in the level's first frame, so it is looked for until found.

@@ -2,7 +2,7 @@
 // run, writes one JSON object with what each car did in each race, for tests and level balancing.
 // It only observes: it reads the cars' poses, the opponents' waypoint progress and the race clock,
 // and changes nothing. Call Observe once a frame, at the input step; it allocates only when a new
-// scene appears.
+// scene or its player's car appears.
 #pragma once
 
 #include <array>

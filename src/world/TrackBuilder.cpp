@@ -5,6 +5,7 @@
 #include "ai/Path.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshView.h"
+#include "platform/render/Particles.h"
 #include "platform/scene/Scene.h"
 #include "world/SceneryKit.h"
 #include "world/TrackScenery.h"
@@ -265,10 +266,12 @@ void TrackBuilder::Dress() {
     SceneObject* target = p.target.get();
     if (!target) continue;
     if (target->tag() == "Nitro") {
+      // Nearly two metres tall, so that it shows over the car ahead from the chase camera.
       SceneObject& look = scene().CreateObject("NitroLook", &target->transform());
+      look.transform().SetLocalScale({1.7f, 1.7f, 1.7f});
       MeshView& view = look.Add<MeshView>();
       view.shape = MeshPrimitive::None;
-      view.emissive = 0.45f;
+      view.emissive = 0.6f;
       view.shine = 0.8f;
       view.SetMesh(canister);
       look.Add<Turntable>().degreesPerSecond = 150;
@@ -284,6 +287,7 @@ void TrackBuilder::Dress() {
       if (const BoxShape* box = piece->object().Find<BoxShape>())
         in.blocks.push_back({piece->position(), box->size.x, box->size.y});
   }
+  scene().CreateObject("Effects", &transform()).Add<Particles>();
   SceneObject& group = scene().CreateObject("Land", &transform());
   int n = 0;
   for (SceneryTile& tile : BuildTrackScenery(in)) {

@@ -20,7 +20,7 @@ struct TrackStyle {
   float sceneryEvery = 0.0f;   // metres between scenery pieces along the road; 0: none
   float sceneryOffset = 8.0f;  // metres beyond the barriers
   float sceneryHeight = 6.0f;  // of the tallest piece
-  Vec3 roadColor{0.22f, 0.22f, 0.24f};
+  Vec3 roadColor{0.28f, 0.28f, 0.3f};
   Vec3 kerbColorA{0.85f, 0.1f, 0.1f};
   Vec3 kerbColorB{0.95f, 0.95f, 0.95f};
   Vec3 barrierColor{0.55f, 0.58f, 0.62f};

@@ -224,7 +224,7 @@ TEST_F(CarAITest, WithBendGripItKeepsItsRoomBehindASlowerCarAndCreepsUpToAParked
   EXPECT_NEAR(close.SpeedLimit(), 2.5f * 3.6f, 1e-3);
 }
 
-TEST(CarAILoader, APathWithoutWaypointsIsRejected) {
+TEST(CarAILoader, APathWithoutWaypointsAndBendSlowingWithoutBrakingAreRejected) {
   Time time;
   Services services;
   services.time = &time;
@@ -233,7 +233,7 @@ TEST(CarAILoader, APathWithoutWaypointsIsRejected) {
       {"name": "Loop", "components": [{"class": "Path"}]},
       {"name": "Car", "components": [{"class": "RigidBody", "mass": 900},
         {"class": "CarAI", "path": "Loop", "WheelFL": "Car/FL", "WheelFR": "Car/FR",
-         "WheelRL": "Car/RL", "WheelRR": "Car/RR"}],
+         "WheelRL": "Car/RL", "WheelRR": "Car/RR", "BendGrip": 5, "BendBraking": 0}],
        "children": [
         {"name": "FL", "components": [{"class": "WheelCollider"}]},
         {"name": "FR", "components": [{"class": "WheelCollider"}]},
@@ -247,6 +247,10 @@ TEST(CarAILoader, APathWithoutWaypointsIsRejected) {
             std::string::npos)
       << all;
   EXPECT_NE(all.find("object 'Loop', component 'Path'"), std::string::npos) << all;
+  EXPECT_NE(all.find("component 'CarAI', field 'BendBraking': an opponent that slows for bends "
+                     "needs a braking above 0"),
+            std::string::npos)
+      << all;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "audio/CarAudio.h"
@@ -33,17 +34,11 @@ void ExpectSoundClass(const char* name) {
     EXPECT_TRUE(info->FindField(field)) << name << "." << field;
 }
 
-TEST(CarAudio, TenSoundClassesEachReadTheirOwnController) {
-  ExpectSoundClass<CarAudi, CarController>("CarAudi");
-  ExpectSoundClass<HeronCarAudio, HeronCarController>("HeronCarAudio");
-  ExpectSoundClass<DarkCarAudio, DarkStoatCarController>("DarkCarAudio");
-  ExpectSoundClass<BadgerCarAudio, BadgerCarController>("BadgerCarAudio");
-  ExpectSoundClass<HawkCarAudi, HawkCarController>("HawkCarAudi");
-  ExpectSoundClass<MooseCarAudio, MooseCarController>("MooseCarAudio");
-  ExpectSoundClass<BisonCarAudio, BisonCarController>("BisonCarAudio");
-  ExpectSoundClass<IbexCarAudio, IbexCarController>("IbexCarAudio");
-  ExpectSoundClass<TapirCarAudio, TapirCarController>("TapirCarAudio");
-  ExpectSoundClass<GeckoCarAudio, GeckoCarController>("GeckoCarAudio");
+TEST(CarAudio, EverySoundClassReadsItsOwnCarsController) {
+#define BW_EXPECT_SOUND(name, Controller, Input, Sound, ...) \
+  ExpectSoundClass<Sound, Controller>(#Sound);
+  BW_CAR_ROSTER(BW_EXPECT_SOUND)
+#undef BW_EXPECT_SOUND
 }
 
 // A real car: the blend follows the revs and throttle its controller works out as it drives.
@@ -73,12 +68,20 @@ TEST(CarAudio, FollowsTheRevsAndThrottleOfARealCar) {
     g.Frames(1);
     ASSERT_TRUE(audio.soundStarted());
     const float revs = controller.Revs();
-    const float pitch = EngineBasePitch(1, 6, revs);
-    const EngineFades fades = EngineFadesFor(revs, controller.AccelInput());
-    ASSERT_NEAR(audio.highAccel()->pitch, pitch * 0.25f, 1e-5) << "frame " << frame;
+    // The base pitch runs from 1 at rest to 6 at full revs; the high pair plays a quarter of it.
+    const float pitch = std::min(6.0f, 1 + 5 * revs);
     ASSERT_NEAR(audio.lowAccel()->pitch, pitch, 1e-5) << "frame " << frame;
-    ASSERT_NEAR(audio.lowAccel()->volume, fades.lowAccel, 1e-6) << "frame " << frame;
-    ASSERT_NEAR(audio.highDecel()->volume, fades.highDecel, 1e-6) << "frame " << frame;
+    ASSERT_NEAR(audio.highAccel()->pitch, pitch * 0.25f, 1e-5) << "frame " << frame;
+    // On the throttle only the accel pair sounds, off it only the decel pair; each pair crosses
+    // from its low to its high recording as the revs go from 0.2 to 0.8.
+    const float accel = controller.AccelInput();
+    ASSERT_TRUE(accel == 0 || accel == 1) << accel;
+    const float h = std::clamp((revs - 0.2f) / 0.6f, 0.0f, 1.0f);
+    const float low = 1 - h * h, high = 1 - (1 - h) * (1 - h);
+    ASSERT_NEAR(audio.lowAccel()->volume, accel * low, 1e-5) << "frame " << frame;
+    ASSERT_NEAR(audio.highAccel()->volume, accel * high, 1e-5) << "frame " << frame;
+    ASSERT_NEAR(audio.lowDecel()->volume, (1 - accel) * low, 1e-5) << "frame " << frame;
+    ASSERT_NEAR(audio.highDecel()->volume, (1 - accel) * high, 1e-5) << "frame " << frame;
     highestRevs = std::max(highestRevs, revs);
   }
   EXPECT_GT(highestRevs, 0.3f);  // the engine did rev up

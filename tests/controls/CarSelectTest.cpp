@@ -4,6 +4,7 @@
 
 #include "controls/CarSelect.h"
 #include "garage/CarSelector.h"
+#include "vehicle/CarRoster.h"
 #include "vehicle/support/CarTestKit.h"
 
 namespace bw {
@@ -11,13 +12,13 @@ namespace {
 
 using cartest::CarGame;
 
-constexpr const char* kCars[] = {"Bison",  "Moose", "Heron", "Gecko",
-                                 "Badger", "Tapir", "Ibex",  "DarkStoat"};  // garage order
-
+// The garage cars whose level object is active, in garage order.
 std::string ActiveCars(CarGame& g) {
   std::string s;
-  for (const char* c : kCars)
-    if (g.Object(c).IsActiveSelf()) s += std::string(s.empty() ? "" : ",") + c;
+  for (int32_t position = 0; position < static_cast<int32_t>(kGarageCount); ++position) {
+    const std::string car(CarAtGarage(position)->name);
+    if (g.Object(car).IsActiveSelf()) s += (s.empty() ? "" : ",") + car;
+  }
   return s;
 }
 

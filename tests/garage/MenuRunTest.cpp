@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/TestGame.h"
+#include "support/RunLimited.h"
 
 namespace bw::test {
 namespace {
@@ -68,23 +68,13 @@ class MenuRun : public ::testing::Test {
   void WriteScript(const std::string& json) const { std::ofstream(Path("input.json")) << json; }
 
   std::vector<std::string> Args(int64_t frames, bool withSave, bool withScript) const {
-    std::vector<std::string> args = {BEASTWAY_BINARY,        "--headless", "--frames",
-                                     std::to_string(frames), "--events",   Path("events.jsonl")};
+    std::vector<std::string> args = {"--headless", "--frames", std::to_string(frames), "--events",
+                                     Path("events.jsonl")};
     if (withSave) args.insert(args.end(), {"--save", Path("save.sqlite3")});
     if (withScript) args.insert(args.end(), {"--input", Path("input.json")});
     return args;
   }
-  static pid_t Spawn(const std::vector<std::string>& args) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    return pid;
-  }
+  static pid_t Spawn(const std::vector<std::string>& args) { return SpawnBinary(args); }
   static int Run(const std::vector<std::string>& args) {
     int status = 0;
     waitpid(Spawn(args), &status, 0);

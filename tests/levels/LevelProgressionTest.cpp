@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "levels/LevelRunSupport.h"
+#include "support/TestTable.h"
 #include "vehicle/CarRoster.h"
 
 namespace bw::test {
@@ -55,11 +56,10 @@ TEST_P(GarageCarInLevel1, IsActivatedAndItsAutopilotFinishes) {
   EXPECT_FALSE(run.Text("SpeedText").empty()) << "the head-up speed follows the chosen car";
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCars, GarageCarInLevel1,
-                         ::testing::Range(0, static_cast<int>(kGarageCount)),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(CarAtGarage(info.param)->name);
-                         });
+BW_TEST_TABLE(AllCars, GarageCarInLevel1, ::testing::Range(0, static_cast<int>(kGarageCount)),
+              [](const ::testing::TestParamInfo<int>& info) {
+                return std::string(CarAtGarage(info.param)->name);
+              });
 
 }  // namespace
 }  // namespace bw::test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "levels/LevelRunSupport.h"
+#include "support/TestTable.h"
 
 namespace bw::test {
 namespace {
@@ -42,17 +43,17 @@ TEST_P(LevelRace, TheAutopilotInTheBisonWinsOnceInsideTheLimit) {
   EXPECT_EQ(run.AdShows(), 1);
   EXPECT_EQ(run.Stored("SaveCoins"), level.winCoins);
   // The win's final time becomes the level's best, in tenths of a second.
-  int64_t tenths = (std::stoll(run.Text("WinMinuteText")) * 60 +
-                    std::stoll(run.Text("WinSecondText"))) * 10 +
-                   std::stoll(run.Text("WinMilliText"));
+  int64_t tenths =
+      (std::stoll(run.Text("WinMinuteText")) * 60 + std::stoll(run.Text("WinSecondText"))) * 10 +
+      std::stoll(run.Text("WinMilliText"));
   EXPECT_EQ(run.Stored(std::string("BestTime") + level.scene), tenths);
   std::printf("%s: won in %s%s%s, limit %d s\n", level.scene, run.Text("WinMinuteText").c_str(),
               run.Text("WinSecondText").c_str(), run.Text("WinMilliText").c_str(),
               level.limitSeconds + level.bonusSeconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelRace, ::testing::ValuesIn(kLevels),
-                         [](const auto& info) { return std::string(info.param.scene); });
+BW_TEST_TABLE(ShippedLevels, LevelRace, ::testing::ValuesIn(kLevels),
+              [](const auto& info) { return std::string(info.param.scene); });
 
 }  // namespace
 }  // namespace bw::test

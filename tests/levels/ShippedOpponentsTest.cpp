@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "levels/LevelRunSupport.h"
+#include "support/TestTable.h"
 
 namespace bw::test {
 namespace {
@@ -48,11 +49,9 @@ std::vector<OpponentRun> Runs() {
   return runs;
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, ShippedOpponents, ::testing::ValuesIn(Runs()),
-                         [](const auto& info) {
-                           return std::string(info.param.scene) +
-                                  (info.param.autopilot ? "Autopilot" : "Idle");
-                         });
+BW_TEST_TABLE(ShippedLevels, ShippedOpponents, ::testing::ValuesIn(Runs()), [](const auto& info) {
+  return std::string(info.param.scene) + (info.param.autopilot ? "Autopilot" : "Idle");
+});
 
 }  // namespace
 }  // namespace bw::test

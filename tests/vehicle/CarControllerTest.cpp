@@ -184,6 +184,19 @@ TEST_F(BareCarTest, CapSpeedHoldsTheTopSpeedInEitherUnit) {
   EXPECT_FLOAT_EQ(body_->velocity().z, 30);
 }
 
+TEST_F(BareCarTest, ACarWithoutATopSpeedInItsSceneIsCappedAtItsClasssDefault) {
+  // From 300 mph in one step; the speed is read in mph, the unit a scene leaves out.
+  auto cappedMph = [&](auto& car) {
+    EXPECT_EQ(car.speed, 0);  // no step yet
+    body_->SetVelocity({0, 0, 300 / kMetresPerSecondToMph});
+    car.Move(0, 0, 0, 0);
+    EXPECT_NEAR(car.speed, 300, 1e-3);
+    return body_->velocity().Length() * kMetresPerSecondToMph;
+  };
+  EXPECT_NEAR(cappedMph(Load({})), 200, 1e-3);
+  EXPECT_NEAR(cappedMph(Load<BisonCarController>({}, "BisonCarController")), 150, 1e-3);
+}
+
 TEST_F(BareCarTest, GearsWalkOneAtATimeAndKphNeverReachesTheTopGear) {
   for (const char* unit : {"MPH", "KPH"}) {
     SCOPED_TRACE(unit);
@@ -234,11 +247,10 @@ float Heading(Vec3 v) {
 TEST_F(BareCarTest, SteerHelperTurnsTheVelocityWithTheBody) {
   CarController& car = Load({{"m_SteerHelper", 0.5}});
   std::array<WheelContact, 4> hits = Grounded();
-  car.OverrideGroundForTest(hits.data());
   auto stepAt = [&](float yaw, Vec3 velocity) {
     car_->transform().SetRotation(Quat::FromEuler({0, yaw, 0}));
     body_->SetVelocity(velocity);
-    car.Move(0, 0, 0, 0);
+    car.Move(0, 0, 0, 0, hits);
     return body_->velocity();
   };
   // From the first step's heading of 0: 8° of body turn gives 4° of velocity turn.
@@ -260,7 +272,6 @@ TEST_F(BareCarTest, SteerHelperTurnsTheVelocityWithTheBody) {
   hits[2].normal = Vec3::Up();
   // Back down: the whole change since the last assisted step (1° -> 7°) counts.
   EXPECT_NEAR(Heading(stepAt(7, {0, 0, 20})), 3, 1e-3);
-  car.OverrideGroundForTest(nullptr);
 }
 
 TEST_F(BareCarTest, TractionControlStepsTheTorque) {
@@ -295,10 +306,8 @@ TEST_F(BareCarTest, TractionControlStepsTheTorque) {
     EXPECT_FLOAT_EQ(car.CurrentTorque(), r.startTorque);
     std::array<WheelContact, 4> hits = Grounded();
     for (auto& h : hits) h.forwardSlip = r.slip;
-    car.OverrideGroundForTest(hits.data());
-    car.Move(0, 0, 0, 0);
+    car.Move(0, 0, 0, 0, hits);
     EXPECT_FLOAT_EQ(car.CurrentTorque(), r.afterOneStep);
-    car.OverrideGroundForTest(nullptr);
   }
 
   // A lowered full torque takes effect at the first sample without excess slip, also with the
@@ -307,14 +316,12 @@ TEST_F(BareCarTest, TractionControlStepsTheTorque) {
       {{"m_TractionControl", 0}, {"m_FullTorqueOverAllWheels", 1000}, {"m_SlipLimit", 0.3}},
       "BisonCarController");
   std::array<WheelContact, 4> hits = Grounded();
-  car.OverrideGroundForTest(hits.data());
   car.m_FullTorqueOverAllWheels = 600;
-  car.Move(0, 0, 0, 0);
+  car.Move(0, 0, 0, 0, hits);
   EXPECT_FLOAT_EQ(car.CurrentTorque(), 600);
   car.m_FullTorqueOverAllWheels = 2000;
-  car.Move(0, 0, 0, 0);
+  car.Move(0, 0, 0, 0, hits);
   EXPECT_FLOAT_EQ(car.CurrentTorque(), 600);
-  car.OverrideGroundForTest(nullptr);
 }
 
 TEST_F(BareCarTest, DownforcePressesTheCarOntoItsWheelsInProportionToSpeed) {

@@ -2,11 +2,12 @@
 // pedals, accelerates to its top speed and no further, brakes to a stop, reverses and turns.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "controls/CarUserControl.h"
 #include "garage/CarSelector.h"
-#include "platform/core/Format.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Widgets.h"
 #include "vehicle/support/CarTestKit.h"
@@ -16,12 +17,17 @@ namespace {
 
 using cartest::CarGame;
 
+// The garage cars, in garage order; each is the level's object of its name.
 struct GarageCar {
   int32_t position;
-  const char* name;
+  std::string name;
 };
-constexpr GarageCar kGarage[] = {{0, "Bison"},  {1, "Moose"}, {2, "Heron"}, {3, "Gecko"},
-                                 {4, "Badger"}, {5, "Tapir"}, {6, "Ibex"},  {7, "DarkStoat"}};
+std::vector<GarageCar> GarageCars() {
+  std::vector<GarageCar> cars;
+  for (int32_t position = 0; position < static_cast<int32_t>(kGarageCount); ++position)
+    cars.push_back({position, std::string(CarAtGarage(position)->name)});
+  return cars;
+}
 
 // Speed and top speed of whichever controller class the car carries.
 struct Gauge {
@@ -38,15 +44,14 @@ bool TryGauge(SceneObject& car, Gauge& g) {
 }
 Gauge GaugeOf(SceneObject& car) {
   Gauge g;
-  TryGauge<BisonCarController>(car, g) || TryGauge<MooseCarController>(car, g) ||
-      TryGauge<HeronCarController>(car, g) || TryGauge<GeckoCarController>(car, g) ||
-      TryGauge<BadgerCarController>(car, g) || TryGauge<TapirCarController>(car, g) ||
-      TryGauge<IbexCarController>(car, g) || TryGauge<DarkStoatCarController>(car, g);
+#define BW_TRY_GAUGE(name, Controller, ...) TryGauge<Controller>(car, g) ||
+  (void)(BW_CAR_ROSTER(BW_TRY_GAUGE) false);
+#undef BW_TRY_GAUGE
   return g;
 }
 
 TEST(CarDriving, EveryGarageCarReachesItsTopSpeedBrakesAndReverses) {
-  for (const GarageCar& gc : kGarage) {
+  for (const GarageCar& gc : GarageCars()) {
     SCOPED_TRACE(gc.name);
     CarGame g(cartest::FlatContent());
     CarSelector::CarSelectorNumber = gc.position;
@@ -77,7 +82,7 @@ TEST(CarDriving, EveryGarageCarReachesItsTopSpeedBrakesAndReverses) {
     const float upY = car.transform().up().y;
     EXPECT_GT(upY, 0.95f);
     std::printf("%-10s 0-60 mph %.2f s, top %.1f mph (held at most %.2f), reached in %.1f s\n",
-                gc.name, zeroTo60, top, fastest, frames / 60.0f);
+                gc.name.c_str(), zeroTo60, top, fastest, frames / 60.0f);
 
     g.game().ReleaseWidget("Forward");
     g.game().PressWidget("Backward");
@@ -87,13 +92,13 @@ TEST(CarDriving, EveryGarageCarReachesItsTopSpeedBrakesAndReverses) {
     g.Frames(180);
     const Vec3 v = body.velocity();
     EXPECT_LT(Dot(v, car.transform().forward()), -1.0f) << "reversing";
-    std::printf("%-10s stops from top speed in %.1f s, reverses at %.1f mph after 3 s\n", gc.name,
-                stopFrames / 60.0f, gauge.mph());
+    std::printf("%-10s stops from top speed in %.1f s, reverses at %.1f mph after 3 s\n",
+                gc.name.c_str(), stopFrames / 60.0f, gauge.mph());
   }
 }
 
 TEST(CarDriving, EveryGarageCarTurnsAtFullLockAtSpeedWithoutRollingOver) {
-  for (const GarageCar& gc : kGarage)
+  for (const GarageCar& gc : GarageCars())
     for (bool nearTop : {false, true}) {
       SCOPED_TRACE(testing::Message() << gc.name << (nearTop ? " near top speed" : " at 60 mph"));
       CarGame g(cartest::FlatContent());
@@ -120,7 +125,7 @@ TEST(CarDriving, EveryGarageCarTurnsAtFullLockAtSpeedWithoutRollingOver) {
       EXPECT_GT(lowestUp, 0.8f);
       EXPECT_GT(turned, 45);
       std::printf("%-10s full lock from %3.0f mph for 3 s: turned %3.0f deg, lowest up %.2f\n",
-                  gc.name, target, turned, lowestUp);
+                  gc.name.c_str(), target, turned, lowestUp);
     }
 }
 
@@ -161,13 +166,18 @@ TEST(CarDriving, ALevelStartBuiltFromTheShippedTemplatesDrivesTheChosenCar) {
   CarSelector::CarSelectorNumber = 3;  // the Gecko
   ASSERT_TRUE(g.Start(1));
   g.Frames(3);
-  for (const GarageCar& gc : kGarage)
+  for (const GarageCar& gc : GarageCars())
     EXPECT_EQ(g.Object(gc.name).IsActiveSelf(), gc.position == 3) << gc.name;
   g.game().PressWidget("Forward");
   g.Frames(300);
   auto& gecko = g.Get<GeckoCarController>("Gecko");
   EXPECT_GT(gecko.CurrentSpeed(), 30);
-  EXPECT_EQ(g.Get<Label>("Gecko/CarSpeedText").text(), FormatBlankRounded(gecko.speed));
+  // The speed label reads the speed rounded to whole miles per hour, after a blank.
+  const std::string text = g.Get<Label>("Gecko/CarSpeedText").text();
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text[0], ' ');
+  EXPECT_EQ(text.find_first_not_of("0123456789", 1), std::string::npos) << text;
+  EXPECT_LE(std::fabs(std::stof(text) - gecko.speed), 0.5f) << text;
 }
 
 }  // namespace

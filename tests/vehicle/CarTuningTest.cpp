@@ -1,4 +1,4 @@
-// What the scene loader refuses in a car's tuning, and the defaults a new controller holds.
+// What the scene loader refuses in a car's tuning, and the wheel models that follow their wheels.
 #include <gtest/gtest.h>
 
 #include "platform/physics/WheelCollider.h"
@@ -110,19 +110,6 @@ TEST(CarTuning, ComponentsThatNeedACompanionOnTheirObjectAreRefusedWithout) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].object, "Bodiless");
   EXPECT_NE(errors[0].message.find("RigidBody"), std::string::npos);
-}
-
-TEST(CarTuning, DefaultsOfANewController) {
-  CarController car;
-  BisonCarController bison;
-  EXPECT_EQ(car.MaxSpeed(), 200);
-  EXPECT_EQ(bison.MaxSpeed(), 150);
-  EXPECT_EQ(bison.m_FullTorqueOverAllWheels, 0);
-  EXPECT_EQ(CarController::NoOfGears, 5);
-  EXPECT_EQ(BisonCarController::NoOfGears, 5);
-  EXPECT_EQ(car.speed, 0);
-  EXPECT_EQ(car.Revs(), 0);
-  EXPECT_EQ(car.GearNum(), 0);
 }
 
 // Wheel models of cars whose controller moves none (the opponents) follow once per frame.

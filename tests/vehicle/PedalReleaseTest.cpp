@@ -10,6 +10,7 @@
 
 #include "garage/CarSelector.h"
 #include "platform/physics/RigidBody.h"
+#include "support/TestTable.h"
 #include "vehicle/CarController.h"
 #include "vehicle/support/CarTestKit.h"
 
@@ -195,14 +196,12 @@ TEST_P(PedalRelease, OnTheGround) {
   c.run(car);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachDriveType, PedalRelease,
-                         ::testing::Combine(::testing::ValuesIn(kCars),
-                                            ::testing::ValuesIn(kCases)),
-                         [](const ::testing::TestParamInfo<PedalRelease::ParamType>& info) {
-                           const DrivenCar& car = std::get<0>(info.param);
-                           return std::string(car.drive) + "_" + car.name + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+BW_TEST_TABLE(EachDriveType, PedalRelease,
+              ::testing::Combine(::testing::ValuesIn(kCars), ::testing::ValuesIn(kCases)),
+              [](const ::testing::TestParamInfo<PedalRelease::ParamType>& info) {
+                const DrivenCar& car = std::get<0>(info.param);
+                return std::string(car.drive) + "_" + car.name + "_" + std::get<1>(info.param).name;
+              });
 
 }  // namespace
 }  // namespace bw

@@ -52,13 +52,12 @@ TEST(WheelSlip, OneSkidSoundMovesBetweenWheelsWhileEachSlippingWheelDrawsATrail)
   Effects e = EffectsOf(g, "TestCar");
   std::array<WheelContact, 4> hits{};
   for (auto& h : hits) h.normal = Vec3::Up();
-  car.OverrideGroundForTest(hits.data());
   auto step = [&](std::array<float, 4> forward, std::array<float, 4> sideways) {
     for (size_t i = 0; i < 4; ++i) {
       hits[i].forwardSlip = forward[i];
       hits[i].sidewaysSlip = sideways[i];
     }
-    car.Move(0, 0, 0, 0);
+    car.Move(0, 0, 0, 0, hits);
   };
 
   // Wheels 1 and 2 slip (2 sideways, exactly at the limit): both trail, 1 sounds.
@@ -80,7 +79,6 @@ TEST(WheelSlip, OneSkidSoundMovesBetweenWheelsWhileEachSlippingWheelDrawsATrail)
   EXPECT_EQ(e.sound[2]->stopCount(), 1);
   EXPECT_EQ(e.sound[3]->stopCount(), 0);
   EXPECT_EQ(e.sound[0]->playCount() + e.sound[3]->playCount(), 0);
-  car.OverrideGroundForTest(nullptr);
 }
 
 TEST(WheelSlip, AtASlipLimitOfZeroEveryWheelSlips) {
@@ -90,11 +88,9 @@ TEST(WheelSlip, AtASlipLimitOfZeroEveryWheelSlips) {
   auto& car = g.Get<CarController>("TestCar");
   Effects e = EffectsOf(g, "TestCar");
   std::array<WheelContact, 4> hits{};
-  car.OverrideGroundForTest(hits.data());
-  car.Move(0, 0, 0, 0);
+  car.Move(0, 0, 0, 0, hits);
   EXPECT_EQ(e.Skidding(), "SSSS");
   EXPECT_EQ(e.Playing(), "P---");
-  car.OverrideGroundForTest(nullptr);
 }
 
 // A trail's life: attached under its wheel, handed to the container at its end, removed 10 s

@@ -74,19 +74,32 @@ RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const Displa
     Warn("--screenshot: " + error);
     return RunOutcome::NoDisplay;
   }
+  // The command line's quality, else the player's, else medium: never measured, so the same
+  // run gives the same picture.
+  auto quality = [&] {
+    return display.quality.value_or(PlayerQuality().asked.value_or(RenderQuality::Medium));
+  };
+  PlayerQuality().drawn = quality();
+  renderer->SetQuality(quality());
+  // Only the last frame is drawn: nothing the game does depends on drawing, and a picture late in
+  // a race costs the frames' simulation only.
+  int64_t f = 0;
   game.SetRenderStep([&](Game& g) {
+    PlayerQuality().drawn = quality();
+    if (f + 1 < frames) return;
+    renderer->SetQuality(quality());
     target->Bind();
     renderer->Draw(*g.scene(), target->width(), target->height());
     renderer->EndFrame();
   });
-  for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
+  for (; f < frames && game.healthy(); ++f) game.RunFrame(input);
   if (frames == 0) renderer->Draw(*game.scene(), target->width(), target->height());
   game.SetRenderStep({});
   game.events().Flush();
   if (!game.healthy()) return RunOutcome::SceneErrors;
   if (!target->WritePng(file, error)) {
-    Warn("--screenshot: " + error);
-    return RunOutcome::NoDisplay;
+    Warn("--screenshot " + file + ": writing failed (" + error + ")");
+    return RunOutcome::OutputFailed;
   }
   return RunOutcome::Done;
 }
@@ -138,6 +151,14 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
   };
   Uint64 last = SDL_GetPerformanceCounter();
   game.time().frameDelta = 1.0 / window->refreshRate();
+  QualityChooser chooser;
+  // The command line's quality, else the player's setting, else what the frame times allow.
+  auto quality = [&] {
+    return display.quality.value_or(PlayerQuality().asked.value_or(chooser.quality()));
+  };
+  RenderQuality drawn = quality();
+  renderer->SetQuality(drawn);
+  PlayerQuality().drawn = drawn;
   int64_t f = 0;
   // One frame of play; false once the run is over.
   std::function<bool()> frame = [&] {
@@ -153,8 +174,15 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
       SDL_SetWindowFullscreen(window->sdl(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
     Uint64 now = SDL_GetPerformanceCounter();
-    game.time().frameDelta = std::min(kMaxFrameDelta, (now - last) / frequency);
+    double took = (now - last) / frequency;
+    game.time().frameDelta = std::min(kMaxFrameDelta, took);
     last = now;
+    if (!display.quality && !PlayerQuality().asked) chooser.AddFrame(took);
+    if (quality() != drawn) {
+      drawn = quality();
+      renderer->SetQuality(drawn);
+      PlayerQuality().drawn = drawn;
+    }
     TellPageFrameDone(static_cast<long>(f));
     return true;
   };

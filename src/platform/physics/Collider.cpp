@@ -38,11 +38,21 @@ Collider::~Collider() {
 }
 
 void Collider::OnActivated() {
+  if (!enabled_ || rt_->world) return;  // switched off, or already in the world
   if (PhysicsWorld* world = scene().System<PhysicsWorld>()) world->Add(*this);
 }
 
 void Collider::OnDeactivated() {
   if (rt_->world) rt_->world->Remove(*this);
+}
+
+void Collider::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  if (!on)
+    OnDeactivated();
+  else if (IsActive())
+    OnActivated();
 }
 
 void Collider::ShapeChanged() {

@@ -40,6 +40,11 @@ class Collider : public Component {
   RigidBody* Body() const { return rt_->body; }
   // Call after changing the shape's fields from code; takes effect at the next physics step.
   void ShapeChanged();
+  // A collider switched off takes no part in simulation, trigger volumes or ray casts, as if its
+  // object were inactive, while the object and its other components carry on; switched on again
+  // it is back from the next physics step (a trigger then hears of whatever is inside it).
+  void SetEnabled(bool on);
+  bool enabled() const { return enabled_; }
 
   void OnActivated() override;
   void OnDeactivated() override;
@@ -77,6 +82,7 @@ class Collider : public Component {
     std::vector<Collider*> inside;  // a trigger's colliders inside it after the last step
   };
   btCollisionShape& Shape();
+  bool enabled_ = true;
   NotCopied<Runtime> rt_;
 };
 

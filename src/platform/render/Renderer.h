@@ -26,6 +26,8 @@ class Renderer {
   void Draw(const Scene& scene, int width, int height);
   // The development overlay over the last frame drawn: its lines and a readout.
   void DrawOverlay(const DebugDraw& lines, std::string_view readout, int width, int height);
+  void SetQuality(RenderQuality q) { scenePass_.SetQuality(q); }
+  RenderQuality quality() const { return scenePass_.quality(); }
   // Hands the frame's drawing to the driver and keeps at most one frame in flight: call once a
   // frame, after the last draw. Software GL otherwise queues frame after frame, with their
   // buffers, while nothing waits for it (an offscreen framebuffer, a window on SDL's offscreen
@@ -61,6 +63,7 @@ class OffscreenTarget {
   int height() const { return height_; }
   // Rows top first, three bytes a pixel.
   void ReadRgb(std::vector<uint8_t>& out) const;
+  // False with `error` saying why (the system's reason) when the file could not be written whole.
   bool WritePng(const std::string& path, std::string& error) const;
 
  private:

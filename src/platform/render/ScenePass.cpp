@@ -1,5 +1,6 @@
 #include "platform/render/ScenePass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/BlobShadow.h"
@@ -7,6 +8,7 @@
 #include "platform/render/Gl.h"
 #include "platform/render/MeshShapes.h"
 #include "platform/render/MeshView.h"
+#include "platform/render/Particles.h"
 #include "platform/render/TrailRibbon.h"
 #include "platform/scene/Scene.h"
 
@@ -14,14 +16,16 @@ namespace bw {
 
 namespace {
 
-// Lighting per vertex is exact for the flat-shaded meshes (one normal per face) and keeps the
-// fragment work of software GL small; fog needs the distance per pixel, for big ground quads.
+// Lighting and fog per vertex: the lighting is exact for the flat-shaded meshes (one normal per
+// face), and the fog's distance changes little across the ground's 12 m cells; software GL's
+// fragment work, which bounds its frame rate, stays small.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
 uniform mat3 uNormalMatrix;
 uniform vec3 uCameraPosition;
 uniform vec3 uToLight;
@@ -31,33 +35,66 @@ uniform vec3 uAmbientGround;
 uniform vec3 uTint;
 uniform float uEmissive;
 uniform float uShine;
-out vec3 vLit;
-out vec3 vFromCamera;
+uniform vec2 uFog;
+out vec3 vAmbient;
+out vec3 vDirect;
+out float vFog;
+out vec3 vShadow;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vec3 n = normalize(uNormalMatrix * aNormal);
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 base = aColor * uTint;
-  vec3 lit = base * (ambient + uLightColor * max(dot(n, uToLight), 0.0));
-  vFromCamera = world.xyz - uCameraPosition;
-  vec3 halfway = normalize(uToLight - normalize(vFromCamera));
-  float highlight = uShine * pow(max(dot(n, halfway), 0.0), 24.0);
-  vLit = mix(lit, base, uEmissive) + uLightColor * highlight;
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  float facing = max(dot(n, uToLight), 0.0);
+  vec3 fromCamera = world.xyz - uCameraPosition;
+  vec3 halfway = normalize(uToLight - normalize(fromCamera));
+  float spec = max(dot(n, halfway), 0.0);  // to the 24th power, by squaring
+  spec *= spec * spec;
+  spec *= spec;
+  spec *= spec;
+  spec *= spec;
+  float highlight = facing > 0.0 ? uShine * spec : 0.0;
+  vAmbient = mix(base * ambient, base, uEmissive);
+  vDirect = (base * facing + highlight) * uLightColor * (1.0 - uEmissive);
+  vFog = clamp((length(fromCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  vShadow = (uShadowMatrix * world).xyz * 0.5 + 0.5;
   gl_Position = uViewProj * world;
 }
 )";
 
+// Two programs from one source: meshes within the shadow map's reach dim the sun's share where
+// the map says something stands between them and the sun; the rest leave the lookup out, as
+// software GL runs both sides of a branch.
 const char* kLitFragment = R"(
-in vec3 vLit;
-in vec3 vFromCamera;
+in vec3 vAmbient;
+in vec3 vDirect;
+in float vFog;
+in vec3 vShadow;
 uniform float uAlpha;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
+uniform mediump sampler2DShadow uShadowMap;
 out vec4 fragColor;
 void main() {
-  float fog = clamp((length(vFromCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(vLit, uFogColor, fog), uAlpha);
+  float sun = 1.0;
+#ifdef RECEIVES_SHADOW
+  if (all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0))))
+    sun = 1.0 - 0.6 * (1.0 - texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015)));
+#endif
+  fragColor = vec4(mix(vAmbient + vDirect * sun, uFogColor, vFog), uAlpha);
 }
+)";
+
+// Depth only, from the sun.
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uShadowMatrix;
+void main() {
+  gl_Position = uShadowMatrix * uModel * vec4(aPosition, 1.0);
+}
+)";
+const char* kShadowFragment = R"(
+void main() {}
 )";
 
 const char* kFlatVertex = R"(
@@ -108,8 +145,12 @@ uniform vec3 uCloudColor;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 out vec4 fragColor;
+// A hash of multiplies and fract: sine, like pow, is slow on software GL, which pays for it in
+// every pixel of sky.
 float hash(vec2 p) {
-  return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
 }
 float noise(vec2 p) {
   vec2 i = floor(p), f = fract(p);
@@ -120,9 +161,15 @@ float noise(vec2 p) {
 void main() {
   vec3 ray = normalize(vRay);
   float h = ray.y;
-  vec3 c = h > 0.0 ? mix(uHorizon, uTop, pow(h, 0.6)) : mix(uHorizon, uGround, min(-h * 6.0, 1.0));
+  // The gradient climbs with the root of the height; the sun's glow is a twelfth power by
+  // squaring, its disc the fourth power of a narrow ramp (close to the cosine's 900th power).
+  vec3 c = h > 0.0 ? mix(uHorizon, uTop, sqrt(h)) : mix(uHorizon, uGround, min(-h * 6.0, 1.0));
   float sun = max(dot(ray, uToSun), 0.0);
-  c += uSunColor * (pow(sun, 900.0) * 1.5 + pow(sun, 12.0) * 0.18);
+  float glow = sun * sun;
+  glow *= glow;
+  float disc = max(1.0 - (1.0 - sun) * 225.0, 0.0);
+  disc *= disc;
+  c += uSunColor * (disc * disc * 1.5 + glow * glow * glow * 0.18);
   if (h > 0.0 && uCloudCover > 0.0) {
     // Clouds on a flat layer overhead: two octaves of value noise, faded towards the horizon.
     vec2 uv = ray.xz / (h + 0.06) * 1.3;
@@ -135,6 +182,7 @@ void main() {
 )";
 
 constexpr int kFlatFloats = 7;  // position, rgba
+constexpr float kMaxCasterRadius = 12;
 constexpr int kShadowSegments = 16;
 
 Vec3 WorldScale(const Transform& t) {
@@ -167,12 +215,51 @@ ScenePass::~ScenePass() {
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   if (flatVao_) glDeleteVertexArrays(1, &flatVao_);
   if (flatVbo_) glDeleteBuffers(1, &flatVbo_);
+  ReleaseShadowMap();
+}
+
+void ScenePass::ReleaseShadowMap() {
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  shadowFbo_ = shadowTex_ = 0;
+  shadowSize_ = 0;
+}
+
+bool ScenePass::MakeShadowMap(int size) {
+  if (shadowSize_ == size) return shadowFbo_ != 0;
+  ReleaseShadowMap();
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  // One depth comparison a pixel on medium; high filters four (softer edges, more work).
+  GLint filter = quality_ == RenderQuality::High ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (!ok) ReleaseShadowMap();
+  shadowSize_ = size;
+  return ok;
 }
 
 bool ScenePass::Init(bool gles, std::string& error) {
+  std::string shadowed = std::string("#define RECEIVES_SHADOW\n") + kLitFragment;
   if (!lit_.Build(kLitVertex, kLitFragment, gles, error) ||
+      !litShadowed_.Build(kLitVertex, shadowed.c_str(), gles, error) ||
       !flat_.Build(kFlatVertex, kFlatFragment, gles, error) ||
-      !sky_.Build(kSkyVertex, kSkyFragment, gles, error))
+      !sky_.Build(kSkyVertex, kSkyFragment, gles, error) ||
+      !depth_.Build(kShadowVertex, kShadowFragment, gles, error))
     return false;
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &flatVao_);
@@ -214,6 +301,13 @@ ScenePass::GpuMesh& ScenePass::Upload(const std::shared_ptr<const Mesh>& mesh) {
     ComputeNormals(smooth);
     normals = &smooth.normals;
   }
+  Vec3 lo = mesh->vertices.empty() ? Vec3{} : mesh->vertices[0], hi = lo;
+  for (Vec3 p : mesh->vertices) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  g.centre = (lo + hi) * 0.5f;
+  g.radius = (hi - lo).Length() * 0.5f;
   std::vector<float> data;
   data.reserve(mesh->vertices.size() * 9);
   for (size_t i = 0; i < mesh->vertices.size(); ++i) {
@@ -258,10 +352,20 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
   v.ground = lens.groundColor;
   v.fogStart = lens.fogStart;
   v.fogEnd = lens.fogEnd;
+  v.farClip = lens.farClip;
   v.cloudCover = lens.cloudCover;
   v.cloudColor = lens.cloudColor;
 
   lastViewProj_ = v.viewProj;
+  Gather(scene, v);
+  const DirectionalLight* sun = scene.FindFirst<DirectionalLight>();
+  shadowsOn_ = false;
+  if (quality_ != RenderQuality::Low && sun) {
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    shadowsOn_ = DrawShadowMap(*sun, v, stats);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  }
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glClearColor(v.skyHorizon.x, v.skyHorizon.y, v.skyHorizon.z, 1);
@@ -284,6 +388,21 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
       }
     }
   }
+}
+
+bool ScenePass::View::Sees(Vec3 centre, float radius) const {
+  Vec3 d = centre - position;
+  float z = Dot(d, forward);
+  if (z < -radius || z - radius > farClip) return false;
+  float tx = tanHalfFov * aspect, ty = tanHalfFov;
+  if (std::fabs(Dot(d, right)) > z * tx + radius * std::sqrt(1 + tx * tx)) return false;
+  return std::fabs(Dot(d, up)) <= z * ty + radius * std::sqrt(1 + ty * ty);
+}
+
+bool ScenePass::InShadowMap(const Item& item) const {
+  Vec3 p = shadowMatrix_.TransformPoint(item.centre);
+  float reach = 1 + item.radius * shadowScale_;
+  return std::fabs(p.x) <= reach && std::fabs(p.y) <= reach;
 }
 
 void ScenePass::DrawSky(const Scene& scene, const View& v) {
@@ -309,6 +428,85 @@ void ScenePass::DrawSky(const Scene& scene, const View& v) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+void ScenePass::Gather(const Scene& scene, const View& v) {
+  items_.clear();
+  for (Component* c : scene.components()) {
+    auto* r = dynamic_cast<MeshView*>(c);
+    if (!r || r->destroyed() || !r->IsActive() || r->alpha <= 0) continue;
+    const std::shared_ptr<const Mesh>& mesh = r->mesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    Item item;
+    item.view = r;
+    item.gpu = &Upload(mesh);
+    const Transform& t = r->transform();
+    Vec3 scale = WorldScale(t);
+    Quat rot = t.rotation();
+    float grow = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    Vec3 mid{item.gpu->centre.x * scale.x, item.gpu->centre.y * scale.y,
+             item.gpu->centre.z * scale.z};
+    item.centre = t.position() + rot * mid;
+    item.radius = item.gpu->radius * grow;
+    item.seen = v.Sees(item.centre, item.radius);
+    item.distance = Dot(item.centre - v.position, v.forward);
+    item.model = Mat4::FromPose(t.position(), rot, scale);
+    NormalMatrix(rot, scale, item.normal);
+    items_.push_back(item);
+  }
+  // Nearest point first, so software GL's depth test skips the shading of what stands behind:
+  // the road and its barriers, which reach past the camera, go before the ground under them.
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    return a.distance - a.radius < b.distance - b.radius;
+  });
+}
+
+bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, RenderStats& stats) {
+  int size = quality_ == RenderQuality::High ? 2048 : 1024;
+  float half = quality_ == RenderQuality::High ? 55.0f : 38.0f;
+  if (!MakeShadowMap(size)) return false;
+  // A square of ground ahead of the camera, seen straight along the sun's rays.
+  Vec3 ahead = v.forward;
+  ahead.y = 0;
+  ahead = ahead.SqrLength() > 1e-6f ? ahead.Normalized() : Vec3::Forward();
+  Vec3 focus = v.position + ahead * (half * 0.7f);
+  Quat rot = sun.transform().rotation();
+  const float depth = 300;
+  Vec3 eye = focus - (rot * Vec3::Forward()) * (depth * 0.5f);
+  Mat4 ortho;
+  float o[16] = {1 / half, 0, 0, 0, 0, 1 / half, 0, 0, 0, 0, 2 / depth, 0, 0, 0, -1, 1};
+  for (int i = 0; i < 16; ++i) ortho.m[i] = o[i];
+  shadowMatrix_ = ortho * Mat4::View(eye, rot);
+  shadowScale_ = 1 / half;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, size, size);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2, 4);
+  depth_.Use();
+  glUniformMatrix4fv(depth_.Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
+  int model = depth_.Uniform("uModel");
+  float reach = half * 1.5f;
+  for (const Item& item : items_) {
+    // Cars and pickups cast; the ground's big batches only receive (their trees would cost a
+    // second drawing of the land for little to see).
+    if (item.view->alpha < 1 || item.view->emissive >= 1 || item.radius > kMaxCasterRadius)
+      continue;
+    if ((item.centre - focus).Length() > reach + item.radius) continue;
+    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
+    glBindVertexArray(item.gpu->vao);
+    glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += item.gpu->indexCount / 3;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  return true;
+}
+
 void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats, bool blended) {
   const DirectionalLight* sun = scene.FindFirst<DirectionalLight>();
   Vec3 toLight = sun ? -sun->transform().forward() : Vec3{-0.4f, 0.8f, -0.45f}.Normalized();
@@ -329,42 +527,56 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
   } else {
     glDisable(GL_BLEND);
   }
-  lit_.Use();
-  glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, v.viewProj.m);
-  SetVec3(lit_.Uniform("uCameraPosition"), v.position);
-  SetVec3(lit_.Uniform("uToLight"), toLight);
-  SetVec3(lit_.Uniform("uLightColor"), lightColor);
-  SetVec3(lit_.Uniform("uAmbientSky"), (v.skyHorizon * 0.5f + Vec3{0.5f, 0.5f, 0.5f}) * ambient);
-  SetVec3(lit_.Uniform("uAmbientGround"), (v.ground * 0.5f + Vec3{0.3f, 0.3f, 0.3f}) * ambient);
-  SetVec3(lit_.Uniform("uFogColor"), v.skyHorizon);
-  glUniform2f(lit_.Uniform("uFog"), v.fogStart, v.fogEnd);
-  int model = lit_.Uniform("uModel"), normal = lit_.Uniform("uNormalMatrix"),
-      alpha = lit_.Uniform("uAlpha"), tint = lit_.Uniform("uTint"),
-      emissive = lit_.Uniform("uEmissive"), shine = lit_.Uniform("uShine");
-  for (Component* c : scene.components()) {
-    auto* r = dynamic_cast<MeshView*>(c);
-    if (!r || r->destroyed() || !r->IsActive()) continue;
-    if ((r->alpha < 1) != blended || r->alpha <= 0) continue;
-    const std::shared_ptr<const Mesh>& mesh = r->mesh();
-    if (!mesh || mesh->indices.empty()) continue;
-    GpuMesh& g = Upload(mesh);
-    const Transform& t = r->transform();
-    Vec3 scale = WorldScale(t);
-    Quat rot = t.rotation();
-    Mat4 m = Mat4::FromPose(t.position(), rot, scale);
-    float n[9];
-    NormalMatrix(rot, scale, n);
-    glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
-    glUniformMatrix3fv(normal, 1, GL_FALSE, n);
-    glUniform1f(alpha, r->alpha);
-    SetVec3(tint, g.colored ? Vec3{1, 1, 1} : r->color);
-    glUniform1f(emissive, r->emissive);
-    glUniform1f(shine, r->shine);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowsOn_ ? shadowTex_ : 0);
+  glActiveTexture(GL_TEXTURE0);
+  // The frame's uniforms go to both programs; a mesh takes the one it needs.
+  struct Slots {
+    int model, normal, alpha, tint, emissive, shine;
+  };
+  auto prepare = [&](const GlProgram& p) {
+    p.Use();
+    glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, v.viewProj.m);
+    glUniformMatrix4fv(p.Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
+    glUniform1i(p.Uniform("uShadowMap"), 1);
+    SetVec3(p.Uniform("uCameraPosition"), v.position);
+    SetVec3(p.Uniform("uToLight"), toLight);
+    SetVec3(p.Uniform("uLightColor"), lightColor);
+    SetVec3(p.Uniform("uAmbientSky"), (v.skyHorizon * 0.5f + Vec3{0.5f, 0.5f, 0.5f}) * ambient);
+    SetVec3(p.Uniform("uAmbientGround"), (v.ground * 0.5f + Vec3{0.3f, 0.3f, 0.3f}) * ambient);
+    SetVec3(p.Uniform("uFogColor"), v.skyHorizon);
+    glUniform2f(p.Uniform("uFog"), v.fogStart, v.fogEnd);
+    return Slots{p.Uniform("uModel"), p.Uniform("uNormalMatrix"), p.Uniform("uAlpha"),
+                 p.Uniform("uTint"),  p.Uniform("uEmissive"),     p.Uniform("uShine")};
+  };
+  const Slots shadowed = shadowsOn_ ? prepare(litShadowed_) : Slots{};
+  const Slots plain = prepare(lit_);
+  const GlProgram* current = &lit_;
+  auto draw = [&](const Item& item) {
+    const MeshView* r = item.view;
+    if ((r->alpha < 1) != blended || !item.seen) return;
+    const GlProgram& want = shadowsOn_ && InShadowMap(item) ? litShadowed_ : lit_;
+    if (&want != current) {
+      want.Use();
+      current = &want;
+    }
+    const Slots& u = current == &lit_ ? plain : shadowed;
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
+    glUniformMatrix3fv(u.normal, 1, GL_FALSE, item.normal);
+    glUniform1f(u.alpha, r->alpha);
+    SetVec3(u.tint, item.gpu->colored ? Vec3{1, 1, 1} : r->color);
+    glUniform1f(u.emissive, r->emissive);
+    glUniform1f(u.shine, r->shine);
+    glBindVertexArray(item.gpu->vao);
+    glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
-    stats.triangles += g.indexCount / 3;
-  }
+    stats.triangles += item.gpu->indexCount / 3;
+  };
+  // Blended meshes go far to near, over what stands behind them.
+  if (blended)
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) draw(*it);
+  else
+    for (const Item& item : items_) draw(item);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
 }
@@ -389,6 +601,7 @@ void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) 
   for (Component* c : scene.components()) {
     if (c->destroyed() || !c->IsActive()) continue;
     if (auto* s = dynamic_cast<BlobShadow*>(c)) {
+      if (shadowsOn_) continue;  // the sun's shadow map draws the car's own shadow
       const Transform& t = s->transform();
       Vec3 f = t.forward();
       f.y = 0;
@@ -404,6 +617,20 @@ void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) 
         vertex(centre, {0, 0, 0}, s->opacity);
         vertex(p0, {0, 0, 0}, 0);
         vertex(p1, {0, 0, 0}, 0);
+      }
+    } else if (auto* puffs = dynamic_cast<Particles*>(c)) {
+      for (size_t i = 0; i < puffs->count(); ++i) {
+        const Particles::Puff& p = puffs->at(i);
+        // A soft round puff: opaque in the middle, clear at the rim.
+        float a = p.alpha * (1 - p.age / p.life);
+        static constexpr float kRim[7][2] = {{1, 0},  {0.5f, 0.87f},   {-0.5f, 0.87f},
+                                             {-1, 0}, {-0.5f, -0.87f}, {0.5f, -0.87f},
+                                             {1, 0}};
+        for (int k = 0; k < 6; ++k) {
+          vertex(p.position, p.color, a);
+          for (int e = k; e <= k + 1; ++e)
+            vertex(p.position + (v.right * kRim[e][0] + v.up * kRim[e][1]) * p.size, p.color, 0);
+        }
       }
     } else if (auto* tr = dynamic_cast<TrailRibbon*>(c)) {
       size_t n = tr->pointCount();

@@ -11,11 +11,14 @@
 #include "platform/core/Mesh.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/Mat4.h"
+#include "platform/render/RenderQuality.h"
 
 namespace bw {
 
 class Scene;
 class Camera;
+class DirectionalLight;
+class MeshView;
 
 struct RenderStats {
   int drawCalls = 0;
@@ -29,6 +32,8 @@ class ScenePass {
   void Draw(const Scene& scene, int width, int height, RenderStats& stats);
   // The overlay's lines, seen through everything, from the last view drawn.
   void DrawLines(const DebugDraw& lines);
+  void SetQuality(RenderQuality q) { quality_ = q; }
+  RenderQuality quality() const { return quality_; }
 
  private:
   struct GpuMesh {
@@ -36,6 +41,8 @@ class ScenePass {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
     bool colored = false;  // the mesh has its own colours; else the renderer's colour tints it
+    Vec3 centre;           // of a sphere around the mesh, for skipping it out of view
+    float radius = 0;
     int64_t lastUsed = 0;
   };
   struct View {
@@ -44,9 +51,28 @@ class ScenePass {
     float tanHalfFov = 0.5f, aspect = 1;
     Vec3 skyTop, skyHorizon, ground, cloudColor;
     float cloudCover = 0;
-    float fogStart = 80, fogEnd = 400;
+    float fogStart = 80, fogEnd = 400, farClip = 1000;
+    // Whether a sphere of the world can show in the view.
+    bool Sees(Vec3 centre, float radius) const;
+  };
+  // A mesh of the frame, with where it stands and whether the camera sees it.
+  struct Item {
+    const MeshView* view = nullptr;
+    GpuMesh* gpu = nullptr;
+    Mat4 model;
+    float normal[9];
+    Vec3 centre;
+    float radius = 0, distance = 0;
+    bool seen = false;
   };
   GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
+  void Gather(const Scene& scene, const View& v);
+  bool MakeShadowMap(int size);
+  void ReleaseShadowMap();
+  // Depths of the meshes near the camera, seen from the sun; false when there is no shadow map.
+  bool DrawShadowMap(const DirectionalLight& sun, const View& v, RenderStats& stats);
+  // Whether a mesh reaches into the square that the shadow map covers.
+  bool InShadowMap(const Item& item) const;
   void Release(GpuMesh& g);
   void DrawSky(const Scene& scene, const View& v);
   void DrawMeshes(const Scene& scene, const View& v, RenderStats& stats, bool blended);
@@ -54,7 +80,14 @@ class ScenePass {
   // Sends flatScratch_ to the flat vertex buffer.
   void UploadFlat();
 
-  GlProgram lit_, flat_, sky_;
+  GlProgram lit_, litShadowed_, flat_, sky_, depth_;
+  RenderQuality quality_ = RenderQuality::Medium;
+  unsigned shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  bool shadowsOn_ = false;
+  Mat4 shadowMatrix_;
+  float shadowScale_ = 1;  // world to shadow map units, across the sun
+  std::vector<Item> items_;
   unsigned skyVao_ = 0, flatVao_ = 0, flatVbo_ = 0;
   size_t flatCapacity_ = 0;
   std::vector<float> flatScratch_;

@@ -11,6 +11,7 @@
 
 #include "platform/scene/ClassRegistry.h"
 #include "support/RunLimited.h"
+#include "support/TestTable.h"
 
 namespace bw {
 namespace {
@@ -274,7 +275,7 @@ TEST_P(ContentMutation, EachEndsInAcceptanceOrARefusalWithAMessage) {
   RecordProperty("ran", ran);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ContentMutation, testing::Range(0, kShards));
+BW_TEST_TABLE(Shipped, ContentMutation, testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace bw

@@ -10,7 +10,7 @@ namespace {
 
 using test::LockHolder;
 using test::OutsideClient;
-using test::ScratchDir;
+using test::TempDir;
 
 // Level1 with nobody at the pedals: the race is lost at its limit, about 64 s in, and pays 40
 // coins; another program locks the file once the first frame's values are in it.
@@ -23,7 +23,7 @@ struct LockedRun {
 };
 
 LockedRun RunLevel1WhileLocked(int holdMs) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string path = dir / "p.sqlite3";
   LockedRun run;
   {
@@ -62,7 +62,7 @@ TEST(SaveAtExit, ALockHeldPastTheEndIsReportedWithItsOwnStatus) {
 
 // Exit status 3 for every save that cannot be used, each with its own reason.
 TEST(SaveAtExit, RefusedSavePathsExitWithStatus3AndTheirReason) {
-  ScratchDir dir;
+  TempDir dir;
   test::fs::create_directory(dir / "folder");
   const std::string content = "BEASTWAY_CONTENT=" + test::TestContent("headless");
   struct Case {

@@ -112,10 +112,21 @@ TEST_F(TriggerTest, NothingCountsAfterTheGateIsDestroyedOrSwitchedOff) {
   trigger->SetActive(true);
   Pass();
   EXPECT_EQ(gate->entered.size(), 1u);
+  // The volume alone switched off, its object active: the switch outlasts the object's off and on.
+  BoxShape& volume = *trigger->Find<BoxShape>();
+  volume.SetEnabled(false);
+  trigger->SetActive(false);
+  trigger->SetActive(true);
+  Pass();
+  EXPECT_EQ(gate->entered.size(), 1u);
+  volume.SetEnabled(true);
+  Pass();
+  EXPECT_EQ(gate->entered.size(), 2u);
+  EXPECT_EQ(driver->entered.size(), 2u);
   scene_.Destroy(*trigger);
   scene_.FreeDestroyed();
   Pass(-1);
-  EXPECT_TRUE(driver->entered.size() == 1u);
+  EXPECT_TRUE(driver->entered.size() == 2u);
 }
 
 TEST_F(TriggerTest, AGateThatRemovesItselfOnEntryStillTellsTheCar) {

@@ -3,6 +3,7 @@
 
 #include "platform/physics/PhysicsFixture.h"
 #include "platform/scene/SceneLoader.h"
+#include "support/TestTable.h"
 
 namespace bw::test {
 namespace {
@@ -325,12 +326,11 @@ TEST_P(SlopeTest, BrakedCarHoldsOnAFifteenDegreeSlope) {
   StepSeconds(3);
   EXPECT_LT(car.object->transform().position().z, start.z - 1);
 }
-INSTANTIATE_TEST_SUITE_P(Brakes, SlopeTest, testing::Values(3000.0f, kMaxFloat),
-                         [](const testing::TestParamInfo<float>& info) {
-                           return info.param == kMaxFloat
-                                      ? std::string("UnlimitedBrake")
-                                      : "Brake" + std::to_string(int(info.param)) + "Nm";
-                         });
+BW_TEST_TABLE(Brakes, SlopeTest, testing::Values(3000.0f, kMaxFloat),
+              [](const testing::TestParamInfo<float>& info) {
+                return info.param == kMaxFloat ? std::string("UnlimitedBrake")
+                                               : "Brake" + std::to_string(int(info.param)) + "Nm";
+              });
 
 TEST(WheelColliderScene, ALoadedWheelMustSitUnderARigidBody) {
   Time time;

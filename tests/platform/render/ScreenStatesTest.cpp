@@ -17,6 +17,8 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
+#include "support/TestGame.h"
+#include "support/TestTable.h"
 
 namespace bw {
 namespace {
@@ -51,13 +53,12 @@ struct Size {
 };
 const Size kSizes[] = {{1280, 720}, {2400, 1080}, {1024, 768}};
 
-// A copy of the shipped content with one level changed so its end comes within seconds.
-std::string VariantContent(const std::string& variant) {
+// The shipped content, or a copy of it in `work` with one level changed so its end comes within
+// seconds.
+std::string VariantContent(const std::string& variant, const test::TempDir& work) {
   const fs::path shipped = BEASTWAY_SOURCE_CONTENT_DIR;
   if (variant.empty()) return shipped.string();
-  fs::path dir =
-      fs::temp_directory_path() / ("beastway_states_" + variant + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const fs::path dir = work / "content";
   fs::copy(shipped, dir, fs::copy_options::recursive);
   const std::string level = variant == "win" ? "Level2" : "Level1";
   fs::path file = dir / "scenes" / (level + ".json");
@@ -83,23 +84,24 @@ class ScreenStates : public ::testing::TestWithParam<std::tuple<ScreenState, Siz
 
 TEST_P(ScreenStates, ShowTheirMarkerWhereTheLayoutPutsIt) {
   const auto& [state, size] = GetParam();
-  const std::string content = VariantContent(state.variant);
+  test::TempDir work;
+  const std::string content = VariantContent(state.variant, work);
   const std::string sizeText = std::to_string(size.width) + "x" + std::to_string(size.height);
-  fs::path png = fs::temp_directory_path() / ("beastway_state_" + std::string(state.name) + "_" +
-                                              sizeText + "_" + std::to_string(::getpid()) + ".png");
-  std::string command = "SDL_VIDEODRIVER=offscreen BEASTWAY_CONTENT='" + content + "' '" +
-                        BEASTWAY_BINARY + "' --screenshot '" + png.string() + "' --frames " +
-                        std::to_string(state.frames) + " --scene " + state.scene + " --size " +
-                        sizeText + (state.autopilot ? " --autopilot" : "");
+  const std::string png = work / "state.png";
+  std::string args = "--screenshot '" + png + "' --frames " + std::to_string(state.frames) +
+                     " --scene " + state.scene + " --size " + sizeText +
+                     (state.autopilot ? " --autopilot" : "");
   if (*state.input)
-    command +=
-        std::string(" --input '") + BEASTWAY_TEST_DATA + "/render/screens/" + state.input + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    args += std::string(" --input '") + BEASTWAY_TEST_DATA + "/render/screens/" + state.input + "'";
+  std::string output;
+  ASSERT_EQ(test::RunBinary(args, &output,
+                            "SDL_VIDEODRIVER=offscreen BEASTWAY_CONTENT='" + content + "'"),
+            0)
+      << args << "\n"
+      << output;
   int w = 0, h = 0, comp = 0;
   std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(png.c_str(), &w, &h, &comp, 3),
                                                          stbi_image_free);
-  fs::remove(png);
-  if (*state.variant) fs::remove_all(content);
   ASSERT_TRUE(pixels);
   ASSERT_EQ(w, size.width);
   ASSERT_EQ(h, size.height);
@@ -147,10 +149,9 @@ std::string StateName(const ::testing::TestParamInfo<std::tuple<ScreenState, Siz
          std::to_string(size.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenStates,
-                         ::testing::Combine(::testing::ValuesIn(kStates),
-                                            ::testing::ValuesIn(kSizes)),
-                         StateName);
+BW_TEST_TABLE(EveryScreen, ScreenStates,
+              ::testing::Combine(::testing::ValuesIn(kStates), ::testing::ValuesIn(kSizes)),
+              StateName);
 
 }  // namespace
 }  // namespace bw

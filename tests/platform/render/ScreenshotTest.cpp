@@ -17,6 +17,7 @@
 #include "platform/app/SceneList.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
+#include "support/TestGame.h"
 
 namespace bw {
 namespace {
@@ -38,17 +39,15 @@ const std::string kContent = std::string(BEASTWAY_TEST_DATA) + "/render/content"
 // Runs the binary; returns its exit status and loads the picture it wrote.
 int Screenshot(const std::string& scene, const std::string& size, Png& png, int frames = 3,
                const std::string& content = kContent, const std::string& extra = "") {
-  fs::path file = fs::temp_directory_path() / ("beastway_shot_" + scene + "_" + size + "_" +
-                                               std::to_string(::getpid()) + ".png");
-  std::string command = "SDL_VIDEODRIVER=offscreen BEASTWAY_CONTENT='" + content + "' '" +
-                        BEASTWAY_BINARY + "' --screenshot '" + file.string() + "' --frames " +
-                        std::to_string(frames) + " --scene " + scene + " --size " + size + " " +
-                        extra;
-  int status = std::system(command.c_str());
+  test::TempDir dir;
+  const std::string file = dir / "shot.png";
+  const int status =
+      test::RunBinary("--screenshot '" + file + "' --frames " + std::to_string(frames) +
+                          " --scene " + scene + " --size " + size + " " + extra,
+                      nullptr, "SDL_VIDEODRIVER=offscreen BEASTWAY_CONTENT='" + content + "'");
   int comp = 0;
   png.data.reset(stbi_load(file.c_str(), &png.width, &png.height, &comp, 3));
-  fs::remove(file);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
 }
 
 TEST(Screenshot, DrawsTheSceneAndPutsAnchoredWidgetsInPlace) {

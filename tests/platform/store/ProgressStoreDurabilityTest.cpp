@@ -41,7 +41,7 @@ int32_t LastReported(int report) {
 }
 
 TEST(ProgressStoreDurability, KillsAtRandomMomentsKeepWholeFrames) {
-  test::ScratchDir dir;
+  test::TempDir dir;
   const std::string path = dir / "p.sqlite3";
   std::mt19937 random(20261223);
   std::uniform_int_distribution<int> pauseUs(1000, 30000);

@@ -16,7 +16,7 @@ namespace {
 using test::LockHolder;
 using test::OutsideClient;
 using test::ReadBytes;
-using test::ScratchDir;
+using test::TempDir;
 using test::WriteBytes;
 
 constexpr const char* kFile = "p.sqlite3";
@@ -98,7 +98,7 @@ const std::pair<const char*, const char*> kNotWholeNumbers[] = {
     {"bytes", "x'00ff'"},
 };
 
-std::vector<std::string> SetAsideNames(const ScratchDir& dir) {
+std::vector<std::string> SetAsideNames(const TempDir& dir) {
   std::vector<std::string> names;
   for (const std::string& name : dir.Names()) {
     if (name.rfind(std::string(kFile) + ".damaged-", 0) == 0) names.push_back(name);
@@ -123,7 +123,7 @@ std::vector<Damage> AllDamages() {
 TEST(ProgressStoreRecovery, SetsDamagedFilesAsideIntactAndStartsEmpty) {
   for (const Damage& damage : AllDamages()) {
     SCOPED_TRACE(damage.what);
-    ScratchDir dir;
+    TempDir dir;
     const std::string path = dir / kFile;
     damage.make(path);
     const std::string bytes = ReadBytes(path);
@@ -160,7 +160,7 @@ TEST(ProgressStoreRecovery, SetsDamagedFilesAsideIntactAndStartsEmpty) {
 }
 
 TEST(ProgressStoreRecovery, SetAsideKeepsItsRowsReadable) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string path = dir / kFile;
   kDamages[4].make(path);
   testing::internal::CaptureStderr();
@@ -181,7 +181,7 @@ std::string Stamp(std::time_t t) {
 
 // A name already taken (by a file or a companion of one) is never overwritten: a counter follows.
 TEST(ProgressStoreRecovery, NeverOverwritesAnEarlierSetAside) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string path = dir / kFile;
   std::vector<std::string> decoys;
   std::time_t now = std::time(nullptr);
@@ -213,7 +213,7 @@ TEST(ProgressStoreRecovery, NeverOverwritesAnEarlierSetAside) {
 TEST(ProgressStoreRecovery, InitialisesAnEmptyOrMissingFileWithoutWarning) {
   for (bool zeroBytes : {true, false}) {
     SCOPED_TRACE(zeroBytes ? "zero-byte file" : "no file");
-    ScratchDir dir;
+    TempDir dir;
     const std::string path = dir / kFile;
     if (zeroBytes) WriteBytes(path, "");
     testing::internal::CaptureStderr();
@@ -230,7 +230,7 @@ TEST(ProgressStoreRecovery, InitialisesAnEmptyOrMissingFileWithoutWarning) {
 TEST(ProgressStoreRecovery, RefusesAFileLockedByAnotherProcessAndLeavesItAlone) {
   for (bool wal : {false, true}) {
     SCOPED_TRACE(wal ? "write-ahead log" : "rollback journal");
-    ScratchDir dir;
+    TempDir dir;
     const std::string path = dir / kFile;
     {
       OutsideClient seed(path);
@@ -259,7 +259,7 @@ TEST(ProgressStoreRecovery, RefusesAFileLockedByAnotherProcessAndLeavesItAlone) 
 // Each path that cannot hold a save is refused before SQLite makes anything beside it, with its
 // own reason; only a lock is "in use by another program".
 TEST(ProgressStoreRecovery, RefusesAPathThatCannotHoldASaveSayingWhy) {
-  ScratchDir dir;
+  TempDir dir;
   test::fs::create_directory(dir / "folder");
   WriteBytes(dir / "plain", "");
   const bool nullJournalBefore = test::fs::exists("/dev/null-journal");
@@ -308,7 +308,7 @@ std::string AsOrdinaryUser(const std::function<std::string()>& open) {
 }
 
 TEST(ProgressStoreRecovery, RefusesAReadOnlyFolderOrFile) {
-  ScratchDir dir;
+  TempDir dir;
   test::fs::permissions(dir / "", test::fs::perms::owner_all | test::fs::perms::group_exec |
                                       test::fs::perms::others_exec);
   test::fs::create_directory(dir / "ro");

@@ -19,7 +19,7 @@ namespace {
 
 using test::OutsideClient;
 using test::ReadBytes;
-using test::ScratchDir;
+using test::TempDir;
 
 constexpr const char* kElevenKeys[] = {
     "SaveCoins",       "TheCarSelectorNumberSave", "TheCarSelectNumber", "levelAt",
@@ -36,7 +36,7 @@ std::unique_ptr<ProgressStore> OpenOrFail(const std::string& path) {
 
 // In memory and on file, the store answers the same: presence, defaults, exact keys, full range.
 TEST(ProgressStore, ReadsWithDefaultsAndExactKeys) {
-  ScratchDir dir;
+  TempDir dir;
   std::unique_ptr<ProgressStore> stores[] = {ProgressStore::InMemory(),
                                              OpenOrFail(dir / "p.sqlite3")};
   for (auto& store : stores) {
@@ -63,7 +63,7 @@ TEST(ProgressStore, ReadsWithDefaultsAndExactKeys) {
 }
 
 TEST(ProgressStore, ReopeningLoadsWhatWasCommittedAndWhatWasLeftAtExit) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string path = dir / "p.sqlite3";
   {
     auto store = OpenOrFail(path);
@@ -79,7 +79,7 @@ TEST(ProgressStore, ReopeningLoadsWhatWasCommittedAndWhatWasLeftAtExit) {
 
 // Any SQLite client can seed the table and read back what the game wrote, while the game runs.
 TEST(ProgressStore, SharesItsTableWithOtherSqliteClients) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string path = dir / "p.sqlite3";
   {
     OutsideClient seed(path);
@@ -112,7 +112,7 @@ TEST(ProgressStore, SharesItsTableWithOtherSqliteClients) {
 // and stays in the file as it was until the game changes the value: the mirror that rewrites the
 // same value every frame loses nothing.
 TEST(ProgressStore, ClampsWholeNumbersBeyond32BitsAndKeepsThemUntilChanged) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string path = dir / "p.sqlite3";
   {
     OutsideClient seed(path);
@@ -149,7 +149,7 @@ TEST(ProgressStore, ClampsWholeNumbersBeyond32BitsAndKeepsThemUntilChanged) {
 // Store events: a line for a new key or a changed value, nothing when opening or for a rewrite of
 // the same value; a change and its undo in one frame are two lines.
 TEST(ProgressStore, WritesEventsOnlyForNewKeysAndChangedValues) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string path = dir / "p.sqlite3";
   {
     OutsideClient seed(path);
@@ -182,7 +182,7 @@ TEST(ProgressStore, WritesEventsOnlyForNewKeysAndChangedValues) {
 
 // The frame loop commits every frame; only a frame that changed a value writes, in one transaction.
 TEST(ProgressStore, CommitsOneTransactionPerChangedFrameAndNoneOtherwise) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string path = dir / "p.sqlite3";
   auto store = OpenOrFail(path);
   OutsideClient watcher(path);
@@ -233,7 +233,7 @@ TEST(ProgressStore, CommitsOneTransactionPerChangedFrameAndNoneOtherwise) {
 // A commit that fails (here: another program holds the write lock) says so once, keeps the values
 // and writes them with a later commit; while it keeps failing it is retried less often.
 TEST(ProgressStore, KeepsValuesAfterAFailedCommitAndRetries) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string path = dir / "p.sqlite3";
   auto store = OpenOrFail(path);
   store->SetInt("SaveCoins", 10);
@@ -282,7 +282,7 @@ TEST(ProgressStore, SaveBeforeExitWaitsOutALockOrSaysWhatIsLost) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchDir dir;
+    TempDir dir;
     const std::string path = dir / "p.sqlite3";
     auto store = OpenOrFail(path);
     store->SetInt("SaveCoins", 10);
@@ -312,7 +312,7 @@ TEST(ProgressStore, SaveBeforeExitWaitsOutALockOrSaysWhatIsLost) {
 // With no room left on the disk (here: a file size limit in a child process) commits fail, the
 // values stay in memory, and once there is room again a later commit saves them.
 TEST(ProgressStore, KeepsValuesWhileTheDiskIsFull) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string path = dir / "p.sqlite3";
   const std::string log = dir / "stderr.txt";
   enum Step { kSaved = 0, kOpen, kFirstCommit, kFailedCommitSaved, kLostValue, kNotRetried };
@@ -377,7 +377,7 @@ class ScopedEnv {
 };
 
 TEST(ProgressStore, DefaultPathFollowsTheDataHomeAndMakesTheFolder) {
-  ScratchDir dir;
+  TempDir dir;
   ScopedEnv home("HOME", dir / "home");
   struct Case {
     const char* dataHome;

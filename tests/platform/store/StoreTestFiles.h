@@ -1,5 +1,5 @@
-// Files for the store's tests: a scratch folder, raw bytes, and SQLite access from outside the
-// store, as another client of the player's save would have it.
+// Files for the store's tests: raw bytes and SQLite access from outside the store, as another
+// client of the player's save would have it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,36 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "support/TestGame.h"
+
 namespace bw::test {
 
 namespace fs = std::filesystem;
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "beastway-store-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  // File names in the folder, sorted.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  fs::path path_;
-};
 
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,14 +1,12 @@
 #include "vehicle/support/CarTestKit.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
-#include "controls/ControlBindings.h"
+#include "support/TestGame.h"
+#include "vehicle/CarRoster.h"
 
 namespace bw::cartest {
 
@@ -40,27 +38,19 @@ Json Pedals() {
     return Json{{"name", name},
                 {"components", Json::array({{{"class", "Widget"}}, {{"class", cls}}})}};
   };
-  return {{"name", "Controls"},
-          {"children", Json::array({pedal("Forward", "ForwardButton"),
-                                    pedal("Backward", "BackButton"),
-                                    {{"name", "CarSelect"},
-                                     {"components", Json::array({{{"class", "CarSelect"},
-                                                                  {"TheTapirCar", "Tapir"},
-                                                                  {"darkStoat", "DarkStoat"},
-                                                                  {"ibexCar", "Ibex"},
-                                                                  {"GeckoCar", "Gecko"},
-                                                                  {"BisonCar", "Bison"},
-                                                                  {"HeronCar", "Heron"},
-                                                                  {"theMooseCar", "Moose"},
-                                                                  {"badgerCar", "Badger"}}})}}})}};
+  // CarSelect refers to every garage car by the level's object of the car's name.
+  Json select = {{"class", "CarSelect"}};
+  for (const CarRow& car : kCarRoster)
+    if (!car.levelField.empty()) select[std::string(car.levelField)] = std::string(car.name);
+  return {
+      {"name", "Controls"},
+      {"children", Json::array({pedal("Forward", "ForwardButton"),
+                                pedal("Backward", "BackButton"),
+                                {{"name", "CarSelect"}, {"components", Json::array({select})}}})}};
 }
 
-CarGame::CarGame(std::vector<std::pair<std::string, Json>> scenes) {
-  static std::atomic<int> counter{0};
-  dir_ = (fs::temp_directory_path() /
-          ("beastway-cars-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
-             .string();
-  fs::remove_all(dir_);  // a folder left by an earlier process that had the same id
+CarGame::CarGame(std::vector<std::pair<std::string, Json>> scenes)
+    : scratch_(std::make_unique<test::TempDir>()), dir_(scratch_->path()) {
   fs::create_directories(fs::path(dir_) / "scenes");
   for (const char* folder : {"templates", "sounds"})
     fs::create_directory_symlink(fs::absolute(fs::path(ShippedContent()) / folder),
@@ -71,30 +61,16 @@ CarGame::CarGame(std::vector<std::pair<std::string, Json>> scenes) {
     std::ofstream(fs::path(dir_) / "scenes" / (name + ".json")) << json.dump(1);
   }
   std::ofstream(fs::path(dir_) / "scenes" / "build.json") << Json(names).dump();
-  ownsDir_ = true;
-  game_ = std::make_unique<Game>(dir_, SceneList(names), ProgressStore::InMemory());
-  game_->SetWidgetBindings(PlayerControlBindings());
-  game_->time().frameDelta = 1.0 / 60.0;
+  game_ = test::MakeGame(dir_);
 }
 
-CarGame::CarGame(const Folder& content) : dir_(content.dir) {
-  SceneList list;
-  std::string error;
-  if (!list.Load(dir_, error)) throw std::runtime_error(error);
-  game_ = std::make_unique<Game>(dir_, list, ProgressStore::InMemory());
-  game_->SetWidgetBindings(PlayerControlBindings());
-  game_->time().frameDelta = 1.0 / 60.0;
-}
+CarGame::CarGame(const Folder& content) : dir_(content.dir), game_(test::MakeGame(dir_)) {}
 
 CarGame::Folder FlatContent() {
   return CarGame::Folder(std::string(BEASTWAY_TEST_DATA) + "/vehicle/content");
 }
 
-CarGame::~CarGame() {
-  game_.reset();
-  std::error_code ec;
-  if (ownsDir_) fs::remove_all(dir_, ec);
-}
+CarGame::~CarGame() = default;
 
 bool CarGame::Start(int index) {
   return game_->StartScene(index);

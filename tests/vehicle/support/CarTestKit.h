@@ -11,6 +11,10 @@
 #include "platform/core/Math.h"
 #include "platform/scene/ClassRegistry.h"
 
+namespace bw::test {
+class TempDir;
+}
+
 namespace bw::cartest {
 
 // The shipped content folder of the source tree.
@@ -54,9 +58,9 @@ class CarGame {
   }
 
  private:
+  std::unique_ptr<test::TempDir> scratch_;  // the folder of written scenes, when there are some
   std::string dir_;
-  bool ownsDir_ = false;
-  std::unique_ptr<Game> game_;
+  std::unique_ptr<Game> game_;  // gone before its folder
 };
 
 // The test data's flat driving ground with the eight garage cars.
@@ -67,6 +71,10 @@ CarGame::Folder FlatContent();
 float ExactSpeed(float target, float factor);
 
 }  // namespace bw::cartest
+
+namespace bw::test {
+class TempDir;
+}
 
 namespace bw::cartest {
 
