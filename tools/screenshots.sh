@@ -1,7 +1,7 @@
 #!/bin/bash
 # Pictures of the game for review: the garage with each of the eight cars, and each level at
-# the start, mid-race and at its finish (the autopilot drives the Bison), at 1280x720 and
-# 2400x1080, into build/screenshots/. Usage: tools/screenshots.sh [BINARY] [OUT]
+# the start, mid-race, just before the finish line and at its finish (the autopilot drives the
+# Bison), at 1280x720 and 2400x1080, into build/screenshots/. Usage: tools/screenshots.sh [BINARY] [OUT]
 set -euo pipefail
 BIN=${1:-build/beastway}
 OUT=${2:-build/screenshots}
@@ -47,9 +47,10 @@ for n in 1 2 3 4 5 6; do
   [ -n "$win" ] || { echo "$level: the autopilot did not finish" >&2; exit 1; }
   start=200            # on the grid, as the countdown runs
   mid=$(((211 + win) / 2))
+  line=$((win - 50))   # the finish gantry just ahead
   finish=$((win + 45)) # the win panel over the line
   for size in $SIZES; do
-    for shot in start:$start mid:$mid finish:$finish; do
+    for shot in start:$start mid:$mid line:$line finish:$finish; do
       run "$BIN" --screenshot "$OUT/$level-${shot%%:*}-$size.png" --scene $level --autopilot \
         --frames "${shot##*:}" --size "$size"
     done

@@ -266,10 +266,12 @@ void TrackBuilder::Dress() {
     SceneObject* target = p.target.get();
     if (!target) continue;
     if (target->tag() == "Nitro") {
+      // Nearly two metres tall, so that it shows over the car ahead from the chase camera.
       SceneObject& look = scene().CreateObject("NitroLook", &target->transform());
+      look.transform().SetLocalScale({1.7f, 1.7f, 1.7f});
       MeshView& view = look.Add<MeshView>();
       view.shape = MeshPrimitive::None;
-      view.emissive = 0.45f;
+      view.emissive = 0.6f;
       view.shine = 0.8f;
       view.SetMesh(canister);
       look.Add<Turntable>().degreesPerSecond = 150;

@@ -16,8 +16,9 @@ namespace bw {
 
 namespace {
 
-// Lighting per vertex is exact for the flat-shaded meshes (one normal per face) and keeps the
-// fragment work of software GL small; fog needs the distance per pixel, for big ground quads.
+// Lighting and fog per vertex: the lighting is exact for the flat-shaded meshes (one normal per
+// face), and the fog's distance changes little across the ground's 12 m cells; software GL's
+// fragment work, which bounds its frame rate, stays small.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,9 +35,10 @@ uniform vec3 uAmbientGround;
 uniform vec3 uTint;
 uniform float uEmissive;
 uniform float uShine;
+uniform vec2 uFog;
 out vec3 vAmbient;
 out vec3 vDirect;
-out vec3 vFromCamera;
+out float vFog;
 out vec3 vShadow;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
@@ -44,34 +46,41 @@ void main() {
   vec3 base = aColor * uTint;
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   float facing = max(dot(n, uToLight), 0.0);
-  vFromCamera = world.xyz - uCameraPosition;
-  vec3 halfway = normalize(uToLight - normalize(vFromCamera));
-  float highlight = facing > 0.0 ? uShine * pow(max(dot(n, halfway), 0.0), 24.0) : 0.0;
+  vec3 fromCamera = world.xyz - uCameraPosition;
+  vec3 halfway = normalize(uToLight - normalize(fromCamera));
+  float spec = max(dot(n, halfway), 0.0);  // to the 24th power, by squaring
+  spec *= spec * spec;
+  spec *= spec;
+  spec *= spec;
+  spec *= spec;
+  float highlight = facing > 0.0 ? uShine * spec : 0.0;
   vAmbient = mix(base * ambient, base, uEmissive);
   vDirect = (base * facing + highlight) * uLightColor * (1.0 - uEmissive);
+  vFog = clamp((length(fromCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   vShadow = (uShadowMatrix * world).xyz * 0.5 + 0.5;
   gl_Position = uViewProj * world;
 }
 )";
 
-// The sun's share is dimmed where the shadow map says something stands between it and the sun.
+// Two programs from one source: meshes within the shadow map's reach dim the sun's share where
+// the map says something stands between them and the sun; the rest leave the lookup out, as
+// software GL runs both sides of a branch.
 const char* kLitFragment = R"(
 in vec3 vAmbient;
 in vec3 vDirect;
-in vec3 vFromCamera;
+in float vFog;
 in vec3 vShadow;
 uniform float uAlpha;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform float uShadowOn;
 uniform mediump sampler2DShadow uShadowMap;
 out vec4 fragColor;
 void main() {
   float sun = 1.0;
-  if (uShadowOn > 0.5 && all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0))))
+#ifdef RECEIVES_SHADOW
+  if (all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0))))
     sun = 1.0 - 0.6 * (1.0 - texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015)));
-  float fog = clamp((length(vFromCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(vAmbient + vDirect * sun, uFogColor, fog), uAlpha);
+#endif
+  fragColor = vec4(mix(vAmbient + vDirect * sun, uFogColor, vFog), uAlpha);
 }
 )";
 
@@ -136,8 +145,12 @@ uniform vec3 uCloudColor;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 out vec4 fragColor;
+// A hash of multiplies and fract: sine, like pow, is slow on software GL, which pays for it in
+// every pixel of sky.
 float hash(vec2 p) {
-  return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
 }
 float noise(vec2 p) {
   vec2 i = floor(p), f = fract(p);
@@ -148,9 +161,15 @@ float noise(vec2 p) {
 void main() {
   vec3 ray = normalize(vRay);
   float h = ray.y;
-  vec3 c = h > 0.0 ? mix(uHorizon, uTop, pow(h, 0.6)) : mix(uHorizon, uGround, min(-h * 6.0, 1.0));
+  // The gradient climbs with the root of the height; the sun's glow is a twelfth power by
+  // squaring, its disc the fourth power of a narrow ramp (close to the cosine's 900th power).
+  vec3 c = h > 0.0 ? mix(uHorizon, uTop, sqrt(h)) : mix(uHorizon, uGround, min(-h * 6.0, 1.0));
   float sun = max(dot(ray, uToSun), 0.0);
-  c += uSunColor * (pow(sun, 900.0) * 1.5 + pow(sun, 12.0) * 0.18);
+  float glow = sun * sun;
+  glow *= glow;
+  float disc = max(1.0 - (1.0 - sun) * 225.0, 0.0);
+  disc *= disc;
+  c += uSunColor * (disc * disc * 1.5 + glow * glow * glow * 0.18);
   if (h > 0.0 && uCloudCover > 0.0) {
     // Clouds on a flat layer overhead: two octaves of value noise, faded towards the horizon.
     vec2 uv = ray.xz / (h + 0.06) * 1.3;
@@ -235,7 +254,9 @@ bool ScenePass::MakeShadowMap(int size) {
 }
 
 bool ScenePass::Init(bool gles, std::string& error) {
+  std::string shadowed = std::string("#define RECEIVES_SHADOW\n") + kLitFragment;
   if (!lit_.Build(kLitVertex, kLitFragment, gles, error) ||
+      !litShadowed_.Build(kLitVertex, shadowed.c_str(), gles, error) ||
       !flat_.Build(kFlatVertex, kFlatFragment, gles, error) ||
       !sky_.Build(kSkyVertex, kSkyFragment, gles, error) ||
       !depth_.Build(kShadowVertex, kShadowFragment, gles, error))
@@ -378,6 +399,12 @@ bool ScenePass::View::Sees(Vec3 centre, float radius) const {
   return std::fabs(Dot(d, up)) <= z * ty + radius * std::sqrt(1 + ty * ty);
 }
 
+bool ScenePass::InShadowMap(const Item& item) const {
+  Vec3 p = shadowMatrix_.TransformPoint(item.centre);
+  float reach = 1 + item.radius * shadowScale_;
+  return std::fabs(p.x) <= reach && std::fabs(p.y) <= reach;
+}
+
 void ScenePass::DrawSky(const Scene& scene, const View& v) {
   const DirectionalLight* sun = scene.FindFirst<DirectionalLight>();
   Vec3 toSun = sun ? -sun->transform().forward() : Vec3{-0.4f, 0.8f, -0.45f}.Normalized();
@@ -425,9 +452,11 @@ void ScenePass::Gather(const Scene& scene, const View& v) {
     NormalMatrix(rot, scale, item.normal);
     items_.push_back(item);
   }
-  // Near first, so software GL's depth test skips the shading of what stands behind.
-  std::sort(items_.begin(), items_.end(),
-            [](const Item& a, const Item& b) { return a.distance < b.distance; });
+  // Nearest point first, so software GL's depth test skips the shading of what stands behind:
+  // the road and its barriers, which reach past the camera, go before the ground under them.
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    return a.distance - a.radius < b.distance - b.radius;
+  });
 }
 
 bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, RenderStats& stats) {
@@ -446,6 +475,7 @@ bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, Render
   float o[16] = {1 / half, 0, 0, 0, 0, 1 / half, 0, 0, 0, 0, 2 / depth, 0, 0, 0, -1, 1};
   for (int i = 0; i < 16; ++i) ortho.m[i] = o[i];
   shadowMatrix_ = ortho * Mat4::View(eye, rot);
+  shadowScale_ = 1 / half;
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, size, size);
@@ -497,33 +527,46 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
   } else {
     glDisable(GL_BLEND);
   }
-  lit_.Use();
-  glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, v.viewProj.m);
-  glUniformMatrix4fv(lit_.Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
-  glUniform1f(lit_.Uniform("uShadowOn"), shadowsOn_ ? 1.0f : 0.0f);
-  glUniform1i(lit_.Uniform("uShadowMap"), 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowsOn_ ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
-  SetVec3(lit_.Uniform("uCameraPosition"), v.position);
-  SetVec3(lit_.Uniform("uToLight"), toLight);
-  SetVec3(lit_.Uniform("uLightColor"), lightColor);
-  SetVec3(lit_.Uniform("uAmbientSky"), (v.skyHorizon * 0.5f + Vec3{0.5f, 0.5f, 0.5f}) * ambient);
-  SetVec3(lit_.Uniform("uAmbientGround"), (v.ground * 0.5f + Vec3{0.3f, 0.3f, 0.3f}) * ambient);
-  SetVec3(lit_.Uniform("uFogColor"), v.skyHorizon);
-  glUniform2f(lit_.Uniform("uFog"), v.fogStart, v.fogEnd);
-  int model = lit_.Uniform("uModel"), normal = lit_.Uniform("uNormalMatrix"),
-      alpha = lit_.Uniform("uAlpha"), tint = lit_.Uniform("uTint"),
-      emissive = lit_.Uniform("uEmissive"), shine = lit_.Uniform("uShine");
+  // The frame's uniforms go to both programs; a mesh takes the one it needs.
+  struct Slots {
+    int model, normal, alpha, tint, emissive, shine;
+  };
+  auto prepare = [&](const GlProgram& p) {
+    p.Use();
+    glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, v.viewProj.m);
+    glUniformMatrix4fv(p.Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
+    glUniform1i(p.Uniform("uShadowMap"), 1);
+    SetVec3(p.Uniform("uCameraPosition"), v.position);
+    SetVec3(p.Uniform("uToLight"), toLight);
+    SetVec3(p.Uniform("uLightColor"), lightColor);
+    SetVec3(p.Uniform("uAmbientSky"), (v.skyHorizon * 0.5f + Vec3{0.5f, 0.5f, 0.5f}) * ambient);
+    SetVec3(p.Uniform("uAmbientGround"), (v.ground * 0.5f + Vec3{0.3f, 0.3f, 0.3f}) * ambient);
+    SetVec3(p.Uniform("uFogColor"), v.skyHorizon);
+    glUniform2f(p.Uniform("uFog"), v.fogStart, v.fogEnd);
+    return Slots{p.Uniform("uModel"), p.Uniform("uNormalMatrix"), p.Uniform("uAlpha"),
+                 p.Uniform("uTint"),  p.Uniform("uEmissive"),     p.Uniform("uShine")};
+  };
+  const Slots shadowed = shadowsOn_ ? prepare(litShadowed_) : Slots{};
+  const Slots plain = prepare(lit_);
+  const GlProgram* current = &lit_;
   auto draw = [&](const Item& item) {
     const MeshView* r = item.view;
     if ((r->alpha < 1) != blended || !item.seen) return;
-    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
-    glUniformMatrix3fv(normal, 1, GL_FALSE, item.normal);
-    glUniform1f(alpha, r->alpha);
-    SetVec3(tint, item.gpu->colored ? Vec3{1, 1, 1} : r->color);
-    glUniform1f(emissive, r->emissive);
-    glUniform1f(shine, r->shine);
+    const GlProgram& want = shadowsOn_ && InShadowMap(item) ? litShadowed_ : lit_;
+    if (&want != current) {
+      want.Use();
+      current = &want;
+    }
+    const Slots& u = current == &lit_ ? plain : shadowed;
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
+    glUniformMatrix3fv(u.normal, 1, GL_FALSE, item.normal);
+    glUniform1f(u.alpha, r->alpha);
+    SetVec3(u.tint, item.gpu->colored ? Vec3{1, 1, 1} : r->color);
+    glUniform1f(u.emissive, r->emissive);
+    glUniform1f(u.shine, r->shine);
     glBindVertexArray(item.gpu->vao);
     glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;

@@ -71,6 +71,8 @@ class ScenePass {
   void ReleaseShadowMap();
   // Depths of the meshes near the camera, seen from the sun; false when there is no shadow map.
   bool DrawShadowMap(const DirectionalLight& sun, const View& v, RenderStats& stats);
+  // Whether a mesh reaches into the square that the shadow map covers.
+  bool InShadowMap(const Item& item) const;
   void Release(GpuMesh& g);
   void DrawSky(const Scene& scene, const View& v);
   void DrawMeshes(const Scene& scene, const View& v, RenderStats& stats, bool blended);
@@ -78,12 +80,13 @@ class ScenePass {
   // Sends flatScratch_ to the flat vertex buffer.
   void UploadFlat();
 
-  GlProgram lit_, flat_, sky_, depth_;
+  GlProgram lit_, litShadowed_, flat_, sky_, depth_;
   RenderQuality quality_ = RenderQuality::Medium;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   bool shadowsOn_ = false;
   Mat4 shadowMatrix_;
+  float shadowScale_ = 1;  // world to shadow map units, across the sun
   std::vector<Item> items_;
   unsigned skyVao_ = 0, flatVao_ = 0, flatVbo_ = 0;
   size_t flatCapacity_ = 0;
