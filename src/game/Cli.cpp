@@ -236,6 +236,7 @@ int RunGame(const Options& o, const char* argv0) {
     game.SetSound(SoundDevice::OpenSpeakers(contentDir));
   }
 
+  game.services().drawn = !o.headless || !o.screenshot.empty();
   Autopilot autopilot;
   RaceReport report;
   std::optional<ReplayPlayer> player;
@@ -277,7 +278,8 @@ int RunGame(const Options& o, const char* argv0) {
       status = kExitReplayDiverged;
     }
   } else {
-    for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
+    const std::function<void(Game&)> frameInput = input;  // made once, not every frame
+    for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(frameInput);
     status = game.healthy() ? kExitOk : kExitSceneErrors;
   }
   if (recorder) {
