@@ -209,6 +209,7 @@ int RunGame(const Options& o, const char* argv0) {
     game.SetSound(SoundDevice::OpenSpeakers(contentDir));
   }
 
+  game.services().drawn = !o.headless || !o.screenshot.empty();
   game.time().frame = 0;
   game.events().SetFrame(1, game.time().frameDelta);
   if (!game.StartScene(first)) return kExitSceneErrors;
@@ -228,7 +229,8 @@ int RunGame(const Options& o, const char* argv0) {
     // In a window the script and the autopilot come after the window's own events.
     status = ExitStatusOf(RunWindowed(game, contentDir, display, frames, input));
   } else {
-    for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
+    const std::function<void(Game&)> frameInput = input;  // made once, not every frame
+    for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(frameInput);
     status = game.healthy() ? kExitOk : kExitSceneErrors;
   }
   // What the run did not reach: a script's names that no scene had.
