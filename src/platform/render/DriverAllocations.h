@@ -4,7 +4,9 @@
 // name them. The renderer's own memory lives in long-lived members; everything else stays checked.
 #pragma once
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/core/LeakChecked.h"
+
+#if defined(BEASTWAY_LEAK_CHECKED)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -12,12 +14,12 @@ namespace bw {
 
 struct DriverAllocations {
   DriverAllocations() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(BEASTWAY_LEAK_CHECKED)
     __lsan_disable();
 #endif
   }
   ~DriverAllocations() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(BEASTWAY_LEAK_CHECKED)
     __lsan_enable();
 #endif
   }

@@ -3,7 +3,9 @@
 // would then no longer match the suppressions.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/core/LeakChecked.h"
+
+#if defined(BEASTWAY_LEAK_CHECKED)
 #include <sanitizer/lsan_interface.h>
 
 namespace {
