@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Sanitized.h"
 #include "support/RunLimited.h"
 
 namespace bw {
 namespace {
 
 TEST(FrameMemory, StaysFlatOverFramesAsAScreenshotAndInAWindow) {
-#if defined(__SANITIZE_ADDRESS__)
+#if BW_ADDRESS_SANITIZED
   GTEST_SKIP() << "the address sanitizer holds freed memory back on purpose";
 #endif
   test::TempDir dir;
