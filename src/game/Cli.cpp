@@ -58,9 +58,9 @@ constexpr const char* kExitStatusHelp =
     "     missing or read-only)\n"
     "  3  the save file cannot be used: busy (another program holds it), read-only, its folder\n"
     "     read-only or missing, a folder, or not a regular file (the message says which)\n"
-    "  4  no window or GL context could be opened, or the screenshot could not be written\n"
+    "  4  no window or GL context could be opened\n"
     "  5  the run's last progress could not be saved at its end (the message lists it)\n"
-    "  6  an output (--events, --audio-out, --report) failed while being written";
+    "  6  an output (--events, --audio-out, --report, --screenshot) failed while being written";
 
 // "1280x720" into its two numbers; false for anything else.
 bool ParseSize(const std::string& text, DisplayOptions& display) {
@@ -81,6 +81,8 @@ int ExitStatusOf(RunOutcome outcome) {
       return kExitSceneErrors;
     case RunOutcome::NoDisplay:
       return kExitNoDisplay;
+    case RunOutcome::OutputFailed:
+      return kExitOutputFailed;
   }
   return kExitSceneErrors;
 }
@@ -115,19 +117,35 @@ int RunGame(const Options& o, const char* argv0) {
     Warn("--size " + o.size + ": expected WIDTHxHEIGHT, such as 1280x720");
     return kExitBadCommandLine;
   }
-  // Every output's folder is there before the run, so no run's work is lost for want of one.
-  const std::pair<const char*, const std::string&> outputs[] = {
-      {"--events", o.events},
-      {"--audio-out", o.audioOut},
-      {"--report", o.report},
-      {"--screenshot", o.screenshot},
+  // Every output's folder is there before the run, so no run's work is lost for want of one, and
+  // no output writes over the save, the script or another output.
+  const std::pair<const char*, const std::string&> files[] = {
+      {"--save", o.save},          {"--input", o.input},   {"--events", o.events},
+      {"--audio-out", o.audioOut}, {"--report", o.report}, {"--screenshot", o.screenshot},
   };
-  for (const auto& [flag, path] : outputs) {
+  constexpr size_t kFirstOutput = 2;
+  for (size_t i = kFirstOutput; i < std::size(files); ++i) {
+    const auto& [flag, path] = files[i];
     if (path.empty()) continue;
     if (std::string why = WhyNotAnOutputPath(path); !why.empty()) {
       Warn(std::string(flag) + " " + path + ": " + why);
       return kExitBadCommandLine;
     }
+    for (size_t k = 0; k < i; ++k)
+      if (!files[k].second.empty() && SameFile(path, files[k].second)) {
+        Warn(std::string(flag) + " " + path + ": the same file as " + files[k].first +
+             ", which the run would write over; name another file");
+        return kExitBadCommandLine;
+      }
+  }
+  // A run of known length whose sound would outgrow its file is refused before it starts.
+  const int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
+  if (!o.audioOut.empty() && (o.headless || !o.screenshot.empty()) &&
+      frames / 60 >= SoundDevice::kMostFileSeconds) {
+    Warn("--audio-out " + o.audioOut + ": a WAV file holds at most " +
+         std::to_string(SoundDevice::kMostFileSeconds) + " s of the mix; this run is " +
+         std::to_string(frames / 60) + " s");
+    return kExitBadCommandLine;
   }
   std::string contentDir = FindContentDir(argv0);
   SceneList list;
@@ -191,6 +209,7 @@ int RunGame(const Options& o, const char* argv0) {
     game.SetSound(SoundDevice::OpenSpeakers(contentDir));
   }
 
+  game.services().drawn = !o.headless || !o.screenshot.empty();
   game.time().frame = 0;
   game.events().SetFrame(1, game.time().frameDelta);
   if (!game.StartScene(first)) return kExitSceneErrors;
@@ -201,24 +220,21 @@ int RunGame(const Options& o, const char* argv0) {
     if (o.autopilot) autopilot.Apply(g.scene(), g);
     if (!o.report.empty()) report.Observe(g.scene());
   };
-  int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
   int status = kExitOk;
   if (!o.screenshot.empty()) {
     // A screenshot plays its frames as a headless run does: the script and the autopilot drive.
     status = ExitStatusOf(
         RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input));
   } else if (!o.headless) {
-    auto observe = [&report, &o](Game& g) {
-      if (!o.report.empty()) report.Observe(g.scene());
-    };
-    status = ExitStatusOf(RunWindowed(game, contentDir, display, frames, observe));
+    // In a window the script and the autopilot come after the window's own events.
+    status = ExitStatusOf(RunWindowed(game, contentDir, display, frames, input));
   } else {
-    for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
+    const std::function<void(Game&)> frameInput = input;  // made once, not every frame
+    for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(frameInput);
     status = game.healthy() ? kExitOk : kExitSceneErrors;
   }
   // What the run did not reach: a script's names that no scene had.
-  if (o.headless || !o.screenshot.empty())
-    if (std::string unused = script.NamesNeverFound(); !unused.empty()) Warn(unused);
+  if (std::string unused = script.NamesNeverFound(); !unused.empty()) Warn(unused);
   status = SaveAtExit(game.store(), status);
   bool written = true;
   std::string why;

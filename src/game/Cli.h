@@ -7,10 +7,10 @@ enum ExitStatus {
   kExitOk = 0,
   kExitSceneErrors = 1,
   kExitBadCommandLine = 2,
-  kExitSaveRefused = 3,  // the save file cannot be used: busy, read-only, a folder, not a file
-  kExitNoDisplay = 4,    // no window or GL context could be opened, or a screenshot not written
+  kExitSaveRefused = 3,       // the save file cannot be used: busy, read-only, a folder, not a file
+  kExitNoDisplay = 4,         // no window or GL context could be opened
   kExitProgressNotSaved = 5,  // the run's last progress could not be written at its end
-  kExitOutputFailed = 6       // an output file (events, sound, report) failed while being written
+  kExitOutputFailed = 6  // an output file (events, sound, report, screenshot) failed in writing
 };
 
 int RunBeastway(int argc, char** argv);

@@ -145,6 +145,8 @@ TEST(TrackBuilder, RejectsTracksItCannotBuild) {
     std::string all;
     for (auto& e : b->errors) all += e.ToString() + "\n";
     EXPECT_NE(all.find(c.message), std::string::npos) << c.fields << "\n" << all;
+    // Nothing is built from a refused value (a lane sampled every micrometre would fill memory).
+    EXPECT_EQ(b->scene->Find("Road"), nullptr) << c.fields;
   }
 }
 

@@ -26,7 +26,8 @@ struct DisplayOptions {
 enum class RunOutcome {
   Done,
   SceneErrors,  // a scene failed to load
-  NoDisplay     // no window or GL context, or the screenshot could not be written (with a message)
+  NoDisplay,    // no window or GL context (with a message)
+  OutputFailed  // the screenshot could not be written (with a message)
 };
 
 // `input` runs at step 2 of each frame, as in a headless run (the input script).
@@ -34,7 +35,8 @@ RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const Displa
                          int64_t frames, const std::string& file,
                          const std::function<void(Game&)>& input = {});
 // Until the window is closed, or `frames` frames when that is not negative. `extraInput` runs
-// at step 2 of each frame, after the window's own events (the race report's observer).
+// at step 2 of each frame, after the window's own events (the input script, the autopilot, the
+// race report's observer).
 RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
                        int64_t frames = -1, const std::function<void(Game&)>& extraInput = {});
 

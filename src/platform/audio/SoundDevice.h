@@ -29,6 +29,8 @@ class SoundDevice {
  public:
   static constexpr int kMixRate = 44100;
   static constexpr int kMixChannels = 2;
+  // The longest mix one WAV file holds (about 6 h 45 min).
+  static constexpr int64_t kMostFileSeconds = kWavMostDataBytes / (2 * kMixChannels) / kMixRate;
 
   // No output: sources keep their state, clips still load.
   static std::unique_ptr<SoundDevice> Silent(std::string contentDir);

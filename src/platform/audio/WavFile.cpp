@@ -1,5 +1,6 @@
 #include "platform/audio/WavFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -91,6 +92,7 @@ bool WavWriter::Open(const std::string& path, int sampleRate, int channels) {
   file_ = std::fopen(path.c_str(), "wb");
   if (!file_) return false;
   failure_ = 0;
+  full_ = false;
   sampleRate_ = sampleRate;
   channels_ = channels;
   frames_ = 0;
@@ -107,6 +109,12 @@ void WavWriter::Put(const void* data, size_t size, size_t count) {
 
 void WavWriter::Write(const int16_t* samples, int64_t frames) {
   if (!file_ || frames <= 0) return;
+  const int64_t room = mostDataBytes_ / (2 * channels_) - frames_;
+  if (frames > room) {
+    full_ = true;
+    frames = room;
+    if (frames <= 0) return;
+  }
   // Little-endian on every machine we build for; write as is.
   Put(samples, sizeof(int16_t) * channels_, static_cast<size_t>(frames));
   frames_ += frames;
@@ -120,9 +128,17 @@ bool WavWriter::Close(std::string& error) {
   Put(header, 1, sizeof header);
   if (std::fclose(file_) != 0 && failure_ == 0) failure_ = errno != 0 ? errno : EIO;
   file_ = nullptr;
-  if (failure_ == 0) return true;
-  error = std::strerror(failure_);
-  return false;
+  if (failure_ != 0) {
+    error = std::strerror(failure_);
+    return false;
+  }
+  if (full_) {
+    error = "a WAV file holds at most " + std::to_string(mostDataBytes_) +
+            " bytes of sound; the sound after " +
+            std::to_string(frames_ / std::max(sampleRate_, 1)) + " s was not written";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace bw

@@ -41,4 +41,14 @@ std::string WhyNotAnOutputPath(const std::string& path) {
   return {};
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code ea, eb;
+  const bool hasA = fs::exists(a, ea), hasB = fs::exists(b, eb);
+  if (hasA != hasB) return false;
+  if (hasA) return fs::is_regular_file(a, ea) && fs::equivalent(a, b, eb) && !eb;
+  const fs::path whereA = fs::weakly_canonical(a, ea), whereB = fs::weakly_canonical(b, eb);
+  return ea || eb ? a == b : whereA == whereB;
+}
+
 }  // namespace bw

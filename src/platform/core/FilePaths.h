@@ -14,5 +14,8 @@ std::string FolderOf(const std::string& path);
 // An output (events, sound, picture): an existing file that is not a folder, or a new one in a
 // folder that takes new files. Devices such as /dev/null are fine.
 std::string WhyNotAnOutputPath(const std::string& path);
+// True when the two paths name one regular file, or one place for a file not made yet; a device
+// (/dev/null) takes any number of writers.
+bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace bw

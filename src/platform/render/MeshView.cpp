@@ -6,6 +6,14 @@ namespace bw {
 
 void MeshView::Describe(ClassBuilder<MeshView>& c) {
   c.Field("shape", &MeshView::shape)
+      .Check<MeshPrimitive>(
+          &MeshView::shape,
+          [](const MeshPrimitive& s) {
+            for (auto& [name, value] : EnumNames<MeshPrimitive>::values)
+              if (static_cast<int>(s) == value) return true;
+            return false;
+          },
+          "use box, cylinder, wheel, plane, sphere, none or tyre")
       .Field("size", &MeshView::size)
       .Field("color", &MeshView::color)
       .Field("segments", &MeshView::segments)

@@ -2,6 +2,10 @@
 
 #include <stb_image_write.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
 #include "platform/core/ContentDir.h"
 #include "platform/render/DriverAllocations.h"
 #include "platform/render/Gl.h"
@@ -109,8 +113,21 @@ void OffscreenTarget::ReadRgb(std::vector<uint8_t>& out) const {
 bool OffscreenTarget::WritePng(const std::string& path, std::string& error) const {
   std::vector<uint8_t> rgb;
   ReadRgb(rgb);
-  if (!stbi_write_png(path.c_str(), width_, height_, 3, rgb.data(), width_ * 3)) {
-    error = "cannot write " + path;
+  // Encoded in memory, then written with every write checked: a full disk is a failure, not an
+  // empty picture.
+  std::string png;
+  auto append = [](void* to, void* data, int size) {
+    static_cast<std::string*>(to)->append(static_cast<const char*>(data), size);
+  };
+  if (!stbi_write_png_to_func(append, &png, width_, height_, 3, rgb.data(), width_ * 3)) {
+    error = "the picture could not be encoded";
+    return false;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out.write(png.data(), static_cast<std::streamsize>(png.size()));
+  if (out) out.close();
+  if (!out) {
+    error = std::strerror(errno);
     return false;
   }
   return true;

@@ -63,6 +63,7 @@ class OffscreenTarget {
   int height() const { return height_; }
   // Rows top first, three bytes a pixel.
   void ReadRgb(std::vector<uint8_t>& out) const;
+  // False with `error` saying why (the system's reason) when the file could not be written whole.
   bool WritePng(const std::string& path, std::string& error) const;
 
  private:

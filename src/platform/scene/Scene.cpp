@@ -32,6 +32,7 @@ Scene::Scene(std::string name, int buildIndex, Services services)
   owned_.reserve(256);
   objects_.reserve(256);
   components_.reserve(512);
+  dying_.reserve(64);
   for (auto& factory : SceneSystemFactories())
     if (auto system = factory(*this)) systems_.push_back(std::move(system));
 }
@@ -202,19 +203,25 @@ void Scene::RunDelayedDestruction() {
 void Scene::DestroyTree(SceneObject& root) {
   // Children first marked gone, then hooks: every lookup already misses the whole tree.
   ++structureVersion_;
-  std::vector<SceneObject*> tree;
-  root.transform().ForEachInSubtree([&](Transform& t) { tree.push_back(&t.object()); });
-  for (SceneObject* o : tree) {
+  // The tree goes on a list the scene keeps (a hook may destroy more: those go after it, by
+  // index), so destroying a picked-up object in a race allocates nothing.
+  const size_t first = dying_.size();
+  root.transform().ForEachInSubtree([&](Transform& t) { dying_.push_back(&t.object()); });
+  const size_t last = dying_.size();
+  for (size_t i = first; i < last; ++i) {
+    SceneObject* o = dying_[i];
     o->token_->alive = false;
     for (auto& c : o->components_) c->token_->alive = false;
   }
-  for (SceneObject* o : tree) {
+  for (size_t i = first; i < last; ++i) {
+    SceneObject* o = dying_[i];
     for (auto& c : o->components_) {
       if (c->created_ && o->activeInScene_) c->OnDeactivated();
       if (c->created_) c->OnDestroyed();
     }
     o->activeInScene_ = false;
   }
+  dying_.resize(first);
   root.transform().DetachFromParent();
   anyDestroyed_ = true;
 }

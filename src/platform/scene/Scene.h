@@ -117,6 +117,7 @@ class Scene {
   uint64_t nextOrder_ = 0;
   std::vector<std::unique_ptr<SceneObject>> owned_;
   std::vector<SceneObject*> objects_;
+  std::vector<SceneObject*> dying_;  // the trees being destroyed (DestroyTree)
   std::vector<Component*> components_;
   std::vector<DelayedDestroy> delayed_;
   std::vector<std::unique_ptr<Component>> deadComponents_;

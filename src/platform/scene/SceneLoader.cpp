@@ -79,6 +79,7 @@ class Build {
       LoadError e = where_;
       e.message = std::move(message);
       b_.errors_.push_back(std::move(e));
+      if (owner_) b_.refused_.insert(owner_);
     }
     void ResolveLater(std::string path,
                       std::function<std::optional<std::string>(SceneObject&)> assign) override {
@@ -113,6 +114,8 @@ class Build {
   std::vector<LoadError>& errors_;
   std::vector<Pending> pending_;
   std::vector<Made> made_;
+  // Components with a refused field: a refused value may be anything the codec left behind.
+  std::set<const Component*> refused_;
   std::map<std::string, Json> templates_;
   bool fromSceneFile_;
   bool requireReferences_ = true;
@@ -430,8 +433,11 @@ SceneObject* Build::Lookup(const std::string& path, const std::vector<SceneObjec
 }
 
 void Build::Generate() {
-  for (size_t i = 0; i < made_.size(); ++i)  // a generator may add components of its own
-    if (const ClassInfo* info = made_[i].component->classInfo(); info && info->generate)
+  // A generator may add components of its own. One with a refused field builds nothing: the scene
+  // does not start, and what a bad value would make (a road sampled every micrometre) is not made.
+  for (size_t i = 0; i < made_.size(); ++i)
+    if (const ClassInfo* info = made_[i].component->classInfo();
+        info && info->generate && !refused_.count(made_[i].component))
       info->generate(*made_[i].component);
 }
 

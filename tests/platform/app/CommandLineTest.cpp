@@ -63,11 +63,15 @@ TEST(CommandLine, OutputsThatCannotBeWrittenAreErrors) {
       {"--headless --frames 3 --audio-out " + missing + "/a.wav", 2, "does not exist"},
       {"--headless --frames 3 --report " + missing + "/r.json", 2, "does not exist"},
       {"--headless --frames 3 --events " + dir.path(), 2, "is a folder, not a file"},
+      {"--headless --seconds 30000 --audio-out " + dir.File("a.wav"), 2,
+       "a WAV file holds at most 24347 s of the mix; this run is 30000 s"},
       {"--headless --frames 3 --events /dev/full", 6,
        "--events /dev/full: writing failed (No space left on device)"},
       {"--headless --frames 3 --audio-out /dev/full", 6,
        "--audio-out /dev/full: writing failed (No space left on device)"},
       {"--headless --frames 3 --report /dev/full", 2, "--report /dev/full"},
+      {"--screenshot /dev/full --frames 1", 6,
+       "--screenshot /dev/full: writing failed (No space left on device)"},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -80,6 +84,38 @@ TEST(CommandLine, OutputsThatCannotBeWrittenAreErrors) {
                             HeadlessContent()),
             0)
       << out;
+}
+
+// An output named as the save, the script or another output is refused before the run: the save
+// and the script are as they were.
+TEST(CommandLine, NoOutputWritesOverTheSaveTheScriptOrAnotherOutput) {
+  test::TempDir dir;
+  const std::string save = dir.File("p.sqlite3"), script = dir.File("in.json");
+  ASSERT_EQ(test::RunBinary("--headless --frames 2 --save " + save, nullptr, HeadlessContent()), 0);
+  std::ofstream(script) << R"([{"frame": 2, "click": "Go"}])";
+  const std::string saved = test::ReadFile(save);
+  struct Case {
+    std::string args;
+    std::string says;
+  } const cases[] = {
+      {"--save " + save + " --events " + save, "--events " + save + ": the same file as --save"},
+      {"--save " + save + " --report " + dir.path() + "/../" +
+           std::filesystem::path(dir.path()).filename().string() + "/p.sqlite3",
+       "the same file as --save"},
+      {"--input " + script + " --audio-out " + script, "the same file as --input"},
+      {"--events " + dir.File("out") + " --report " + dir.File("out"),
+       "--report " + dir.File("out") + ": the same file as --events"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(test::RunBinary("--headless --frames 3 " + c.args, &out, HeadlessContent()), 2)
+        << c.args << "\n"
+        << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+  }
+  EXPECT_EQ(test::ReadFile(save), saved);
+  EXPECT_EQ(test::ReadFile(script), R"([{"frame": 2, "click": "Go"}])");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
 }
 
 TEST(CommandLine, ReportsScriptNamesNoSceneHadAndStillRuns) {
@@ -97,6 +133,26 @@ TEST(CommandLine, ReportsScriptNamesNoSceneHadAndStillRuns) {
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("'Go'"), std::string::npos) << out;
+}
+
+// A window plays the script as a headless run does, and says which names no scene had.
+TEST(CommandLine, AWindowPlaysTheInputScript) {
+  test::TempDir dir;
+  std::ofstream(dir.File("in.json"))
+      << R"([{"frame": 5, "click": "NextCar"}, {"frame": 6, "click": "Nowhere"}])";
+  std::string out;
+  EXPECT_EQ(test::RunBinary("--frames 20 --save " + dir.File("p.sqlite3") + " --events " +
+                                dir.File("e.jsonl") + " --input " + dir.File("in.json"),
+                            &out, "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null"),
+            0)
+      << out;
+  EXPECT_NE(test::ReadFile(dir.File("e.jsonl"))
+                .find(R"("type":"store","key":"TheCarSelectorNumberSave","value":1})"),
+            std::string::npos)
+      << test::ReadFile(dir.File("e.jsonl"));
+  EXPECT_NE(out.find("no scene of this run had an object named 'Nowhere' (event 2)"),
+            std::string::npos)
+      << out;
 }
 
 // The game draws from the generator for each engine sound's start in its clip: two seeds give

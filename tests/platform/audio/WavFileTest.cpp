@@ -29,6 +29,25 @@ TEST(WavFile, WrittenFileReadsBackWithItsSizesInTheHeader) {
   EXPECT_EQ(std::filesystem::file_size(path), 44u + 12u);
 }
 
+// Sound beyond what the file can hold is left out, whole frames at a time, and Close says so; the
+// header still tells the truth about what is there.
+TEST(WavFile, SoundBeyondTheFileIsLeftOutAndReported) {
+  std::string path = (std::filesystem::temp_directory_path() / "bw_wav_full.wav").string();
+  const int16_t samples[] = {1, 2, 3, 4, 5, 6};
+  WavWriter w(18);  // room for four stereo frames, and half of one more
+  ASSERT_TRUE(w.Open(path, 44100, 2));
+  w.Write(samples, 3);
+  w.Write(samples, 3);
+  std::string error;
+  EXPECT_FALSE(w.Close(error));
+  EXPECT_NE(error.find("a WAV file holds at most 18 bytes of sound"), std::string::npos) << error;
+  PcmSound pcm;
+  ASSERT_TRUE(ReadWav(path, pcm, error)) << error;
+  EXPECT_EQ(pcm.samples, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 1, 2}));
+  EXPECT_EQ(std::filesystem::file_size(path), 44u + 16u);
+  std::filesystem::remove(path);
+}
+
 TEST(WavFile, RejectsWhatItCannotPlay) {
   test::TempDir dir;
   std::string path = dir.File("bad.wav");

@@ -12,9 +12,7 @@ namespace bw {
 namespace {
 
 TEST(FrameMemory, StaysFlatOverFramesAsAScreenshotAndInAWindow) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer holds freed memory back on purpose";
-#endif
+  if (test::kSanitized) GTEST_SKIP() << "the address sanitizer holds freed memory back on purpose";
   test::TempDir dir;
   const std::string shot = dir / "shot.png", save = dir / "save.sqlite3";
   struct Mode {

@@ -47,6 +47,10 @@ TEST(SceneLoader, BrokenFilesNameFileObjectComponentAndField) {
        R"({"objects":[{"name":"A","components":[{"class":"Label","fontSize":"big"}]}]})",
        "test.json: object 'A', component 'Label', field 'fontSize': expected a number, got the "
        "text \"big\""},
+      {"a shape by a number no shape has",
+       R"({"objects":[{"name":"A","components":[{"class":"MeshView","shape":7}]}]})",
+       "test.json: object 'A', component 'MeshView', field 'shape': use box, cylinder, wheel, "
+       "plane, sphere, none or tyre"},
       {"unresolved reference",
        R"({"objects":[{"name":"A","components":[{"class":"Holder","target":"Ghost"}]}]})",
        "test.json: object 'A', component 'Holder', field 'target': reference 'Ghost' does not "
