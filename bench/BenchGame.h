@@ -16,12 +16,15 @@ inline std::string ContentDir(const std::string& testData = "") {
 }
 
 // A game with a fresh store in memory, its scene `name` started; throws when it cannot start.
-inline std::unique_ptr<Game> StartGame(const std::string& contentDir, const std::string& scene) {
+// `drawn` false: as a headless run, which leaves out what only the picture needs.
+inline std::unique_ptr<Game> StartGame(const std::string& contentDir, const std::string& scene,
+                                       bool drawn = true) {
   SceneList list;
   std::string error;
   if (!list.Load(contentDir, error)) throw std::runtime_error(error);
   auto game = std::make_unique<Game>(contentDir, list, ProgressStore::InMemory());
   game->time().frameDelta = 1.0 / 60.0;
+  game->services().drawn = drawn;
   if (!game->StartScene(list.IndexOf(scene))) throw std::runtime_error("cannot start " + scene);
   return game;
 }

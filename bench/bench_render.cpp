@@ -116,9 +116,10 @@ void BM_DrawFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawFrame)->Arg(0)->Arg(36)->Arg(72)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The shipped scenes as they stand: the menu (build index 0) and the busiest level (the last),
-// after a second of play so their start-up has settled, at a quality (0 low, 1 medium, 2 high).
-// CPU is that of every thread (software GL's rasterizers too): about twice the frame time a
-// two-core machine with nothing else to do would take.
+// after a second of play so their start-up has settled, at a quality (0 low, 1 medium, 2 high:
+// the renderer's, and the view distance of the player's setting). CPU is that of every thread
+// (software GL's rasterizers too): about twice the frame time a two-core machine with nothing
+// else to do would take.
 void BM_DrawShippedScene(benchmark::State& state) {
   Gl& gl = SharedGl();
   if (!gl.ok(state)) return;
@@ -127,6 +128,7 @@ void BM_DrawShippedScene(benchmark::State& state) {
   if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
   Game game(content, list, ProgressStore::InMemory());
   int index = state.range(0) < 0 ? list.count() - 1 : static_cast<int>(state.range(0));
+  game.store().SetInt("SettingQuality", static_cast<int32_t>(state.range(1)));
   if (!game.StartScene(index)) return state.SkipWithError("the scene does not start");
   for (int f = 0; f < 60; ++f) game.RunFrame();
   auto quality = static_cast<RenderQuality>(state.range(1));
@@ -151,6 +153,33 @@ BENCHMARK(BM_DrawShippedScene)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// The busiest level drawn a fixed number of frames (the second argument) at a quality, in one
+// iteration, for counting instructions under valgrind, which the machine's load does not change
+// (tools/count-drawing.sh takes the difference of two counts, so the loading drops out).
+void BM_DrawFramesToCount(benchmark::State& state) {
+  Gl& gl = SharedGl();
+  if (!gl.ok(state)) return;
+  std::string content = BEASTWAY_SOURCE_CONTENT_DIR, error;
+  SceneList list;
+  if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
+  Game game(content, list, ProgressStore::InMemory());
+  game.store().SetInt("SettingQuality", static_cast<int32_t>(state.range(0)));
+  if (!game.StartScene(list.count() - 1)) return state.SkipWithError("the scene does not start");
+  for (int f = 0; f < 60; ++f) game.RunFrame();
+  gl.renderer->SetQuality(static_cast<RenderQuality>(state.range(0)));
+  gl.target->Bind();
+  for (auto _ : state)
+    for (int64_t i = 0; i < state.range(1); ++i) {
+      gl.renderer->Draw(*game.scene(), kWidth, kHeight);
+      glFinish();
+    }
+  gl.renderer->SetQuality(RenderQuality::Medium);
+}
+BENCHMARK(BM_DrawFramesToCount)
+    ->ArgsProduct({{0, 1, 2}, {4, 12}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Loading a level up to its first frame: the scene file, its templates, the track with its
 // terrain and scenery, the cars' bodies.
@@ -181,6 +210,7 @@ void BM_FrameWithoutDrawing(benchmark::State& state) {
   if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
   Game game(content, list, ProgressStore::InMemory());
   int index = state.range(0) == 0 ? 0 : list.count() - 1;
+  game.store().SetInt("SettingQuality", static_cast<int32_t>(state.range(1)));
   if (!game.StartScene(index)) return state.SkipWithError("the scene does not start");
   if (state.range(0) == 0) BuildScene(*game.scene(), 36);
   state.SetLabel(state.range(0) == 0 ? "36 cars, no physics" : list.NameAt(index));

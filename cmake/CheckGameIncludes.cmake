@@ -1,10 +1,23 @@
-# Fails the build when a file of the game's folders includes one of the engine's libraries. The
-# libraries' include folders are private to the engine, but OpenAL, SQLite and GL live in the
-# compiler's default folders, where any file finds them.
+# Fails the build when a file of the game's folders includes one of the engine's libraries, or a
+# file of the engine (src/platform/) includes one of the game's folders: the arrows run from the
+# game down to its engine only. The libraries' include folders are private to the engine, but
+# OpenAL, SQLite and GL live in the compiler's default folders, where any file finds them.
 file(GLOB_RECURSE files ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
+file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*)
+set(game_folders "")
+foreach(d ${folders})
+  if(IS_DIRECTORY ${SOURCE_DIR}/src/${d} AND NOT d STREQUAL "platform")
+    list(APPEND game_folders ${d})
+  endif()
+endforeach()
+list(JOIN game_folders "|" game_pattern)
 set(bad "")
 foreach(f ${files})
   if(f MATCHES "/src/platform/")
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(${game_pattern})/")
+    foreach(line ${lines})
+      list(APPEND bad "${f}: ${line} (the engine includes no game folder)")
+    endforeach()
     continue()
   endif()
   file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|bt|Bullet|bullet/|LinearMath|AL/|al\\.h|alc\\.h|sqlite3|epoxy/|GL/|GLES|EGL/|KHR/|stb_)")
@@ -14,5 +27,5 @@ foreach(f ${files})
 endforeach()
 if(bad)
   list(JOIN bad "\n  " text)
-  message(FATAL_ERROR "Only src/platform/ may include the engine's libraries:\n  ${text}")
+  message(FATAL_ERROR "Only src/platform/ may include the engine's libraries, and it includes none of the game's folders:\n  ${text}")
 endif()

@@ -60,6 +60,7 @@ BW_REGISTER_COMPONENT(CarAI);
 void CarAI::OnSceneStart() {
   body_ = object().Find<RigidBody>();
   body_->SetCenterOfMass(centreOfMass);
+  world_ = scene().System<PhysicsWorld>();
   Path::CollectNodes(path->transform(), nodes);
   currentNode_ = 0;
   // Each waypoint's bend: the turn between the legs either side of it over their mean length.
@@ -106,8 +107,7 @@ void CarAI::OnPhysicsStep() {
 bool CarAI::Sense(Vec3 origin, Vec3 direction, bool& hitTerrain, Vec3* normal) {
   hitTerrain = false;
   RaycastHit hit;
-  PhysicsWorld* world = scene().System<PhysicsWorld>();
-  if (!world->Raycast(origin, direction, SensorLength, hit, this)) return false;
+  if (!world_->Raycast(origin, direction, SensorLength, hit, this)) return false;
   if (hit.collider->object().tag() == "Terrain") {
     hitTerrain = true;
     return false;

@@ -16,6 +16,7 @@
 
 namespace bw {
 
+class PhysicsWorld;
 class RigidBody;
 class WheelCollider;
 
@@ -68,6 +69,7 @@ class CarAI final : public Component {
   float followLimit_ = 1e9f;  // km/h: what its straight sensors saw ahead allows
   bool avoiding = false;
   RigidBody* body_ = nullptr;
+  PhysicsWorld* world_ = nullptr;
   // The sensor rays that met an obstacle in the last step, for the development overlay.
   std::array<std::pair<Vec3, Vec3>, 5> sensorLines_{};
   size_t sensorLineCount_ = 0;

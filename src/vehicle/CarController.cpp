@@ -90,7 +90,8 @@ void CarControllerT<Self, D>::Move(float steering, float accel, float footbrake,
 template <class Self, int D>
 void CarControllerT<Self, D>::Move(float steering, float accel, float footbrake, float handbrake,
                                    const Ground& ground) {
-  for (size_t i = 0; i < 4; ++i) {
+  // The wheel models follow their wheels, where anything is drawn.
+  for (size_t i = 0; i < 4 && scene().services().drawn; ++i) {
     Vec3 position;
     Quat rotation;
     m_WheelColliders[i]->Pose(position, rotation);

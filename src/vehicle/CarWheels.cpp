@@ -1,6 +1,7 @@
 #include "vehicle/CarWheels.h"
 
 #include "platform/physics/WheelCollider.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 
 namespace bw {
@@ -11,6 +12,7 @@ void CarWheels::Describe(ClassBuilder<CarWheels>& c) {
 BW_REGISTER_COMPONENT(CarWheels);
 
 void CarWheels::OnFrame() {
+  if (!scene().services().drawn) return;  // the wheel models only show
   targetWheels->Pose(wheelPosition, wheelRotation);
   transform().SetPosition(wheelPosition);
   transform().SetRotation(wheelRotation);

@@ -36,7 +36,12 @@ SceneObject& WheelEffects::DetachedParent() {
 }
 
 void WheelEffects::EmitTyreSmoke() {
-  if (!skidding_) StartSequence(StartSkidTrail());
+  if (skidding_) return;
+  if (!scene().services().drawn) {  // a trail only shows: the skid is kept track of alone
+    skidding_ = true;
+    return;
+  }
+  StartSequence(StartSkidTrail());
 }
 
 Sequence WheelEffects::StartSkidTrail() {

@@ -62,6 +62,7 @@ void CarRecovery::OnSceneStart() {
     if (SceneObject* fade = scene().Find(kFadeName)) fade_.Reset(fade);
   clock_.Reset(scene().FindFirst<TimeController>(/*includeInactive=*/true));
   opponent_ = object().Find<CarAI>() != nullptr;
+  player_ = IsPlayer();
   input_.Reset(object().Find<DriveInput>());
   mark_ = transform().position();
   markTime_ = tippedTime_ = 0;
@@ -93,7 +94,7 @@ void CarRecovery::OnFrame() {
   const float dt = scene().time().deltaTime();
   if (dt <= 0) return;  // paused
 
-  if (IsPlayer())
+  if (player_)
     if (const Input* input = scene().services().input) {
       const bool down = input->KeyHeld(Key::R);
       if (down && !keyWasDown_) Request();

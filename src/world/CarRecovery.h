@@ -53,6 +53,7 @@ class CarRecovery final : public Component {
   Ref<TimeController> clock_;
   Ref<DriveInput> input_;  // the player's pedals; none on an opponent
   bool opponent_ = false;
+  bool player_ = false;
   Ref<SceneObject> fade_;  // the player's fade image, if the level has one
   size_t lastSample_ = 0;
   Vec3 mark_;

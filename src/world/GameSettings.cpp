@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/audio/SoundSource.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 
@@ -24,12 +25,12 @@ constexpr Key kKeys[] = {
     {"SettingPedalsLeft", &PlayerSettings::pedalsLeft, 0, 1},
     {"SettingButtonSize", &PlayerSettings::buttonSize, 0, 2},
     {"SettingAutoAccelerate", &PlayerSettings::autoAccelerate, 0, 1},
-    {"SettingQuality", &PlayerSettings::quality, 0, 2},
+    {"SettingQuality", &PlayerSettings::quality, 0, 3},
     {"SettingShowFps", &PlayerSettings::showFps, 0, 1},
 };
 
 constexpr const char* kSizes[] = {"Small", "Normal", "Large"};
-constexpr const char* kQualities[] = {"Low", "Medium", "High"};
+constexpr const char* kQualities[] = {"Low", "Medium", "High", "Auto"};
 
 void SetValue(const Ref<Label>& label, const char* text) {
   if (label) label->SetText(text);
@@ -131,6 +132,9 @@ void GameSettings::Changed() {
 void GameSettings::Apply() {
   const PlayerSettings& s = PlayerSettings::Current();
   SoundSource::Mix() = {s.volume / 10.0f, s.engineVolume / 10.0f, s.effectsVolume / 10.0f};
+  PlayerQuality().asked = s.quality >= 0 && s.quality <= 2
+                              ? std::optional<RenderQuality>(RenderQuality(s.quality))
+                              : std::nullopt;
 }
 
 void GameSettings::ShowValues() {
@@ -146,7 +150,7 @@ void GameSettings::ShowValues() {
   SetValue(pedalsText, s.pedalsLeft ? "Left" : "Right");
   SetValue(sizeText, kSizes[std::clamp(s.buttonSize, 0, 2)]);
   SetValue(autoText, s.autoAccelerate ? "On" : "Off");
-  SetValue(qualityText, kQualities[std::clamp(s.quality, 0, 2)]);
+  SetValue(qualityText, kQualities[std::clamp(s.quality, 0, 3)]);
   SetValue(fpsText, s.showFps ? "On" : "Off");
 }
 

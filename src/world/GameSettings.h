@@ -19,7 +19,7 @@ struct PlayerSettings {
   int32_t pedalsLeft = 0;                                      // 1: pedals on the left
   int32_t buttonSize = 1;                                      // 0 small, 1 normal, 2 large
   int32_t autoAccelerate = 0;
-  int32_t quality = 2;  // 0 low, 1 medium, 2 high
+  int32_t quality = 3;  // 0 low, 1 medium, 2 high, 3 what the device's frame times allow
   int32_t showFps = 0;
 
   static PlayerSettings& Current();
@@ -55,7 +55,7 @@ class GameSettings final : public Component {
   void PedalSide() { Cycle(PlayerSettings::Current().pedalsLeft, 2); }
   void ButtonSize() { Cycle(PlayerSettings::Current().buttonSize, 3); }
   void AutoAccelerate() { Cycle(PlayerSettings::Current().autoAccelerate, 2); }
-  void Quality() { Cycle(PlayerSettings::Current().quality, 3); }
+  void Quality() { Cycle(PlayerSettings::Current().quality, 4); }
   void ShowFps() { Cycle(PlayerSettings::Current().showFps, 2); }
 
  private:

@@ -1,14 +1,19 @@
 // The settings and the head-up display in the shipped levels, through the real frame loop: the
 // controls' layout follows the stored settings (an old save has none and keeps the defaults),
 // auto-accelerate drives with no hand on the pedals, Escape closes what is open before it pauses,
-// and the countdown beeps once for each count and once more for the start.
+// the countdown beeps once for each count and once more for the start, and a lower quality level
+// sees less far and leaves out the scenery beyond.
 #include <gtest/gtest.h>
 
 #include "platform/audio/SoundSource.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshView.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UiLayout.h"
 #include "support/TestGame.h"
+#include "world/GameSettings.h"
 
 namespace bw::test {
 namespace {
@@ -104,6 +109,48 @@ TEST_F(HudSettings, TheCountdownBeepsForEachCountAndTheStart) {
   const SoundSource* go = game_->scene()->Find("GoBeep")->Find<SoundSource>();
   EXPECT_EQ(beep->playCount(), 3);
   EXPECT_EQ(go->playCount(), 1);
+}
+
+TEST_F(HudSettings, ALowerQualitySeesLessFarAndLeavesOutTheSceneryBeyond) {
+  struct View {
+    float fogEnd, farClip;
+    int tiles, hidden;
+  };
+  auto look = [&] {
+    const Camera* camera = Camera::Main(*game_->scene());
+    View v{camera->fogEnd, camera->farClip, 0, 0};
+    for (Transform* tile : game_->scene()->Find("Land")->transform().children())
+      for (const auto& c : tile->object().components())
+        if (auto* mesh = dynamic_cast<MeshView*>(c.get())) {
+          ++v.tiles;
+          v.hidden += mesh->alpha == 0;
+        }
+    return v;
+  };
+  Start("Level6", {{"SettingQuality", 2}});
+  Run(2);
+  const View high = look();
+  EXPECT_EQ(high.hidden, 0) << "high quality draws the scene as designed";
+  // The settings button cycles from high to auto (the renderer's choice) and on to low; the
+  // renderer is asked for what the player picked, and the view follows at once.
+  EXPECT_EQ(PlayerQuality().asked, RenderQuality::High);
+  GameSettings* settings = game_->scene()->FindFirst<GameSettings>(true);
+  settings->Quality();
+  EXPECT_EQ(game_->store().GetInt("SettingQuality"), 3);
+  EXPECT_FALSE(PlayerQuality().asked) << "auto asks for nothing";
+  settings->Quality();
+  EXPECT_EQ(game_->store().GetInt("SettingQuality"), 0);
+  EXPECT_EQ(PlayerQuality().asked, RenderQuality::Low);
+  Run(1);
+  const View low = look();
+  EXPECT_FLOAT_EQ(low.fogEnd, high.fogEnd * 0.5f);
+  EXPECT_LE(low.farClip, low.fogEnd * 1.05f + 0.01f);
+  EXPECT_GT(low.hidden, 0);
+  EXPECT_LT(low.hidden, low.tiles) << "the scenery near the car stays";
+  // A new scene starts from the stored level.
+  Start("Level6", {{"SettingQuality", 0}});
+  Run(2);
+  EXPECT_EQ(look().hidden, low.hidden);
 }
 
 }  // namespace

@@ -74,12 +74,20 @@ RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const Displa
     Warn("--screenshot: " + error);
     return RunOutcome::NoDisplay;
   }
-  renderer->SetQuality(display.quality.value_or(RenderQuality::Medium));
+  // The command line's quality, else the player's, else medium: never measured, so the same
+  // run gives the same picture.
+  auto quality = [&] {
+    return display.quality.value_or(PlayerQuality().asked.value_or(RenderQuality::Medium));
+  };
+  PlayerQuality().drawn = quality();
+  renderer->SetQuality(quality());
   // Only the last frame is drawn: nothing the game does depends on drawing, and a picture late in
   // a race costs the frames' simulation only.
   int64_t f = 0;
   game.SetRenderStep([&](Game& g) {
+    PlayerQuality().drawn = quality();
     if (f + 1 < frames) return;
+    renderer->SetQuality(quality());
     target->Bind();
     renderer->Draw(*g.scene(), target->width(), target->height());
     renderer->EndFrame();
@@ -144,7 +152,13 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
   Uint64 last = SDL_GetPerformanceCounter();
   game.time().frameDelta = 1.0 / window->refreshRate();
   QualityChooser chooser;
-  renderer->SetQuality(display.quality.value_or(chooser.quality()));
+  // The command line's quality, else the player's setting, else what the frame times allow.
+  auto quality = [&] {
+    return display.quality.value_or(PlayerQuality().asked.value_or(chooser.quality()));
+  };
+  RenderQuality drawn = quality();
+  renderer->SetQuality(drawn);
+  PlayerQuality().drawn = drawn;
   int64_t f = 0;
   // One frame of play; false once the run is over.
   std::function<bool()> frame = [&] {
@@ -163,7 +177,12 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
     double took = (now - last) / frequency;
     game.time().frameDelta = std::min(kMaxFrameDelta, took);
     last = now;
-    if (!display.quality && chooser.AddFrame(took)) renderer->SetQuality(chooser.quality());
+    if (!display.quality && !PlayerQuality().asked) chooser.AddFrame(took);
+    if (quality() != drawn) {
+      drawn = quality();
+      renderer->SetQuality(drawn);
+      PlayerQuality().drawn = drawn;
+    }
     TellPageFrameDone(static_cast<long>(f));
     return true;
   };

@@ -27,6 +27,7 @@ BW_REGISTER_COMPONENT(SoundSource);
 void SoundSource::OnCreate() {
   system_ = scene().System<AudioSystem>();
   if (system_) system_->Add(*this);
+  ResolveClip();  // loaded with the scene, not at the first play in a race
 }
 
 void SoundSource::OnDestroyed() {

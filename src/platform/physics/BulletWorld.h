@@ -7,6 +7,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -80,6 +81,25 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
   int part = -1;
 };
 
+// Seconds on a steady clock, for the step's measured parts.
+inline double StepClock() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Bullet's world, with its contact finding timed when the step is measured.
+class TimedDynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void performDiscreteCollisionDetection() override {
+    if (!timing) return btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    const double start = StepClock();
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    contactSeconds += StepClock() - start;
+  }
+  bool timing = false;
+  double contactSeconds = 0;
+};
+
 struct PhysicsWorld::Impl {
   Impl();
   // The collider a Bullet object (and a part of it, for a body's compound) stands for.
@@ -89,7 +109,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  TimedDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   btGhostPairCallback ghostPairs;
 
   std::vector<Collider*> colliders;
@@ -105,8 +125,13 @@ struct PhysicsWorld::Impl {
       rays.Build(world, kRayMask);
       raysDirty = false;
     }
+    if (!timing) return rays.Cast(ray, ray.m_rayFromWorld, ray.m_rayToWorld);
+    const double start = StepClock();
     rays.Cast(ray, ray.m_rayFromWorld, ray.m_rayToWorld);
+    times.casts += StepClock() - start;
   }
+  bool timing = false;
+  StepTimes times;
   RayGrid rays;
   bool raysDirty = true;
 

@@ -22,6 +22,11 @@ constexpr float kLongestRay = 1e5f;
 constexpr int kSuspensionPasses = 4;
 constexpr int kHoldPasses = 4;
 
+// A trigger volume: rays pass through them, so the ray grid does not hold them.
+bool IsVolume(const btCollisionObject& o) {
+  return o.getInternalType() == btCollisionObject::CO_GHOST_OBJECT;
+}
+
 template <class T>
 void EraseValue(std::vector<T*>& list, T* value) {
   list.erase(std::remove(list.begin(), list.end(), value), list.end());
@@ -57,6 +62,8 @@ PhysicsWorld::Impl::Impl() {
   world.setGravity(btVector3(0, -kGravity, 0));
   world.getPairCache()->setInternalGhostPairCallback(&ghostPairs);
   world.setForceUpdateAllAabbs(false);
+  found.reserve(16);  // room for the usual few touches, so steps do not allocate
+  entries.reserve(16);
 }
 
 Collider* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* object, int part) {
@@ -110,9 +117,9 @@ void PhysicsWorld::Detach(Collider& c) {
     rt.body = nullptr;
   }
   if (rt.standalone) {
+    if (!IsVolume(*rt.standalone)) w.raysDirty = true;
     w.world.removeCollisionObject(rt.standalone.get());
     rt.standalone.reset();
-    w.raysDirty = true;
   }
   EraseValue(w.triggers, &c);
   for (Collider* t : w.triggers) EraseValue(t->rt_->inside, &c);
@@ -266,12 +273,13 @@ void PhysicsWorld::Sync() {
     if (c->isTrigger) {
       w.world.addCollisionObject(&o, kTriggerGroup, kBodyGroup);
       w.triggers.push_back(c);
+      rt.inside.reserve(8);
     } else {
       w.world.addCollisionObject(&o, kStaticGroup,
                                  btBroadphaseProxy::AllFilter ^ kStaticGroup ^ kTriggerGroup);
     }
     rt.poseKey = PoseKey(c->transform());
-    w.raysDirty = true;
+    if (!c->isTrigger) w.raysDirty = true;
   }
 
   for (WheelCollider* wheel : w.wheels) {
@@ -307,9 +315,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
     rt.poseKey = key;
     rt.standalone->setWorldTransform(StandaloneTransform(*c));
     w.world.updateSingleAabb(rt.standalone.get());
-    w.raysDirty = true;
+    if (!IsVolume(*rt.standalone)) w.raysDirty = true;
   }
 
+  const double wheelsStart = w.timing ? StepClock() : 0, castsBefore = w.times.casts;
   // Wheels push their bodies before Bullet integrates. They work on the velocity the body will
   // have after this step's gravity (Bullet adds it later, so it is lent and taken back), and solve
   // the wheels of one body together in a few passes, so four springs share a car's weight as
@@ -338,7 +347,15 @@ void PhysicsWorld::PhysicsStep(float dt) {
   }
 
   for (RigidBody* b : w.bodies) b->rt_->stepStart = FromBt(b->rt_->body->getCenterOfMassPosition());
+  const double bulletStart = w.timing ? StepClock() : 0, contactsBefore = w.world.contactSeconds;
+  if (w.timing) w.times.wheels += bulletStart - wheelsStart - (w.times.casts - castsBefore);
   w.world.stepSimulation(dt, 0, dt);
+  if (w.timing) {
+    const double contacts = w.world.contactSeconds - contactsBefore;
+    w.times.contacts += contacts;
+    w.times.solver += StepClock() - bulletStart - contacts;
+    ++w.times.steps;
+  }
   StopTunnelling();
 
   for (RigidBody* b : w.bodies) b->WritePose();
@@ -398,7 +415,17 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
   return found;
 }
 
+void PhysicsWorld::MeasureSteps(bool on) {
+  impl_->timing = impl_->world.timing = on;
+  impl_->times = {};
+}
+
+const PhysicsWorld::StepTimes& PhysicsWorld::stepTimes() const {
+  return impl_->times;
+}
+
 void PhysicsWorld::RecordRay(Vec3 from, Vec3 to, bool hit) {
+  if (!scene_.services().drawn) return;  // the overlay's lines
   if (raysFrame_ != scene_.frame()) {
     rays_.Clear();
     raysFrame_ = scene_.frame();

@@ -42,6 +42,16 @@ class PhysicsWorld final : public SceneSystem {
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                const Component* caster = nullptr);
 
+  // Where the steps' time goes, summed over the steps since measuring began (benchmarks): ray
+  // casts (wheels, sensors, the tunnelling check), the wheels' own solving, Bullet's contact
+  // finding, and the rest of Bullet's step (solver, integration). Off by default.
+  struct StepTimes {
+    double casts = 0, wheels = 0, contacts = 0, solver = 0;  // seconds
+    int64_t steps = 0;
+  };
+  void MeasureSteps(bool on);
+  const StepTimes& stepTimes() const;
+
   // Rays cast since the frame began (and other physics lines), for the development overlay.
   const DebugDraw& rayLines() const { return rays_; }
   // Outlines of every collider and wheel, and the recorded rays.

@@ -92,7 +92,12 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
     const btTransform& pose = o->getWorldTransform();
     meshes_.push_back({o, pose, pose.inverse()});
     for (const Collect::Item& it : items) {
-      triangles_.push_back({{it.a, it.b, it.c}, mesh, it.index});
+      // The plane as Bullet's triangle ray test computes it, once.
+      const btVector3 normal = (it.b - it.a).cross(it.c - it.a);
+      btScalar tolerance = normal.length2();
+      tolerance *= btScalar(-0.0001);
+      triangles_.push_back(
+          {{it.a, it.b, it.c}, normal, it.a.dot(normal), tolerance, mesh, it.index});
       for (const btVector3& v : {it.a, it.b, it.c}) {
         btVector3 w = pose * v;
         lo.setX(std::min(lo.x(), w.x()));
@@ -126,12 +131,14 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
   nz_ = std::max(1, static_cast<int>(std::ceil(depth / cell_)));
 
   // An entry's bounds (a triangle's, or a static shape's with kStaticBit). A triangle's grow with
-  // its size, as the ray test's edge tolerance does, and with its distance from the origin.
+  // its distance from the origin and, as the ray test's edge tolerance reaches out in the
+  // triangle's plane, with its size along each axis the plane leans into (a level triangle's
+  // heights grow by the margin only).
   auto bounds = [&](uint32_t entry) {
     Entry e{{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT},
             {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT},
             entry};
-    float grow = kMargin;
+    float grow[3] = {kMargin, kMargin, kMargin};
     if (entry & kStaticBit) {
       const btBroadphaseProxy* proxy = statics_[entry & ~kStaticBit]->getBroadphaseHandle();
       for (int a = 0; a < 3; ++a) {
@@ -152,11 +159,17 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
       }
       const float longest = std::max(
           {(t.v[1] - t.v[0]).length(), (t.v[2] - t.v[1]).length(), (t.v[0] - t.v[2]).length()});
-      grow += kEdgeSlack * longest + kRoundingSlack * far;
+      btVector3 n = pose.getBasis() * (t.v[1] - t.v[0]).cross(t.v[2] - t.v[0]);
+      const float n2 = n.length2();
+      for (int a = 0; a < 3; ++a) {
+        // The longest in-plane step along axis a is sqrt(1 - n_a^2) of a unit step.
+        const float lean = n2 > 0 ? std::sqrt(std::max(0.0f, 1 - n[a] * n[a] / n2)) : 1.0f;
+        grow[a] += kEdgeSlack * longest * lean + kRoundingSlack * far;
+      }
     }
     for (int a = 0; a < 3; ++a) {
-      e.lo[a] -= grow;
-      e.hi[a] += grow;
+      e.lo[a] -= grow[a];
+      e.hi[a] += grow[a];
     }
     return e;
   };
@@ -190,15 +203,22 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
     for (int z = z0; z <= z1; ++z)
       for (int x = x0; x <= x1; ++x) cellEntries_[fill[static_cast<size_t>(z) * nx_ + x]++] = e;
   }
+  // Each cell's range of heights, over its entries' bounds (an empty cell has none).
+  cellLow_.assign(cellStart_.size() - 1, BT_LARGE_FLOAT);
+  cellHigh_.assign(cellStart_.size() - 1, -BT_LARGE_FLOAT);
+  for (size_t c = 0; c + 1 < cellStart_.size(); ++c)
+    for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
+      cellLow_[c] = std::min(cellLow_[c], cellEntries_[k].lo[1]);
+      cellHigh_[c] = std::max(cellHigh_[c], cellEntries_[k].hi[1]);
+    }
 }
 
 bool RayGrid::TestTriangle(const Triangle& t, const btVector3& from, const btVector3& to,
                            unsigned flags, btScalar& fraction, btVector3& normal) const {
   // Bullet's own triangle ray test, step for step, so a hit lands where its tree walk puts it.
   const btVector3 &vert0 = t.v[0], &vert1 = t.v[1], &vert2 = t.v[2];
-  const btVector3 v10 = vert1 - vert0, v20 = vert2 - vert0;
-  btVector3 triangleNormal = v10.cross(v20);
-  const btScalar dist = vert0.dot(triangleNormal);
+  btVector3 triangleNormal = t.normal;
+  const btScalar dist = t.offset;
   btScalar distA = triangleNormal.dot(from);
   distA -= dist;
   btScalar distB = triangleNormal.dot(to);
@@ -209,8 +229,7 @@ bool RayGrid::TestTriangle(const Triangle& t, const btVector3& from, const btVec
   const btScalar projLength = distA - distB;
   const btScalar distance = distA / projLength;
   if (!(distance < fraction)) return false;
-  btScalar edgeTolerance = triangleNormal.length2();
-  edgeTolerance *= btScalar(-0.0001);
+  const btScalar edgeTolerance = t.tolerance;
   btVector3 point;
   point.setInterpolate3(from, to, distance);
   const btVector3 v0p = vert0 - point, v1p = vert1 - point;
@@ -261,9 +280,17 @@ void RayGrid::CastTriangles(btCollisionWorld::RayResultCallback& callback, const
   const float stepZ = std::fabs(dz) < 1e-12f ? inf : std::fabs(1 / dz);
   float nextX = std::fabs(dx) < 1e-12f ? inf : ((cx + (sx > 0 ? 1 : 0)) - x0) / dx;
   float nextZ = std::fabs(dz) < 1e-12f ? inf : ((cz + (sz > 0 ? 1 : 0)) - z0) / dz;
+  // A cell whose entries all lie above or below the part of the segment over it is passed by
+  // (an opponent's level sensor ray over the road): its heights, a little wider for rounding.
+  const float fromY = from.y(), dy = to.y() - from.y(), slack = kMargin + 1e-4f * std::fabs(dy);
+  float cellEnter = tEnter;
   for (;;) {
     const size_t c = static_cast<size_t>(cz) * nx_ + cx;
-    for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
+    const float cellLeave = std::min({nextX, nextZ, tLeave});
+    const float yA = fromY + dy * cellEnter, yB = fromY + dy * cellLeave;
+    const bool passes =
+        cellHigh_[c] < std::min(yA, yB) - slack || cellLow_[c] > std::max(yA, yB) + slack;
+    for (uint32_t k = passes ? cellStart_[c + 1] : cellStart_[c]; k < cellStart_[c + 1]; ++k) {
       const Entry& e = cellEntries_[k];
       if (e.hi[0] < lo.x() || e.lo[0] > hi.x() || e.hi[1] < lo.y() || e.lo[1] > hi.y() ||
           e.hi[2] < lo.z() || e.lo[2] > hi.z())
@@ -298,6 +325,7 @@ void RayGrid::CastTriangles(btCollisionWorld::RayResultCallback& callback, const
     const float leave = std::min(nextX, nextZ);
     // Nothing in a later cell can be closer than a hit already before this cell's far edge.
     if (leave >= tLeave || callback.m_closestHitFraction <= leave) return;
+    cellEnter = leave;
     if (nextX < nextZ) {
       cx += sx;
       nextX += stepX;
@@ -310,13 +338,8 @@ void RayGrid::CastTriangles(btCollisionWorld::RayResultCallback& callback, const
 }
 
 void RayGrid::CastObject(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o) {
+  // The caller has seen the segment's bounds meet the object's (grown by kMargin).
   btBroadphaseProxy* proxy = o.getBroadphaseHandle();
-  if (!proxy) return;
-  const btVector3 &lo = proxy->m_aabbMin, &hi = proxy->m_aabbMax;
-  if (hi.x() + kMargin < segmentLo_.x() || lo.x() - kMargin > segmentHi_.x() ||
-      hi.y() + kMargin < segmentLo_.y() || lo.y() - kMargin > segmentHi_.y() ||
-      hi.z() + kMargin < segmentLo_.z() || lo.z() - kMargin > segmentHi_.z())
-    return;  // the slab test below could not pass either
   if (!callback.needsCollision(proxy)) return;
   if (!SegmentMeetsBox(from_.getOrigin(), to_.getOrigin(), callback.m_closestHitFraction,
                        proxy->m_aabbMin, proxy->m_aabbMax))
@@ -343,7 +366,16 @@ void RayGrid::Cast(btCollisionWorld::RayResultCallback& callback, const btVector
   segmentHi_ = from;
   segmentHi_.setMax(to);
   CastTriangles(callback, from, to);
-  for (btCollisionObject* o : moving_) CastObject(callback, *o);
+  for (btCollisionObject* o : moving_) {
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy) continue;
+    const btVector3 &lo = proxy->m_aabbMin, &hi = proxy->m_aabbMax;
+    if (hi.x() + kMargin < segmentLo_.x() || lo.x() - kMargin > segmentHi_.x() ||
+        hi.y() + kMargin < segmentLo_.y() || lo.y() - kMargin > segmentHi_.y() ||
+        hi.z() + kMargin < segmentLo_.z() || lo.z() - kMargin > segmentHi_.z())
+      continue;  // the slab test could not pass either
+    CastObject(callback, *o);
+  }
 }
 
 }  // namespace bw

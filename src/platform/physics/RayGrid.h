@@ -33,7 +33,10 @@ class RayGrid {
     btTransform toLocal;  // and back, as Bullet's ray test computes it
   };
   struct Triangle {
-    btVector3 v[3];  // in the mesh's own space
+    btVector3 v[3];      // in the mesh's own space
+    btVector3 normal;    // (v1 - v0) x (v2 - v0), unnormalised, as the ray test makes it
+    btScalar offset;     // v0 . normal
+    btScalar tolerance;  // the ray test's edge tolerance: -1e-4 |normal|^2
     int mesh;
     int index;  // its index in the mesh
   };
@@ -54,8 +57,9 @@ class RayGrid {
   std::vector<Triangle> triangles_;
   std::vector<uint32_t> cellStart_;  // cells' entry lists, one after another (CSR)
   std::vector<Entry> cellEntries_;
-  btVector3 segmentLo_, segmentHi_;  // the bounds of the cast under way, in the world
-  std::vector<uint32_t> stamp_;      // the cast that last tested each triangle
+  std::vector<float> cellLow_, cellHigh_;  // each cell's entries' lowest and highest point
+  btVector3 segmentLo_, segmentHi_;        // the bounds of the cast under way, in the world
+  std::vector<uint32_t> stamp_;            // the cast that last tested each triangle
   uint32_t cast_ = 0;
   btTransform from_, to_;  // the ray of the cast under way
   float minX_ = 0, minZ_ = 0, cell_ = 4;

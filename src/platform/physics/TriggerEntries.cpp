@@ -29,7 +29,8 @@ void PhysicsWorld::ReportTriggerEntries() {
   // overlapping bounds), and again only after it has left.
   for (Collider* t : w.triggers) {
     auto* ghost = static_cast<btPairCachingGhostObject*>(t->rt_->standalone.get());
-    RigidBody* ownBody = t->object().FindInParents<RigidBody>();
+    const RigidBody* ownBody = nullptr;
+    bool ownBodyKnown = false;
     w.found.clear();
     btBroadphasePairArray& pairs = ghost->getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
@@ -46,7 +47,12 @@ void PhysicsWorld::ReportTriggerEntries() {
           const btManifoldPoint& pt = manifold->getContactPoint(k);
           if (pt.getDistance() > 0) continue;
           Collider* c = Impl::ColliderOf(other, ghostFirst ? pt.m_index1 : pt.m_index0);
-          if (!c || c == t || (ownBody && c->rt_->body == ownBody)) continue;
+          if (!c || c == t) continue;
+          if (!ownBodyKnown) {  // looked up once, and only for a trigger something touches
+            ownBody = t->object().FindInParents<RigidBody>();
+            ownBodyKnown = true;
+          }
+          if (ownBody && c->rt_->body == ownBody) continue;
           if (std::find(w.found.begin(), w.found.end(), c) == w.found.end()) w.found.push_back(c);
         }
       }
@@ -55,7 +61,7 @@ void PhysicsWorld::ReportTriggerEntries() {
     for (Collider* c : w.found)
       if (std::find(inside.begin(), inside.end(), c) == inside.end())
         w.entries.push_back({Ref<Collider>(t), Ref<Collider>(c)});
-    inside.swap(w.found);
+    inside.assign(w.found.begin(), w.found.end());  // each list keeps its room: no allocation
   }
 
   // Entries go out after the step: to the trigger's object, then to the object that carries the

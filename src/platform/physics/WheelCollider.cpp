@@ -157,7 +157,11 @@ void WheelCollider::Cast(btRigidBody& body, float) {
   Quat qw = qb * r.mountRotation;
   r.up = qw * Vec3::Up();
   r.mount = pb + qb * r.mountPosition;
-  r.forward = qw * (Quat::AngleAxis(r.steerDegrees, Vec3::Up()) * Vec3::Forward());
+  if (!(r.turnDegrees == r.steerDegrees)) {
+    r.turn = Quat::AngleAxis(r.steerDegrees, Vec3::Up());
+    r.turnDegrees = r.steerDegrees;
+  }
+  r.forward = qw * (r.turn * Vec3::Forward());
 
   const float travel = suspensionDistance;
   const float reach = kCastLift + travel + radius + kHysteresis;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "platform/core/Math.h"
 #include "platform/physics/GripCurve.h"
@@ -99,6 +100,9 @@ class WheelCollider final : public Component {
     Quat mountRotation;
     uint64_t mountKey = 0;
     float motorTorque = 0, brakeTorque = 0, steerDegrees = 0;
+    // The steering's turn about the mount's up, made again only when the angle changes.
+    float turnDegrees = std::numeric_limits<float>::quiet_NaN();
+    Quat turn;
     float omega = 0, angle = 0;
     float length = 0;
     bool grounded = false;

@@ -16,6 +16,11 @@ const char* RenderQualityName(RenderQuality q) {
   return kNames[int(q)];
 }
 
+QualityRequest& PlayerQuality() {
+  static QualityRequest request;
+  return request;
+}
+
 bool QualityChooser::AddFrame(double seconds) {
   if (settled_) return false;
   ++seen_;

@@ -13,6 +13,15 @@ enum class RenderQuality { Low, Medium, High };
 std::optional<RenderQuality> ParseRenderQuality(const std::string& name);
 const char* RenderQualityName(RenderQuality q);
 
+// The player's choice from the game's settings (none: leave it to the command line or the
+// chooser), and the quality the frames are drawn at, which the app tells back each frame so the
+// game can match what it shows to it. The command line's choice wins over the player's.
+struct QualityRequest {
+  std::optional<RenderQuality> asked;
+  RenderQuality drawn = RenderQuality::High;
+};
+QualityRequest& PlayerQuality();
+
 // Picks the quality from measured frame times: starts high and steps down while the frames of a
 // trial window average above the budget; settles once a window fits or low is reached.
 class QualityChooser {

@@ -1,9 +1,11 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/scene/ClassRegistry.h"
 
 namespace bw {
@@ -32,6 +34,9 @@ Scene::Scene(std::string name, int buildIndex, Services services)
   owned_.reserve(256);
   objects_.reserve(256);
   components_.reserve(512);
+  stepHooked_.reserve(128);
+  frameHooked_.reserve(256);
+  dying_.reserve(64);
   for (auto& factory : SceneSystemFactories())
     if (auto system = factory(*this)) systems_.push_back(std::move(system));
 }
@@ -43,6 +48,8 @@ Scene::~Scene() {
   deadComponents_.clear();
   objects_.clear();
   components_.clear();
+  stepHooked_.clear();
+  frameHooked_.clear();
   owned_.clear();
   systems_.clear();
 }
@@ -69,6 +76,8 @@ void Scene::RegisterComponent(Component& c) {
     c.classInfo_ = info;
     c.hooks_ = info->hooks;
   }
+  if (c.hooks_ & kHookPhysicsStep) stepHooked_.push_back(&c);
+  if (c.hooks_ & kHookFrame) frameHooked_.push_back(&c);
   if (c.object().IsActive()) {
     c.startPending_ = true;
     c.pendingSince_ = frame();
@@ -134,18 +143,18 @@ void Scene::StartPending() {
 
 void Scene::PhysicsStep() {
   DispatchGuard guard(*this);
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if ((c->hooks_ & kHookPhysicsStep) && c->started_ && c->IsActive()) c->OnPhysicsStep();
+  for (size_t i = 0, n = stepHooked_.size(); i < n; ++i) {
+    Component* c = stepHooked_[i];
+    if (c->started_ && c->IsActive()) c->OnPhysicsStep();
   }
   for (auto& s : systems_) s->PhysicsStep(services_.time->physicsStep);
 }
 
 void Scene::FrameHooks() {
   DispatchGuard guard(*this);
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if ((c->hooks_ & kHookFrame) && c->started_ && c->IsActive()) c->OnFrame();
+  for (size_t i = 0, n = frameHooked_.size(); i < n; ++i) {
+    Component* c = frameHooked_[i];
+    if (c->started_ && c->IsActive()) c->OnFrame();
   }
   for (auto& s : systems_) s->AfterFrame();
 }
@@ -202,19 +211,25 @@ void Scene::RunDelayedDestruction() {
 void Scene::DestroyTree(SceneObject& root) {
   // Children first marked gone, then hooks: every lookup already misses the whole tree.
   ++structureVersion_;
-  std::vector<SceneObject*> tree;
-  root.transform().ForEachInSubtree([&](Transform& t) { tree.push_back(&t.object()); });
-  for (SceneObject* o : tree) {
+  // The tree goes on a list the scene keeps (a hook may destroy more: those go after it, by
+  // index), so destroying a picked-up object in a race allocates nothing.
+  const size_t first = dying_.size();
+  root.transform().ForEachInSubtree([&](Transform& t) { dying_.push_back(&t.object()); });
+  const size_t last = dying_.size();
+  for (size_t i = first; i < last; ++i) {
+    SceneObject* o = dying_[i];
     o->token_->alive = false;
     for (auto& c : o->components_) c->token_->alive = false;
   }
-  for (SceneObject* o : tree) {
+  for (size_t i = first; i < last; ++i) {
+    SceneObject* o = dying_[i];
     for (auto& c : o->components_) {
       if (c->created_ && o->activeInScene_) c->OnDeactivated();
       if (c->created_) c->OnDestroyed();
     }
     o->activeInScene_ = false;
   }
+  dying_.resize(first);
   root.transform().DetachFromParent();
   anyDestroyed_ = true;
 }
@@ -245,6 +260,8 @@ void Scene::FreeDestroyed() {
   if (!anyDestroyed_ || dispatchDepth_ > 0) return;
   anyDestroyed_ = false;
   std::erase_if(components_, [](Component* c) { return c->destroyed(); });
+  std::erase_if(stepHooked_, [](Component* c) { return c->destroyed(); });
+  std::erase_if(frameHooked_, [](Component* c) { return c->destroyed(); });
   std::erase_if(objects_, [](SceneObject* o) { return o->destroyed(); });
   deadComponents_.clear();
   std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed(); });
@@ -252,6 +269,9 @@ void Scene::FreeDestroyed() {
 
 void Scene::PointerDown(SceneObject& widget) {
   if (widget.destroyed() || !widget.IsActive()) return;
+  std::optional<InputTap::Scope> heard;
+  if (services_.input)
+    heard.emplace(services_.input->tap(), HeardInput::Of(HeardInput::Kind::Press, widget.name()));
   DispatchGuard guard(*this);
   for (size_t i = 0; i < widget.components_.size(); ++i)
     if (!widget.components_[i]->destroyed()) widget.components_[i]->OnPointerDown();
@@ -259,6 +279,9 @@ void Scene::PointerDown(SceneObject& widget) {
 
 void Scene::PointerUp(SceneObject& widget) {
   if (widget.destroyed() || !widget.IsActive()) return;
+  std::optional<InputTap::Scope> heard;
+  if (services_.input)
+    heard.emplace(services_.input->tap(), HeardInput::Of(HeardInput::Kind::Release, widget.name()));
   DispatchGuard guard(*this);
   for (size_t i = 0; i < widget.components_.size(); ++i)
     if (!widget.components_[i]->destroyed()) widget.components_[i]->OnPointerUp();

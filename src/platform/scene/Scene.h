@@ -117,7 +117,10 @@ class Scene {
   uint64_t nextOrder_ = 0;
   std::vector<std::unique_ptr<SceneObject>> owned_;
   std::vector<SceneObject*> objects_;
+  std::vector<SceneObject*> dying_;  // the trees being destroyed (DestroyTree)
   std::vector<Component*> components_;
+  // The components whose class has a physics-step or a frame hook, in the same order.
+  std::vector<Component*> stepHooked_, frameHooked_;
   std::vector<DelayedDestroy> delayed_;
   std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;

@@ -57,6 +57,10 @@ struct Services {
   ActiveObserver* activeObserver = nullptr;
   SoundDevice* sound = nullptr;  // the app's sound output; nullptr: sources keep state only
   RunningPlatform platform = RunningPlatform::Other;
+  // False when nothing draws this run's frames (a headless run): work that only the picture
+  // needs (wheel models' poses, skid trails, the overlay's ray lines) is left out. Sound and
+  // everything the events file sees stay the same.
+  bool drawn = true;
   // Set while `--validate` checks content: scene checks of what a shipped scene must hold (a
   // playable level) run then, not on every load of a test's partial scene.
   bool checkingContent = false;

@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Sanitized.h"
 #include "support/RunLimited.h"
 
 namespace bw {
 namespace {
 
 TEST(FrameMemory, StaysFlatOverFramesAsAScreenshotAndInAWindow) {
-#if BW_ADDRESS_SANITIZED
-  GTEST_SKIP() << "the address sanitizer holds freed memory back on purpose";
-#endif
+  if (test::kSanitized) GTEST_SKIP() << "the address sanitizer holds freed memory back on purpose";
   test::TempDir dir;
   const std::string shot = dir / "shot.png", save = dir / "save.sqlite3";
   struct Mode {

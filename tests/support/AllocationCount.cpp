@@ -1,0 +1,20 @@
+#include "support/AllocationCount.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace bw::test {
+std::atomic<long long> heapAllocations{0};
+}  // namespace bw::test
+
+void* operator new(std::size_t n) {
+  ++bw::test::heapAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
