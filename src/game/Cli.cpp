@@ -13,6 +13,9 @@
 #include "garage/CarSelector.h"
 #include "platform/app/Game.h"
 #include "platform/app/InputScript.h"
+#include "platform/app/ReplayFile.h"
+#include "platform/app/ReplayPlayer.h"
+#include "platform/app/ReplayRecorder.h"
 #include "platform/app/Validate.h"
 #include "platform/app/WindowRun.h"
 #include "platform/audio/SoundDevice.h"
@@ -20,6 +23,7 @@
 #include "platform/core/FilePaths.h"
 #include "platform/core/Log.h"
 #include "world/Autopilot.h"
+#include "world/RaceReplays.h"
 #include "world/RaceReport.h"
 
 namespace bw {
@@ -48,6 +52,8 @@ struct Options {
   std::string report;
   bool speakers = false;  // playing (not headless): sound to the default output device
   std::string screenshot;
+  std::string replay;   // a replay file to play instead of playing
+  std::string replays;  // where races are kept as replays
 };
 
 constexpr const char* kExitStatusHelp =
@@ -60,7 +66,9 @@ constexpr const char* kExitStatusHelp =
     "     read-only or missing, a folder, or not a regular file (the message says which)\n"
     "  4  no window or GL context could be opened\n"
     "  5  the run's last progress could not be saved at its end (the message lists it)\n"
-    "  6  an output (--events, --audio-out, --report, --screenshot) failed while being written";
+    "  6  an output (--events, --audio-out, --report, --screenshot) failed while being written\n"
+    "  7  --replay: the replay no longer plays the same as the race it recorded (an older\n"
+    "     build or content); it stops where they part";
 
 // "1280x720" into its two numbers; false for anything else.
 bool ParseSize(const std::string& text, DisplayOptions& display) {
@@ -87,7 +95,9 @@ int ExitStatusOf(RunOutcome outcome) {
   return kExitSceneErrors;
 }
 
-std::unique_ptr<ProgressStore> OpenStore(const Options& o, int& status) {
+std::unique_ptr<ProgressStore> OpenStore(const Options& o, const Replay* replay, int& status) {
+  // A replay plays on the save values it recorded and never touches a save file.
+  if (replay) return ProgressStore::InMemory(replay->save);
   // Screenshots are test runs too: they never touch the player's progress unless asked to.
   if (o.save.empty() && (o.headless || !o.screenshot.empty())) return ProgressStore::InMemory();
   std::string path = o.save.empty() ? ProgressStore::DefaultPath() : o.save;
@@ -167,9 +177,26 @@ int RunGame(const Options& o, const char* argv0) {
     Warn(error);
     return kExitBadCommandLine;
   }
+  std::optional<Replay> replay;
+  if (!o.replay.empty()) {
+    replay.emplace();
+    if (!LoadReplay(o.replay, *replay, error)) {
+      Warn("--replay " + error);
+      return kExitBadCommandLine;
+    }
+  }
   int openStatus = kExitOk;
-  auto store = OpenStore(o, openStatus);
+  auto store = OpenStore(o, replay ? &*replay : nullptr, openStatus);
   if (!store) return openStatus;
+  // Races are kept as replays beside the save file (or in --replays); a run on a store in memory
+  // keeps them only to show the last one from the win panel, in a window.
+  std::string replayFolder = o.replays;
+  if (replayFolder.empty() && !store->path().empty())
+    replayFolder = (std::filesystem::path(FolderOf(store->path())) / "replays").string();
+  bool windowedPlay = !o.headless && o.screenshot.empty();
+  std::unique_ptr<ReplayRecorder> recorder;
+  if (!replay && (windowedPlay || !replayFolder.empty()))
+    recorder = std::make_unique<ReplayRecorder>(RaceReplayHooks(), replayFolder, contentDir);
 
   Game game(contentDir, list, std::move(store));
   game.SetWidgetBindings(PlayerControlBindings());
@@ -210,11 +237,25 @@ int RunGame(const Options& o, const char* argv0) {
   }
 
   game.services().drawn = !o.headless || !o.screenshot.empty();
-  game.time().frame = 0;
-  game.events().SetFrame(1, game.time().frameDelta);
-  if (!game.StartScene(first)) return kExitSceneErrors;
   Autopilot autopilot;
   RaceReport report;
+  std::optional<ReplayPlayer> player;
+  if (replay) {
+    player.emplace(std::move(*replay), RaceReplayHooks());
+    if (!player->Start(game, false, error)) {
+      Warn("--replay " + o.replay + ": " + error);
+      return error.find("does not load") != std::string::npos ? kExitSceneErrors
+                                                              : kExitBadCommandLine;
+    }
+    player->SetExtraInput([&report, &o](Game& g) {
+      if (!o.report.empty()) report.Observe(g.scene());
+    });
+  } else {
+    if (recorder) game.SetRecorder(recorder.get());
+    game.time().frame = 0;
+    game.events().SetFrame(1, game.time().frameDelta);
+    if (!game.StartScene(first)) return kExitSceneErrors;
+  }
   auto input = [&script, &autopilot, &report, &o](Game& g) {
     script.Apply(g);
     if (o.autopilot) autopilot.Apply(g.scene(), g);
@@ -228,10 +269,22 @@ int RunGame(const Options& o, const char* argv0) {
   } else if (!o.headless) {
     // In a window the script and the autopilot come after the window's own events.
     status = ExitStatusOf(RunWindowed(game, contentDir, display, frames, input));
+  } else if (player) {
+    for (int64_t f = 0; (frames < 0 || f < frames) && game.healthy() && player->Step(game); ++f) {
+    }
+    status = game.healthy() ? kExitOk : kExitSceneErrors;
+    if (player->diverged()) {
+      Warn("--replay " + o.replay + ": " + player->Verdict());
+      status = kExitReplayDiverged;
+    }
   } else {
     const std::function<void(Game&)> frameInput = input;  // made once, not every frame
     for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(frameInput);
     status = game.healthy() ? kExitOk : kExitSceneErrors;
+  }
+  if (recorder) {
+    recorder->Finish(game);
+    game.SetRecorder(nullptr);
   }
   // What the run did not reach: a script's names that no scene had.
   if (std::string unused = script.NamesNeverFound(); !unused.empty()) Warn(unused);
@@ -292,6 +345,14 @@ int RunBeastway(int argc, char** argv) {
       ->check(NamedValue());
   app.add_option("--screenshot", o.screenshot, "render --frames frames and write a PNG")
       ->check(NamedValue());
+  app.add_option("--replay", o.replay,
+                 "play a replay file again (headless: the same events file as the race it "
+                 "recorded; in a window: with replay cameras, space pauses, F doubles the speed)")
+      ->check(NamedValue());
+  app.add_option("--replays", o.replays,
+                 "keep races as replays in this folder (default: replays/ beside the save file; "
+                 "a headless run without --save keeps none)")
+      ->check(NamedValue());
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -303,7 +364,7 @@ int RunBeastway(int argc, char** argv) {
     return ValidateContent(dir, std::cout) == 0 ? kExitOk : kExitSceneErrors;
   }
   if (o.headless) {
-    if (!o.frames && !o.seconds) {
+    if (!o.frames && !o.seconds && o.replay.empty()) {
       std::cerr << "--headless needs --frames N or --seconds S\n";
       return kExitBadCommandLine;
     }

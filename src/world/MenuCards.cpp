@@ -40,7 +40,8 @@ void CoinsMissing::OnFrame() {
 void LevelCard::Describe(ClassBuilder<LevelCard>& c) {
   c.Field("level", &LevelCard::level)
       .Field("lockIcon", &LevelCard::lockIcon)
-      .Field("bestText", &LevelCard::bestText);
+      .Field("bestText", &LevelCard::bestText)
+      .Field("lockedText", &LevelCard::lockedText);
 }
 BW_REGISTER_COMPONENT(LevelCard);
 
@@ -57,17 +58,22 @@ std::string FormatTenths(int32_t tenths) {
 
 void LevelCard::OnSceneStart() {
   const ProgressStore* store = scene().services().store;
-  if (!bestText) return;
   // Saves from before best times were kept have no key: no best yet.
   std::string key = BestTimeKey(level);
-  bestText->SetText(store && store->HasKey(key) ? "Best " + FormatTenths(store->GetInt(key))
-                                                : "Best: none yet");
+  best_ =
+      store && store->HasKey(key) ? "Best " + FormatTenths(store->GetInt(key)) : "Best: none yet";
+  shownLocked_ = -1;
 }
 
 void LevelCard::OnFrame() {
   const Button* button = object().Find<Button>();
+  if (!button) return;
+  const bool locked = !button->interactable();
   // Shown by its alpha: the lock is a look, not a change the events file should carry.
-  if (lockIcon && button) lockIcon->alpha = button->interactable() ? 0.0f : 1.0f;
+  if (lockIcon) lockIcon->alpha = locked ? 1.0f : 0.0f;
+  if (!bestText || int(locked) == shownLocked_) return;
+  shownLocked_ = locked;
+  bestText->SetText(locked && !lockedText.empty() ? lockedText : best_);
 }
 
 }  // namespace bw

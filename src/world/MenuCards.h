@@ -21,15 +21,20 @@ class CoinsMissing final : public Component {
 };
 
 // On a level button: its padlock shows while the button takes no touches (the level is locked),
-// and its best-time label reads the level's stored best.
+// its best-time label reads the level's stored best, or while locked says how to unlock it.
 class LevelCard final : public Component {
  public:
   static void Describe(ClassBuilder<LevelCard>& c);
   std::string level;  // the level's scene name
   Ref<Icon> lockIcon;
   Ref<Label> bestText;
+  std::string lockedText;  // shown in the best time's place while locked ("Win Level 1 to unlock")
   void OnSceneStart() override;
   void OnFrame() override;
+
+ private:
+  std::string best_;
+  int shownLocked_ = -1;
 };
 
 // The stored key of a level's best time, in tenths of a second: "BestTimeLevel1".

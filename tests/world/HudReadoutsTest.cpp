@@ -1,7 +1,8 @@
 // What the head-up display and the garage's plate say, in the shipped levels through the real frame
 // loop: each count names what it counts and its total, the goal is told during the countdown, the
 // race position reads as an ordinal of the field, driving backwards warns, the timed race's time
-// left turns amber then red, and a locked car's plate says how many coins are still missing.
+// left turns amber then red, a locked car's plate says how many coins are still missing, and each
+// level's card shows its best time or, while locked, what unlocks it.
 #include <gtest/gtest.h>
 
 #include "garage/CarSelector.h"
@@ -106,6 +107,30 @@ TEST_F(HudReadouts, ALockedCarsPlateSaysWhatIsMissing) {
     EXPECT_EQ(Shown("MooseMissingText"), c.text);
   }
   ScoreManager::Coins = 0;
+}
+
+TEST_F(HudReadouts, LevelCardsShowTheBestTimeOrWhatUnlocksThem) {
+  Start("Menu");
+  game_->store().SetInt("levelAt", 2);
+  game_->store().SetInt("BestTimeLevel1", 369);  // Level2 has none: a save from before
+  Run(1);
+  game_->ClickWidget("LevelsButton");
+  Run(2);
+  struct Case {
+    const char* best;
+    const char* lock;
+    const char* text;
+    float lockAlpha;
+  };
+  const Case cases[] = {{"Level1BestText", "Level1Lock", "Best 0:36.9", 0},
+                        {"Level2BestText", "Level2Lock", "Best: none yet", 0},
+                        {"Level3BestText", "Level3Lock", "Win Level 2 to unlock", 1},
+                        {"Level6BestText", "Level6Lock", "Win Level 5 to unlock", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.best);
+    EXPECT_EQ(Shown(c.best), c.text);
+    EXPECT_EQ(game_->scene()->Find(c.lock)->Find<Icon>()->alpha, c.lockAlpha);
+  }
 }
 
 }  // namespace

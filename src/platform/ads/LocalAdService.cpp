@@ -41,6 +41,18 @@ bool ParseAdMode(std::string_view text, AdMode& mode) {
   return false;
 }
 
+std::string_view AdModeName(AdMode mode) {
+  for (const ModeName& m : kModes)
+    if (m.mode == mode) return m.name;
+  return "ok";
+}
+
+void LocalAdService::Reset() {
+  pending_.clear();
+  onScreen_.clear();
+  showing_ = 0;
+}
+
 void LocalAdService::Initialize(std::string_view gameId, bool testMode, bool perPlacement,
                                 Ref<AdListener> listener) {
   events_.Write("ad", {{"call", SV("initialize")},

@@ -22,6 +22,7 @@ enum class AdMode { Ok, FailInit, FailLoad, FailShow };
 enum class AdPresentation { Headless, Overlay };
 // "ok", "fail-init", "fail-load", "fail-show"; false for anything else.
 bool ParseAdMode(std::string_view text, AdMode& mode);
+std::string_view AdModeName(AdMode mode);
 
 class LocalAdService final : public AdService {
  public:
@@ -35,6 +36,9 @@ class LocalAdService final : public AdService {
   void SetMode(AdMode mode) { mode_ = mode; }
   AdMode mode() const { return mode_; }
   void SetPresentation(AdPresentation p) { presentation_ = p; }
+  AdPresentation presentation() const { return presentation_; }
+  // Drops every answer still due and every interstitial on screen (a replay starts from none).
+  void Reset();
   // The scene an overlay goes on top of; the app sets it whenever a scene starts or ends.
   void SetScene(Scene* scene) { scene_ = scene; }
 

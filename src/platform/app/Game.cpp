@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/app/ReplayPlayer.h"
+#include "platform/app/ReplayRecorder.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ClassState.h"
@@ -45,6 +47,8 @@ void Game::SetSound(std::unique_ptr<SoundDevice> sound) {
 
 bool Game::StartScene(int index) {
   if (startup_) std::exchange(startup_, {})();
+  if (scene_ && player_) player_->SceneEnding(*this);
+  if (scene_ && recorder_) recorder_->SceneEnding(*this);
   ads_.SetScene(nullptr);
   scene_.reset();  // tear the old scene down first: Refs to its objects read empty from here
   if (index < 0 || index >= scenes_.count()) {
@@ -63,6 +67,7 @@ bool Game::StartScene(int index) {
   }
   scene_ = std::move(scene);
   time_.timeScale = 1.0f;  // no scene starts frozen, whatever paused the one before
+  if (recorder_) recorder_->SceneStarting(*this);
   ads_.SetScene(scene_.get());
   events_.Scene(scene_->name(), index);
   scene_->RunCreateHooks();
@@ -90,12 +95,17 @@ bool Game::LoadScene(int index) {
 }
 
 void Game::RunFrame(const std::function<void(Game&)>& input) {
+  if (recorder_) recorder_->FrameStarting(*this);
   ++time_.frame;
   events_.SetFrame(time_.frame, time_.frameDelta);
   ads_.Tick(time_.frame);  // answers land at the start of the frame they are due in
   if (!scene_) return;
   scene_->StartPending();
-  if (input) input(*this);
+  if (input) {
+    input_.tap().SetOpen(true);
+    input(*this);
+    input_.tap().SetOpen(false);
+  }
   physicsOwed_ += time_.scaledDelta();
   for (int steps = 0; physicsOwed_ + kStepEpsilon >= time_.physicsStep; ++steps) {
     if (steps == kMaxStepsPerFrame) {
@@ -122,21 +132,25 @@ void Game::RunFrame(const std::function<void(Game&)>& input) {
 
 void Game::PressWidget(std::string_view name) {
   if (!scene_) return;
+  InputTap::Scope heard(input_.tap(), HeardInput::Of(HeardInput::Kind::Press, name));
   if (SceneObject* o = scene_->Find(name); o && AcceptsPointer(*o)) scene_->PointerDown(*o);
 }
 
 void Game::ReleaseWidget(std::string_view name) {
   if (!scene_) return;
+  InputTap::Scope heard(input_.tap(), HeardInput::Of(HeardInput::Kind::Release, name));
   if (SceneObject* o = scene_->Find(name); o && AcceptsPointer(*o)) scene_->PointerUp(*o);
 }
 
 void Game::ClickWidget(std::string_view name) {
+  InputTap::Scope heard(input_.tap(), HeardInput::Of(HeardInput::Kind::Click, name));
   PressWidget(name);
   ReleaseWidget(name);
 }
 
 void Game::SetKey(Key key, bool down) {
   if (input_.KeyHeld(key) == down) return;
+  InputTap::Scope heard(input_.tap(), HeardInput::Of(HeardInput::Kind::Key, KeyName(key), down));
   input_.SetKey(key, down);
   for (const WidgetBinding& b : bindings_)
     if (b.control == WidgetBinding::Control::Key && b.key == key && Work(b, down)) break;
@@ -145,12 +159,16 @@ void Game::SetKey(Key key, bool down) {
 void Game::SetPad(PadControl control, bool down) {
   bool& held = padHeld_[static_cast<size_t>(control)];
   if (held == down) return;
+  InputTap::Scope heard(
+      input_.tap(),
+      HeardInput::Of(HeardInput::Kind::Pad, kPadControlNames[static_cast<size_t>(control)], down));
   held = down;
   for (const WidgetBinding& b : bindings_)
     if (b.control == WidgetBinding::Control::Pad && b.pad == control && Work(b, down)) break;
 }
 
 void Game::WindowHidden() {
+  InputTap::Scope heard(input_.tap(), HeardInput::Of(HeardInput::Kind::WindowHidden));
   for (const WidgetBinding& b : bindings_)
     if (b.control == WidgetBinding::Control::WindowHidden) Work(b, true);
 }

@@ -27,6 +27,8 @@
 
 namespace bw {
 
+class ReplayPlayer;
+class ReplayRecorder;
 class SoundDevice;
 
 class Game final : public SceneControl, public PlayerInput {
@@ -65,6 +67,15 @@ class Game final : public SceneControl, public PlayerInput {
   // device renders each frame's sound at the end of RunFrame.
   SoundDevice& sound() { return *sound_; }
   void SetSound(std::unique_ptr<SoundDevice> sound);
+
+  // The recorder told of every scene start and frame (none: nothing is recorded), and the replay
+  // being played (told of scene starts, so its race ends where the recorded one did).
+  void SetRecorder(ReplayRecorder* recorder) { recorder_ = recorder; }
+  ReplayRecorder* recorder() const { return recorder_; }
+  void SetPlayer(ReplayPlayer* player) { player_ = player; }
+  // The fixed steps' time still owed to physics (carried from frame to frame), and back.
+  double physicsOwed() const { return physicsOwed_; }
+  void SetPhysicsOwed(double owed) { physicsOwed_ = owed; }
 
   // Runs once, before the first scene loads (the game's start-up settings, such as `--car`).
   void SetStartupHook(std::function<void()> hook) { startup_ = std::move(hook); }
@@ -106,6 +117,8 @@ class Game final : public SceneControl, public PlayerInput {
   std::function<void()> startup_;
   WidgetBindings bindings_;
   std::array<bool, static_cast<size_t>(PadControl::Count)> padHeld_{};
+  ReplayRecorder* recorder_ = nullptr;
+  ReplayPlayer* player_ = nullptr;
   int pendingLoad_ = -1;
   double physicsOwed_ = 0;
   bool healthy_ = true;

@@ -30,12 +30,17 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
     error = label + ": " + error;
     return false;
   }
+  return ParseEvents(j, label, error);
+}
+
+bool InputScript::ParseEvents(const Json& j, const std::string& label, std::string& error) {
   if (!j.is_array()) {
     error = label + ": an input script is a list of events";
     return false;
   }
   events_.clear();
   names_.clear();
+  firstUnfired_ = 0;
   label_ = label;
   for (size_t i = 0; i < j.size(); ++i) {
     const Json& e = j[i];
@@ -82,12 +87,34 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
       ev.action = Action::Axis;
       ev.target = e["axis"].get<std::string>();
       ev.value = e["value"].get<float>();
+      if (e.contains("source")) {
+        if (!e["source"].is_string() || e["source"].get_ref<const std::string&>().empty())
+          return fail("source names what holds the axis value");
+        ev.source = e["source"].get<std::string>();
+      }
+      ++actions;
+    }
+    if (e.contains("pad")) {
+      const std::string name = e["pad"].is_string() ? e["pad"].get<std::string>() : "";
+      bool known = false;
+      for (const char* n : kPadControlNames) known = known || name == n;
+      if (!known) return fail("pad is one of RightTrigger, LeftTrigger, Start");
+      if (!e.contains("down") || !e["down"].is_boolean())
+        return fail("a pad event needs \"down\": true or false");
+      ev.action = Action::Pad;
+      ev.target = name;
+      ev.down = e["down"].get<bool>();
+      ++actions;
+    }
+    if (e.contains("window")) {
+      if (e["window"] != "hidden") return fail("window is \"hidden\"");
+      ev.action = Action::WindowHidden;
       ++actions;
     }
     if (e.contains("key")) {
       Key k;
       if (!e["key"].is_string() || !KeyFromName(e["key"].get<std::string>(), k))
-        return fail("key is one of up, down, left, right, space, escape");
+        return fail("key is one of up, down, left, right, space, escape, r");
       if (!e.contains("down") || !e["down"].is_boolean())
         return fail("a key event needs \"down\": true or false");
       ev.action = Action::Key;
@@ -95,9 +122,11 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
       ev.down = e["down"].get<bool>();
       ++actions;
     }
-    if (actions != 1) return fail("needs exactly one of press, release, click, axis, key");
-    static const char* const kKeys[] = {"frame", "after", "delay", "press", "release",
-                                        "click", "axis",  "value", "key",   "down"};
+    if (actions != 1)
+      return fail("needs exactly one of press, release, click, axis, key, pad, window");
+    static const char* const kKeys[] = {"frame",  "after", "delay", "press", "release",
+                                        "click",  "axis",  "value", "key",   "down",
+                                        "source", "pad",   "window"};
     for (auto& [key, value] : e.items()) {
       bool known = false;
       for (const char* k : kKeys) known = known || key == k;
@@ -109,6 +138,10 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
     events_.push_back(std::move(ev));
   }
   namesNotFound_ = names_.size();
+  sorted_ = true;
+  for (size_t i = 0; i < events_.size(); ++i)
+    sorted_ =
+        sorted_ && events_[i].after.empty() && (i == 0 || events_[i - 1].frame <= events_[i].frame);
   ArmNext();
   return true;
 }
@@ -177,7 +210,14 @@ void InputScript::Fire(Game& game, Event& e) {
       game.ClickWidget(e.target);
       break;
     case Action::Axis:
-      game.input().SetAxisSource(e.target, "script", e.value);
+      game.input().SetAxisSource(e.target, e.source, e.value);
+      break;
+    case Action::Pad:
+      for (size_t i = 0; i < std::size(kPadControlNames); ++i)
+        if (e.target == kPadControlNames[i]) game.SetPad(static_cast<PadControl>(i), e.down);
+      break;
+    case Action::WindowHidden:
+      game.WindowHidden();
       break;
     case Action::Key: {
       Key k;
@@ -191,8 +231,12 @@ void InputScript::Fire(Game& game, Event& e) {
 void InputScript::Apply(Game& game) {
   if (namesNotFound_ > 0 && game.scene()) LookForNames(*game.scene());
   const int64_t now = game.time().frame;
-  for (Event& e : events_) {
+  while (firstUnfired_ < events_.size() && events_[firstUnfired_].fired) ++firstUnfired_;
+  for (size_t i = firstUnfired_; i < events_.size(); ++i) {
+    Event& e = events_[i];
     if (e.fired) continue;
+    // A replay's events come in frame order: the rest are for later frames.
+    if (e.after.empty() && e.frame > now && sorted_) break;
     bool due = e.after.empty() ? e.frame == now
                                : e.armed && e.activatedFrame >= 0 && now > e.activatedFrame &&
                                      now >= e.activatedFrame + e.delay;

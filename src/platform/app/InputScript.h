@@ -2,7 +2,12 @@
 // becomes active (with a `delay` in frames), doing one of
 //   {"press": W} {"release": W} {"click": W}       pointer down / up / both on the widget named W
 //   {"axis": "Horizontal", "value": -0.5}           the axis holds the value until changed
-//   {"key": "space", "down": true}                   up, down, left, right, space, escape
+//   {"key": "space", "down": true}                   up, down, left, right, space, escape, r
+// and, as replays record them:
+//   {"axis": A, "value": V, "source": S}             the value held by source S ("script" if none)
+//   {"pad": "RightTrigger", "down": true}            a controller's RightTrigger, LeftTrigger,
+//   Start
+//   {"window": "hidden"}                             the window was hidden or minimised
 // `after` events are armed in file order: each waits until the one before it has fired.
 #pragma once
 
@@ -10,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Services.h"
 
 namespace bw {
@@ -22,6 +28,7 @@ class InputScript final : public ActiveObserver {
   // False with `error` naming the file and the event when the script is malformed.
   bool Load(const std::string& path, std::string& error);
   bool Parse(const std::string& text, const std::string& label, std::string& error);
+  bool ParseEvents(const Json& events, const std::string& label, std::string& error);
   // Step 2 of each frame: fires what is due.
   void Apply(Game& game);
   void ActiveChanged(const SceneObject& object, bool active) override;
@@ -30,13 +37,14 @@ class InputScript final : public ActiveObserver {
   std::string NamesNeverFound() const;
 
  private:
-  enum class Action { Press, Release, Click, Axis, Key };
+  enum class Action { Press, Release, Click, Axis, Key, Pad, WindowHidden };
   struct Event {
     int64_t frame = -1;  // fires at this frame, or
     std::string after;   // this many frames after this object becomes active
     int64_t delay = 0;
     Action action = Action::Click;
-    std::string target;  // widget, axis or key name
+    std::string target;  // widget, axis, key or pad control name
+    std::string source = "script";
     float value = 0;
     bool down = false;
     // run-time
@@ -61,6 +69,8 @@ class InputScript final : public ActiveObserver {
   std::vector<Name> names_;
   size_t namesNotFound_ = 0;
   int64_t currentFrame_ = 0;
+  size_t firstUnfired_ = 0;  // events before it have all fired
+  bool sorted_ = false;      // only `frame` events, in frame order (a replay's)
 };
 
 }  // namespace bw

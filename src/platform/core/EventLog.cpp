@@ -74,11 +74,16 @@ void EventLog::Put(std::string_view key, const Value& value) {
 
 void EventLog::End() {
   line_ += "}\n";
+  if (digesting_) {
+    for (unsigned char c : line_) digest_ = (digest_ ^ c) * 1099511628211ull;
+    ++digestedLines_;
+  }
+  if (!file_ || muted_) return;
   if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size()) NoteFailure();
 }
 
 void EventLog::Write(std::string_view type, std::initializer_list<Field> fields) {
-  if (!file_) return;
+  if (!digesting_ && (!file_ || muted_)) return;
   Begin(type);
   for (const Field& f : fields) Put(f.key, f.value);
   End();

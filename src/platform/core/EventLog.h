@@ -26,6 +26,24 @@ class EventLog {
   // Starts writing to a file; false when it cannot be created.
   bool Open(const std::string& path);
   bool enabled() const { return file_ != nullptr; }
+  // While digesting, every line is also summed into a digest, with or without a file: a replay
+  // compares its race's lines with the recorded race's this way.
+  void SetDigesting(bool on) { digesting_ = on; }
+  bool digesting() const { return digesting_; }
+  void ResetDigest() {
+    digest_ = kDigestStart;
+    digestedLines_ = 0;
+  }
+  void RestoreDigest(uint64_t digest, int64_t lines) {
+    digest_ = digest;
+    digestedLines_ = lines;
+  }
+  uint64_t digest() const { return digest_; }
+  int64_t digestedLines() const { return digestedLines_; }
+  // While muted nothing reaches the file (a replay watched inside the game); the digest goes on.
+  void SetMuted(bool muted) { muted_ = muted; }
+  bool muted() const { return muted_; }
+
   // The stamp of the lines that follow: frame number and its time (frame x the unscaled delta).
   void SetFrame(int64_t frame, double frameDelta) {
     frame_ = frame;
@@ -53,7 +71,13 @@ class EventLog {
 
   void NoteFailure();
 
+  static constexpr uint64_t kDigestStart = 14695981039346656037ull;  // FNV-1a's offset basis
+
   std::FILE* file_ = nullptr;
+  bool digesting_ = false;
+  bool muted_ = false;
+  uint64_t digest_ = kDigestStart;
+  int64_t digestedLines_ = 0;
   int failure_ = 0;  // errno of the first failed write
   std::string line_;
   int64_t frame_ = 0;

@@ -6,10 +6,19 @@
 
 namespace bw {
 
+namespace {
+constexpr std::pair<std::string_view, Key> kNames[] = {
+    {"up", Key::Up},       {"down", Key::Down},     {"left", Key::Left}, {"right", Key::Right},
+    {"space", Key::Space}, {"escape", Key::Escape}, {"r", Key::R}};
+}  // namespace
+
+std::string_view KeyName(Key key) {
+  for (auto& [n, k] : kNames)
+    if (k == key) return n;
+  return {};
+}
+
 bool KeyFromName(std::string_view name, Key& key) {
-  static constexpr std::pair<std::string_view, Key> kNames[] = {
-      {"up", Key::Up},       {"down", Key::Down},     {"left", Key::Left}, {"right", Key::Right},
-      {"space", Key::Space}, {"escape", Key::Escape}, {"r", Key::R}};
   for (auto& [n, k] : kNames)
     if (n == name) {
       key = k;
@@ -28,9 +37,12 @@ float Input::Axis(std::string_view axis) const {
 void Input::SetAxisSource(std::string_view axis, std::string_view source, float value) {
   for (size_t i = 0; i < count_; ++i)
     if (sources_[i].axis == axis && sources_[i].source == source) {
+      if (sources_[i].value == value) return;
+      InputTap::Scope heard(tap_, {HeardInput::Kind::Axis, axis, source, value, false});
       sources_[i].value = value;
       return;
     }
+  InputTap::Scope heard(tap_, {HeardInput::Kind::Axis, axis, source, value, false});
   if (count_ == kMaxSources) {
     Warn("input: too many axis sources; ignoring " + std::string(source));
     return;
@@ -40,6 +52,22 @@ void Input::SetAxisSource(std::string_view axis, std::string_view source, float 
 
 void Input::ClearSources() {
   count_ = 0;
+}
+
+Input::State Input::HeldState() const {
+  State state;
+  for (size_t i = 0; i < count_; ++i)
+    state.sources.push_back({sources_[i].axis, sources_[i].source, sources_[i].value});
+  for (size_t k = 0; k < keys_.size(); ++k)
+    if (keys_[k]) state.keys |= 1u << k;
+  return state;
+}
+
+void Input::Restore(const State& state) {
+  count_ = 0;
+  for (const Held& h : state.sources)
+    if (count_ < kMaxSources) sources_[count_++] = {h.axis, h.source, h.value};
+  for (size_t k = 0; k < keys_.size(); ++k) keys_[k] = (state.keys >> k) & 1u;
 }
 
 void Input::SetKey(Key k, bool down) {

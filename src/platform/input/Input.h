@@ -3,8 +3,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/input/InputTap.h"
 
 namespace bw {
 
@@ -12,6 +16,7 @@ enum class Key { Up, Down, Left, Right, Space, Escape, R, Count };
 
 // "up", "down", "left", "right", "space", "escape", "r"; false for any other name.
 bool KeyFromName(std::string_view name, Key& key);
+std::string_view KeyName(Key key);
 
 class Input {
  public:
@@ -21,7 +26,22 @@ class Input {
   void SetAxisSource(std::string_view axis, std::string_view source, float value);
   void ClearSources();
 
+  // What is held: the sources in the order they first held a value (an axis sums them in this
+  // order) and the keys down, one bit a key; and back to it (a replay's start).
+  struct Held {
+    std::string axis, source;
+    float value;
+  };
+  struct State {
+    std::vector<Held> sources;
+    uint32_t keys = 0;
+  };
+  State HeldState() const;
+  void Restore(const State& state);
+
   bool KeyHeld(Key k) const { return keys_[static_cast<int>(k)]; }
+  // Told of every entry of the player's input (see InputTap).
+  InputTap& tap() { return tap_; }
   // Keys feed the axes: left/right "Horizontal", space "Jump". The pedals are the app's to press.
   void SetKey(Key k, bool down);
 
@@ -35,6 +55,7 @@ class Input {
   std::array<Source, kMaxSources> sources_{};
   size_t count_ = 0;
   std::array<bool, static_cast<size_t>(Key::Count)> keys_{};
+  InputTap tap_;
 };
 
 }  // namespace bw

@@ -10,6 +10,8 @@ namespace bw {
 
 // The controller's controls that may work a widget (the stick and pad steer axes, not widgets).
 enum class PadControl { RightTrigger, LeftTrigger, Start, Count };
+// Their names in input scripts: "RightTrigger", "LeftTrigger", "Start".
+inline constexpr const char* kPadControlNames[] = {"RightTrigger", "LeftTrigger", "Start"};
 
 struct WidgetBinding {
   enum class Control { Key, Pad, WindowHidden };

@@ -1,9 +1,11 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/scene/ClassRegistry.h"
 
 namespace bw {
@@ -300,6 +302,9 @@ void Scene::FreeDestroyed() {
 
 void Scene::PointerDown(SceneObject& widget) {
   if (widget.destroyed() || !widget.IsActive()) return;
+  std::optional<InputTap::Scope> heard;
+  if (services_.input)
+    heard.emplace(services_.input->tap(), HeardInput::Of(HeardInput::Kind::Press, widget.name()));
   DispatchGuard guard(*this);
   for (size_t i = 0; i < widget.components_.size(); ++i)
     if (!widget.components_[i]->destroyed()) widget.components_[i]->OnPointerDown();
@@ -307,6 +312,9 @@ void Scene::PointerDown(SceneObject& widget) {
 
 void Scene::PointerUp(SceneObject& widget) {
   if (widget.destroyed() || !widget.IsActive()) return;
+  std::optional<InputTap::Scope> heard;
+  if (services_.input)
+    heard.emplace(services_.input->tap(), HeardInput::Of(HeardInput::Kind::Release, widget.name()));
   DispatchGuard guard(*this);
   for (size_t i = 0; i < widget.components_.size(); ++i)
     if (!widget.components_[i]->destroyed()) widget.components_[i]->OnPointerUp();

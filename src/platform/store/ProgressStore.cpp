@@ -35,6 +35,7 @@ bool KeyBefore(std::string_view a, std::string_view b) {
 ProgressStore::ProgressStore() = default;
 
 ProgressStore::~ProgressStore() {
+  EndDetour();
   if (file_ && pending_ > 0 && !closed_) {
     file_->SetBusyWait(kDefaultBusyWaitMs);
     commitsToSkip_ = 0;
@@ -44,6 +45,48 @@ ProgressStore::~ProgressStore() {
 
 std::unique_ptr<ProgressStore> ProgressStore::InMemory() {
   return std::unique_ptr<ProgressStore>(new ProgressStore());
+}
+
+std::unique_ptr<ProgressStore> ProgressStore::InMemory(const Values& values) {
+  std::unique_ptr<ProgressStore> store(new ProgressStore());
+  store->SetAll(values);
+  return store;
+}
+
+void ProgressStore::SetAll(const Values& values) {
+  entries_.clear();
+  entries_.reserve(values.size());
+  for (const auto& [key, value] : values) entries_.push_back({key, value, value, true, false});
+  std::sort(entries_.begin(), entries_.end(),
+            [](const Entry& a, const Entry& b) { return KeyBefore(a.key, b.key); });
+  // A key given twice keeps its first value, as the file's primary key would.
+  entries_.erase(std::unique(entries_.begin(), entries_.end(),
+                             [](const Entry& a, const Entry& b) { return a.key == b.key; }),
+                 entries_.end());
+  pending_ = 0;
+}
+
+ProgressStore::Values ProgressStore::AllValues() const {
+  Values values;
+  values.reserve(entries_.size());
+  for (const Entry& e : entries_) values.emplace_back(e.key, e.value);
+  return values;
+}
+
+void ProgressStore::BeginDetour(const Values& values) {
+  if (inDetour_) EndDetour();
+  detoured_ = std::move(entries_);
+  detouredPending_ = pending_;
+  inDetour_ = true;
+  SetAll(values);
+}
+
+void ProgressStore::EndDetour() {
+  if (!inDetour_) return;
+  entries_ = std::move(detoured_);
+  detoured_.clear();
+  pending_ = detouredPending_;
+  inDetour_ = false;
 }
 
 std::unique_ptr<ProgressStore> ProgressStore::Open(const std::string& path, std::string& error) {
@@ -146,8 +189,9 @@ bool ProgressStore::TryWrite() {
   bool anyChange = std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) {
     return e.pending && NeedsWrite(e.inFile, e.value, e.saved);
   });
-  // A store in memory, or a frame whose values all went back to what the file holds.
-  if (!file_ || !anyChange) {
+  // A store in memory, a replay's detour, or a frame whose values all went back to what the file
+  // holds.
+  if (!file_ || inDetour_ || !anyChange) {
     Settle();
     return true;
   }
@@ -162,6 +206,7 @@ bool ProgressStore::TryWrite() {
 bool ProgressStore::SaveBeforeExit(int waitMs, std::string& unsaved) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+  EndDetour();  // the player's own values are what is saved
   closed_ = true;
   // The lock's wait happens inside SQLite; other failures (a full disk) are retried every 50 ms.
   while (pending_ > 0) {

@@ -22,8 +22,12 @@ class ProgressStore {
   // How long the game's end keeps retrying a save that another program's lock holds up.
   static constexpr int kExitSaveWaitMs = 5000;
 
+  using Values = std::vector<std::pair<std::string, int32_t>>;
+
   // A fresh store held only in memory (headless runs without --save): nothing touches disk.
   static std::unique_ptr<ProgressStore> InMemory();
+  // One in memory that starts with these values, as if they were saved (a replay's start).
+  static std::unique_ptr<ProgressStore> InMemory(const Values& values);
   // Opens (creating if needed) the SQLite file. A damaged file (not a database, failing its
   // integrity check, holding tables but no well-formed progress table, or a value that is not a
   // whole number) is renamed aside with a warning and an empty store is returned; a whole number
@@ -59,6 +63,13 @@ class ProgressStore {
   // the first time.
   void SetEvents(EventLog* events) { events_ = events; }
 
+  // Every key and its value, in the store's key order.
+  Values AllValues() const;
+  // A replay watched inside the game plays on `values` held aside from the player's: reads and
+  // writes see them, nothing reaches the file, and EndDetour puts the player's values back.
+  void BeginDetour(const Values& values);
+  void EndDetour();
+
   // True while values set since the last successful commit are not yet in the file.
   bool HasUnsavedChanges() const { return pending_ > 0; }
   // Transactions written to the file since opening (0 for a store in memory).
@@ -84,8 +95,13 @@ class ProgressStore {
   bool WriteChanges();
   void Settle();
 
+  void SetAll(const Values& values);
+
   std::vector<Entry> entries_;
   int pending_ = 0;
+  std::vector<Entry> detoured_;  // the player's values while a replay plays on others
+  int detouredPending_ = 0;
+  bool inDetour_ = false;
   EventLog* events_ = nullptr;
   std::unique_ptr<ProgressFile> file_;
   int failedCommits_ = 0;  // in a row

@@ -108,6 +108,10 @@ TEST(InputScript, RejectsMalformedEventsNamingThem) {
       {R"([{"frame": 2, "axis": "Horizontal", "value": -1e300}])",
        "an axis value fits in a 32-bit"},
       {R"([{"frame": 2, "click": "A")", "s.json: line 1, column 26: syntax error"},
+      {R"([{"frame": 2, "pad": "Select", "down": true}])", "pad is one of RightTrigger"},
+      {R"([{"frame": 2, "pad": "Start"}])", "a pad event needs \"down\""},
+      {R"([{"frame": 2, "window": "shown"}])", "window is \"hidden\""},
+      {R"([{"frame": 2, "axis": "Jump", "value": 1, "source": ""}])", "source names what"},
   };
   for (const Case& c : cases) {
     InputScript script;

@@ -1,0 +1,12 @@
+// What replays need to know of the game: the class-wide values a race starts from (the garage
+// position, the coin balance), which scenes are races, how a race ended, the player car's pose
+// and the lap points passed.
+#pragma once
+
+#include "platform/app/ReplayRecorder.h"
+
+namespace bw {
+
+ReplayHooks RaceReplayHooks();
+
+}  // namespace bw
