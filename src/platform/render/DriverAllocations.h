@@ -4,7 +4,9 @@
 // name them. The renderer's own memory lives in long-lived members; everything else stays checked.
 #pragma once
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/core/Sanitized.h"
+
+#if BW_ADDRESS_SANITIZED
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -12,12 +14,12 @@ namespace bw {
 
 struct DriverAllocations {
   DriverAllocations() {
-#if defined(__SANITIZE_ADDRESS__)
+#if BW_ADDRESS_SANITIZED
     __lsan_disable();
 #endif
   }
   ~DriverAllocations() {
-#if defined(__SANITIZE_ADDRESS__)
+#if BW_ADDRESS_SANITIZED
     __lsan_enable();
 #endif
   }

@@ -3,7 +3,9 @@
 // would then no longer match the suppressions.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/core/Sanitized.h"
+
+#if BW_ADDRESS_SANITIZED
 #include <sanitizer/lsan_interface.h>
 
 namespace {
