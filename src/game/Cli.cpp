@@ -24,6 +24,7 @@
 #include "platform/core/FilePaths.h"
 #include "platform/core/Log.h"
 #include "world/Autopilot.h"
+#include "world/GhostCar.h"
 #include "world/RaceReplays.h"
 #include "world/RaceReport.h"
 #include "world/ReplayCamera.h"
@@ -258,7 +259,9 @@ int RunGame(const Options& o, const char* argv0) {
     game.events().SetFrame(1, game.time().frameDelta);
     if (!game.StartScene(first)) return kExitSceneErrors;
   }
-  auto input = [&script, &autopilot, &report, &o](Game& g) {
+  GhostCar ghost(recorder.get());  // drawn: only in a window
+  auto input = [&script, &autopilot, &report, &o, &ghost, windowedPlay](Game& g) {
+    if (windowedPlay) ghost.Observe(g);
     script.Apply(g);
     if (o.autopilot) autopilot.Apply(g.scene(), g);
     if (!o.report.empty()) report.Observe(g.scene());
