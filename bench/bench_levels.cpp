@@ -2,8 +2,9 @@
 // opponents and the player's car on autopilot, as `--headless` runs it (nothing drawn), measured
 // in the race past the start countdown, with the heap allocations per frame (the rule is none).
 // The second benchmark times the parts of Level6's physics step, in microseconds per step (wall
-// clock): ray casts (wheels, sensors, the tunnelling check), the wheels' solving, Bullet's
-// contacts and its solver; "frame" is the rest of the frame (the components, the race, sound).
+// clock; the physics steps 50 times a simulated second, five steps to six frames): ray casts
+// (wheels, sensors, the tunnelling check), the wheels' solving, Bullet's contacts and its solver;
+// "frame" is the rest of the frames' time, per step (the components, the race, sound).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -94,6 +95,8 @@ void BM_Level6StepParts(benchmark::State& state) {
   state.counters["wheels_us"] = sum.wheels * perStep;
   state.counters["contacts_us"] = sum.contacts * perStep;
   state.counters["solver_us"] = sum.solver * perStep;
+  state.counters["steps/frame"] =
+      static_cast<double>(sum.steps) / static_cast<double>(state.iterations());
   state.counters["frame_us"] =
       (frameSeconds - sum.casts - sum.wheels - sum.contacts - sum.solver) * perStep;
 }

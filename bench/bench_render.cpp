@@ -154,6 +154,33 @@ BENCHMARK(BM_DrawShippedScene)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// The busiest level drawn a fixed number of frames (the second argument) at a quality, in one
+// iteration, for counting instructions under valgrind, which the machine's load does not change
+// (tools/count-drawing.sh takes the difference of two counts, so the loading drops out).
+void BM_DrawFramesToCount(benchmark::State& state) {
+  Gl& gl = SharedGl();
+  if (!gl.ok(state)) return;
+  std::string content = BEASTWAY_SOURCE_CONTENT_DIR, error;
+  SceneList list;
+  if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
+  Game game(content, list, ProgressStore::InMemory());
+  game.store().SetInt("SettingQuality", static_cast<int32_t>(state.range(0)));
+  if (!game.StartScene(list.count() - 1)) return state.SkipWithError("the scene does not start");
+  for (int f = 0; f < 60; ++f) game.RunFrame();
+  gl.renderer->SetQuality(static_cast<RenderQuality>(state.range(0)));
+  gl.target->Bind();
+  for (auto _ : state)
+    for (int64_t i = 0; i < state.range(1); ++i) {
+      gl.renderer->Draw(*game.scene(), kWidth, kHeight);
+      glFinish();
+    }
+  gl.renderer->SetQuality(RenderQuality::Medium);
+}
+BENCHMARK(BM_DrawFramesToCount)
+    ->ArgsProduct({{0, 1, 2}, {4, 12}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // Loading a level up to its first frame: the scene file, its templates, the track with its
 // terrain and scenery, the cars' bodies.
 void BM_LoadLevel(benchmark::State& state) {

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Pictures of the game for review: the garage with each of the eight cars, and each level at
 # the start, mid-race, just before the finish line and at its finish (the autopilot drives the
-# Bison), at 1280x720 and 2400x1080, into build/screenshots/. Usage: tools/screenshots.sh [BINARY] [OUT]
+# Bison), and the opponents passing the waiting player, at 1280x720 and 2400x1080, into
+# build/screenshots/. Usage: tools/screenshots.sh [BINARY] [OUT]
 set -euo pipefail
 BIN=${1:-build/beastway}
 OUT=${2:-build/screenshots}
@@ -55,6 +56,11 @@ for n in 1 2 3 4 5 6; do
         --frames "${shot##*:}" --size "$size"
     done
   done
+done
+# The opponents' looks: the player waits on the busiest grid while they drive past.
+for size in $SIZES; do
+  run "$BIN" --screenshot "$OUT/Level6-opponents-$size.png" --scene Level6 --frames 480 \
+    --size "$size"
 done
 wait
 ls "$OUT" | wc -l | xargs echo "pictures in $OUT:"

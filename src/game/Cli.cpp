@@ -16,6 +16,7 @@
 #include "platform/app/ReplayFile.h"
 #include "platform/app/ReplayPlayer.h"
 #include "platform/app/ReplayRecorder.h"
+#include "platform/app/ReplayViewer.h"
 #include "platform/app/Validate.h"
 #include "platform/app/WindowRun.h"
 #include "platform/audio/SoundDevice.h"
@@ -23,8 +24,10 @@
 #include "platform/core/FilePaths.h"
 #include "platform/core/Log.h"
 #include "world/Autopilot.h"
+#include "world/GhostCar.h"
 #include "world/RaceReplays.h"
 #include "world/RaceReport.h"
+#include "world/ReplayCamera.h"
 
 namespace bw {
 
@@ -239,9 +242,9 @@ int RunGame(const Options& o, const char* argv0) {
   game.services().drawn = !o.headless || !o.screenshot.empty();
   Autopilot autopilot;
   RaceReport report;
-  std::optional<ReplayPlayer> player;
+  std::unique_ptr<ReplayPlayer> player;
   if (replay) {
-    player.emplace(std::move(*replay), RaceReplayHooks());
+    player = std::make_unique<ReplayPlayer>(std::move(*replay), RaceReplayHooks());
     if (!player->Start(game, false, error)) {
       Warn("--replay " + o.replay + ": " + error);
       return error.find("does not load") != std::string::npos ? kExitSceneErrors
@@ -256,7 +259,9 @@ int RunGame(const Options& o, const char* argv0) {
     game.events().SetFrame(1, game.time().frameDelta);
     if (!game.StartScene(first)) return kExitSceneErrors;
   }
-  auto input = [&script, &autopilot, &report, &o](Game& g) {
+  GhostCar ghost(recorder.get());  // drawn: only in a window
+  auto input = [&script, &autopilot, &report, &o, &ghost, windowedPlay](Game& g) {
+    if (windowedPlay) ghost.Observe(g);
     script.Apply(g);
     if (o.autopilot) autopilot.Apply(g.scene(), g);
     if (!o.report.empty()) report.Observe(g.scene());
@@ -268,7 +273,18 @@ int RunGame(const Options& o, const char* argv0) {
         RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input));
   } else if (!o.headless) {
     // In a window the script and the autopilot come after the window's own events.
-    status = ExitStatusOf(RunWindowed(game, contentDir, display, frames, input));
+    WindowReplays replays;
+    replays.recorder = recorder.get();
+    replays.hooks = RaceReplayHooks();
+    replays.camera = [] {
+      auto camera = std::make_shared<ReplayCamera>();
+      return [camera](Scene& scene, double time, Vec3& position, Quat& rotation) {
+        return camera->View(scene, time, position, rotation);
+      };
+    };
+    if (player)
+      replays.watch = std::make_unique<ReplayViewer>(std::move(player), false, replays.camera());
+    status = ExitStatusOf(RunWindowed(game, contentDir, display, frames, input, &replays));
   } else if (player) {
     for (int64_t f = 0; (frames < 0 || f < frames) && game.healthy() && player->Step(game); ++f) {
     }

@@ -49,7 +49,7 @@ void CarEffects::OnSceneStart() {
 
 void CarEffects::OnFrame() {
   float dt = scene().time().deltaTime();
-  if (!puffs_ || !body_ || dt <= 0) return;
+  if (!puffs_ || !body_ || dt <= 0 || !scene().services().drawn) return;
   Vec3 velocity = body_->velocity();
   float speed = velocity.Length();
   Vec3 up{0, 1, 0};

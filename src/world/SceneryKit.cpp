@@ -22,15 +22,7 @@ Quat Yaw(float degrees) {
 
 void AddKitBox(Mesh& m, Vec3 centre, Quat rotation, Vec3 size, Vec3 color) {
   Vec3 h = size * 0.5f;
-  struct Face {
-    Vec3 n, u, v;
-  };
-  static constexpr Face kFaces[] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-      {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
-  };
-  for (const Face& f : kFaces) {
+  for (const BoxFace& f : kBoxFaces) {
     auto at = [&](float su, float sv) {
       Vec3 p = f.n + f.u * su + f.v * sv;
       return centre + rotation * Vec3{p.x * h.x, p.y * h.y, p.z * h.z};

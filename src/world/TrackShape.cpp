@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace bw {
@@ -80,8 +81,12 @@ TrackShape::TrackShape(std::vector<Vec3> points, std::vector<float> widths, floa
     samples_[s].forward = (next - prev).Normalized();
     samples_[s].right = Cross(Vec3::Up(), samples_[s].forward).Normalized();
   }
-  ground_.reserve(2 * samples_.size());
-  for (const TrackSample& s : samples_) ground_.insert(ground_.end(), {s.position.x, s.position.z});
+  groundX_.reserve(samples_.size());
+  groundZ_.reserve(samples_.size());
+  for (const TrackSample& s : samples_) {
+    groundX_.push_back(s.position.x);
+    groundZ_.push_back(s.position.z);
+  }
 }
 
 void TrackShape::NearestOnGround(Vec3 p, size_t first, size_t count, size_t& best,
@@ -90,10 +95,30 @@ void TrackShape::NearestOnGround(Vec3 p, size_t first, size_t count, size_t& bes
   if (n == 0) return;
   count = std::min(count, n);
   first %= n;
-  // Two straight runs: up to the end of the loop, then on from its start.
+  // Two straight runs: up to the end of the loop, then on from its start. Four samples at a time
+  // are measured together (the same arithmetic as one by one) and looked at in order only when
+  // one of them is nearer than the best so far.
+  using Four = float __attribute__((vector_size(16)));
+  const Four px = {p.x, p.x, p.x, p.x}, pz = {p.z, p.z, p.z, p.z};
   auto scan = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-      const float dx = ground_[2 * i] - p.x, dz = ground_[2 * i + 1] - p.z;
+    size_t i = from;
+    for (; i + 4 <= to; i += 4) {
+      Four x, z;
+      std::memcpy(&x, &groundX_[i], sizeof x);
+      std::memcpy(&z, &groundZ_[i], sizeof z);
+      const Four dx = x - px, dz = z - pz;
+      const Four d = dx * dx + dz * dz;
+      if (!(d[0] < bestDistance || d[1] < bestDistance || d[2] < bestDistance ||
+            d[3] < bestDistance))
+        continue;
+      for (int k = 0; k < 4; ++k)
+        if (d[k] < bestDistance) {
+          bestDistance = d[k];
+          best = i + k;
+        }
+    }
+    for (; i < to; ++i) {
+      const float dx = groundX_[i] - p.x, dz = groundZ_[i] - p.z;
       const float d = dx * dx + dz * dz;
       if (d < bestDistance) {
         bestDistance = d;

@@ -34,7 +34,7 @@ class TrackShape {
 
  private:
   std::vector<TrackSample> samples_;
-  std::vector<float> ground_;  // each sample's x and z, side by side, for the nearest search
+  std::vector<float> groundX_, groundZ_;  // the samples' x and z, for the nearest search
   float length_ = 0;
 };
 

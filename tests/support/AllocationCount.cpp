@@ -12,6 +12,15 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
+// The no-throw form too (the standard library's temporary buffers use it): left to the sanitizer's
+// own, its blocks would reach the free() below as a mismatch.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  ++bw::test::heapAllocations;
+  return std::malloc(n ? n : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
 void operator delete(void* p) noexcept {
   std::free(p);
 }

@@ -15,23 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Sanitized.h"
 #include "support/TestGame.h"
 
 extern char** environ;
 
 namespace bw::test {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
-#else
-inline constexpr bool kSanitized = false;
-#endif
+inline constexpr bool kSanitized = BW_ADDRESS_SANITIZED;
 
 struct RunResult {
   int exitCode = -1;  // when it exited

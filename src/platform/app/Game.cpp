@@ -29,6 +29,7 @@ Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressSto
   services_.random = &random_;
   services_.scenes = this;
   services_.ads = &ads_;
+  services_.replays = this;
   SetSound(SoundDevice::Silent(contentDir_));
   store_->SetEvents(&events_);
   SetLogSink([this](std::string_view text) { events_.Log(text); });

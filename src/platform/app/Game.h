@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ads/LocalAdService.h"
@@ -31,7 +32,7 @@ class ReplayPlayer;
 class ReplayRecorder;
 class SoundDevice;
 
-class Game final : public SceneControl, public PlayerInput {
+class Game final : public SceneControl, public PlayerInput, public ReplayRequests {
  public:
   Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressStore> store);
   ~Game() override;
@@ -73,6 +74,10 @@ class Game final : public SceneControl, public PlayerInput {
   void SetRecorder(ReplayRecorder* recorder) { recorder_ = recorder; }
   ReplayRecorder* recorder() const { return recorder_; }
   void SetPlayer(ReplayPlayer* player) { player_ = player; }
+  // ReplayRequests: a replay being played asks for none.
+  void ShowLastRace() override { replayAsked_ = !player_; }
+  // True once after a replay was asked for.
+  bool TakeReplayRequest() { return std::exchange(replayAsked_, false); }
   // The fixed steps' time still owed to physics (carried from frame to frame), and back.
   double physicsOwed() const { return physicsOwed_; }
   void SetPhysicsOwed(double owed) { physicsOwed_ = owed; }
@@ -119,6 +124,7 @@ class Game final : public SceneControl, public PlayerInput {
   std::array<bool, static_cast<size_t>(PadControl::Count)> padHeld_{};
   ReplayRecorder* recorder_ = nullptr;
   ReplayPlayer* player_ = nullptr;
+  bool replayAsked_ = false;
   int pendingLoad_ = -1;
   double physicsOwed_ = 0;
   bool healthy_ = true;

@@ -12,6 +12,7 @@
 
 #include "platform/app/BrowserPage.h"
 #include "platform/app/Game.h"
+#include "platform/app/ReplayViewer.h"
 #include "platform/app/WindowInput.h"
 #include "platform/core/DebugDraw.h"
 #include "platform/core/Log.h"
@@ -52,6 +53,50 @@ void RunBrowserFrame(void* frame) {
   if (!(*static_cast<std::function<bool()>*>(frame))()) emscripten_cancel_main_loop();
 }
 #endif
+
+// The replay's controls: space or a tap pauses, F or the right arrow (or a tap on the right third
+// of the screen) doubles the speed, escape or the phone's back leaves.
+void PumpReplayControls(ReplayViewer& viewer, bool& quit, bool& leave) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit = true;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        switch (e.key.keysym.scancode) {
+          case SDL_SCANCODE_SPACE:
+            viewer.TogglePause();
+            break;
+          case SDL_SCANCODE_F:
+          case SDL_SCANCODE_RIGHT:
+            viewer.ToggleSpeed();
+            break;
+          case SDL_SCANCODE_ESCAPE:
+          case SDL_SCANCODE_AC_BACK:
+            leave = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_FINGERDOWN:
+        e.tfinger.x > 2.0f / 3 ? viewer.ToggleSpeed() : viewer.TogglePause();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (SDL_Window* w = SDL_GetWindowFromID(e.button.windowID)) {
+          int width, height;
+          SDL_GetWindowSize(w, &width, &height);
+          e.button.x > width * 2 / 3 ? viewer.ToggleSpeed() : viewer.TogglePause();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
 
 }  // namespace
 
@@ -105,7 +150,8 @@ RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const Displa
 }
 
 RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                       int64_t frames, const std::function<void(Game&)>& extraInput) {
+                       int64_t frames, const std::function<void(Game&)>& extraInput,
+                       WindowReplays* replays) {
   std::string error;
   WindowOptions wo;
   wo.width = display.width;
@@ -123,14 +169,20 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
   Uint64 frameStart = 0;
   DebugDraw lines;
   double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  game.SetRenderStep([&](Game& g) {
+  std::unique_ptr<ReplayViewer> viewer = replays ? std::move(replays->watch) : nullptr;
+  const DebugDraw noLines;
+  std::function<void(Game&)> render = [&](Game& g) {
     int w, h;
     window->DrawableSize(w, h);
     double gameMs = (SDL_GetPerformanceCounter() - frameStart) * 1000 / frequency;
     bool overlay = input.devOverlay();
     if (overlay) DrawDevOverlays(*g.scene(), lines);
     OffscreenTarget::BindScreen();
-    renderer->Draw(*g.scene(), w, h);
+    if (viewer)
+      viewer->DrawThroughCamera(g, [&] { renderer->Draw(*g.scene(), w, h); });
+    else
+      renderer->Draw(*g.scene(), w, h);
+    if (viewer && !overlay) renderer->DrawOverlay(noLines, viewer->Caption(), w, h);
     if (overlay) {
       char readout[160];
       std::snprintf(readout, sizeof readout,
@@ -141,7 +193,9 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
     }
     renderer->EndFrame();
     window->Present();
-  });
+  };
+  game.SetRenderStep(render);
+  bool replayQuit = false;
   auto pump = [&](Game& g) {
     int w, h, ww, wh;
     window->DrawableSize(w, h);
@@ -162,13 +216,49 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
   int64_t f = 0;
   // One frame of play; false once the run is over.
   std::function<bool()> frame = [&] {
-    if (input.quitRequested() || !game.healthy() || (frames >= 0 && f >= frames)) return false;
+    if (input.quitRequested() || replayQuit || !game.healthy() || (frames >= 0 && f >= frames))
+      return false;
     ++f;
+    if (viewer) {
+      // The replay's own controls; the game hears nothing while it plays.
+      bool leave = false;
+      PumpReplayControls(*viewer, replayQuit, leave);
+      Uint64 now = SDL_GetPerformanceCounter();
+      double took = std::min(kMaxFrameDelta, (now - last) / frequency);
+      last = now;
+      game.SetRenderStep({});
+      if (leave) viewer->RunToEnd(game);
+      viewer->Advance(game, took);
+      game.SetRenderStep(render);
+      if (game.scene()) render(game);
+      if (viewer->finished() && viewer->insideGame()) {
+        // Back where the player left the race.
+        viewer->End(game);
+        viewer.reset();
+        game.time().frameDelta = took;
+      } else if (leave) {
+        replayQuit = true;
+      }
+      TellPageFrameDone(static_cast<long>(f));
+      return true;
+    }
 #ifdef __EMSCRIPTEN__
     FitWindowToPage(window->sdl());
 #endif
     frameStart = SDL_GetPerformanceCounter();
     game.RunFrame(pump);
+    if (game.TakeReplayRequest() && replays && replays->recorder) {
+      if (std::optional<Replay> race = replays->recorder->Snapshot(game)) {
+        viewer = std::make_unique<ReplayViewer>(
+            std::make_unique<ReplayPlayer>(std::move(*race), replays->hooks), true,
+            replays->camera ? replays->camera() : ReplayViewer::CameraView{});
+        if (!viewer->Begin(game, error)) {
+          Warn("replay: " + error);
+          viewer->End(game);
+          viewer.reset();
+        }
+      }
+    }
     if (input.fullscreenToggled()) {
       fullscreen = !fullscreen;
       SDL_SetWindowFullscreen(window->sdl(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -195,6 +285,13 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
   while (frame()) {
   }
 #endif
+  if (viewer && viewer->player().diverged()) Warn("replay: " + viewer->player().Verdict());
+  if (viewer && viewer->insideGame()) {
+    // Closed during the race's replay: the game ends where the player left it.
+    game.SetRenderStep({});
+    viewer->RunToEnd(game);
+    viewer->End(game);
+  }
   game.SetRenderStep({});
   game.events().Flush();
   return game.healthy() ? RunOutcome::Done : RunOutcome::SceneErrors;

@@ -12,6 +12,7 @@
 namespace bw {
 
 class Game;
+struct WindowReplays;
 
 struct DisplayOptions {
   int width = 1280;
@@ -37,7 +38,10 @@ RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const Displa
 // Until the window is closed, or `frames` frames when that is not negative. `extraInput` runs
 // at step 2 of each frame, after the window's own events (the input script, the autopilot, the
 // race report's observer).
+// With `replays`, a replay to watch instead of playing and the race just run for the game's
+// Replay button (see ReplayViewer).
 RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
-                       int64_t frames = -1, const std::function<void(Game&)>& extraInput = {});
+                       int64_t frames = -1, const std::function<void(Game&)>& extraInput = {},
+                       WindowReplays* replays = nullptr);
 
 }  // namespace bw

@@ -4,9 +4,9 @@
 // name them. The renderer's own memory lives in long-lived members; everything else stays checked.
 #pragma once
 
-#include "platform/core/LeakChecked.h"
+#include "platform/core/Sanitized.h"
 
-#if defined(BEASTWAY_LEAK_CHECKED)
+#if BW_ADDRESS_SANITIZED
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -14,12 +14,12 @@ namespace bw {
 
 struct DriverAllocations {
   DriverAllocations() {
-#if defined(BEASTWAY_LEAK_CHECKED)
+#if BW_ADDRESS_SANITIZED
     __lsan_disable();
 #endif
   }
   ~DriverAllocations() {
-#if defined(BEASTWAY_LEAK_CHECKED)
+#if BW_ADDRESS_SANITIZED
     __lsan_enable();
 #endif
   }

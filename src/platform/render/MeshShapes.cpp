@@ -44,16 +44,8 @@ void ComputeNormals(Mesh& m) {
 Mesh MakeBox(Vec3 size, Vec3 color) {
   Mesh m;
   Vec3 h = size * 0.5f;
-  struct Face {
-    Vec3 n, u, v;
-  };
-  static constexpr Face kFaces[] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-      {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
-  };
   auto scale = [&](Vec3 v) { return Vec3{v.x * h.x, v.y * h.y, v.z * h.z}; };
-  for (const Face& f : kFaces) {
+  for (const BoxFace& f : kBoxFaces) {
     Vec3 c = scale(f.n), u = scale(f.u), v = scale(f.v);
     AddFlatQuad(m, c - u - v, c + u - v, c + u + v, c - u + v, f.n, color);
   }

@@ -12,6 +12,16 @@ void AddFlatTriangle(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 normal, Vec3 color);
 // A flat quad a-b-c-d (in order around its edge) with one normal.
 void AddFlatQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, Vec3 color);
 
+// The six faces of a unit box: each face's normal and the two axes spanning it.
+struct BoxFace {
+  Vec3 n, u, v;
+};
+inline constexpr BoxFace kBoxFaces[] = {
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+};
+
 // Shapes centred on the origin. `size` is the full extent on each axis.
 Mesh MakeBox(Vec3 size, Vec3 color);
 // A cylinder along the local y axis: diameter size.x, height size.y.

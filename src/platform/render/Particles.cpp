@@ -31,7 +31,7 @@ void Particles::Emit(const Puff& puff) {
 
 void Particles::OnFrame() {
   float dt = scene().time().deltaTime();
-  if (dt <= 0) return;
+  if (dt <= 0 || !scene().services().drawn) return;  // puffs only show
   float damping = std::exp(-2.5f * dt);
   for (size_t i = 0; i < count_;) {
     Puff& p = puffs_[i];

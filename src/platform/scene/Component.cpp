@@ -27,6 +27,7 @@ const char* Component::className() const {
 
 void Component::StartSequence(Sequence sequence) {
   if (sequence.done()) return;
+  if (!sequenced_) scene().AddSequenced(*this);
   auto h = sequence.handle();
   h.promise().scene = &scene();
   sequences_.push_back(std::move(sequence));

@@ -66,6 +66,7 @@ class Component {
   bool startPending_ = false;
   uint64_t order_ = 0;
   std::vector<Sequence> sequences_;
+  bool sequenced_ = false;  // on the scene's list of components with sequences
   std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
 };
 

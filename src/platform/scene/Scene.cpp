@@ -36,6 +36,8 @@ Scene::Scene(std::string name, int buildIndex, Services services)
   components_.reserve(512);
   stepHooked_.reserve(128);
   frameHooked_.reserve(256);
+  sequenced_.reserve(128);
+  newlySequenced_.reserve(64);
   dying_.reserve(64);
   for (auto& factory : SceneSystemFactories())
     if (auto system = factory(*this)) systems_.push_back(std::move(system));
@@ -50,6 +52,8 @@ Scene::~Scene() {
   components_.clear();
   stepHooked_.clear();
   frameHooked_.clear();
+  sequenced_.clear();
+  newlySequenced_.clear();
   owned_.clear();
   systems_.clear();
 }
@@ -159,13 +163,33 @@ void Scene::FrameHooks() {
   for (auto& s : systems_) s->AfterFrame();
 }
 
+void Scene::AddSequenced(Component& c) {
+  c.sequenced_ = true;
+  newlySequenced_.push_back(&c);
+}
+
 void Scene::RunSequences() {
   DispatchGuard guard(*this);
   const int64_t now = frame();
   const double delta = services_.time->scaledDelta();
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c->sequences_.empty() || c->destroyed()) continue;
+  // Sequences started since the last pass join the list in the components' order. One started
+  // during this pass waits for the next in any case (it never resumes in the frame it began).
+  if (!newlySequenced_.empty()) {
+    const size_t old = sequenced_.size();
+    sequenced_.insert(sequenced_.end(), newlySequenced_.begin(), newlySequenced_.end());
+    newlySequenced_.clear();
+    auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+    std::sort(sequenced_.begin() + static_cast<std::ptrdiff_t>(old), sequenced_.end(), byOrder);
+    std::inplace_merge(sequenced_.begin(), sequenced_.begin() + static_cast<std::ptrdiff_t>(old),
+                       sequenced_.end(), byOrder);
+  }
+  bool anyIdle = false;
+  for (size_t i = 0, n = sequenced_.size(); i < n; ++i) {
+    Component* c = sequenced_[i];
+    if (c->sequences_.empty() || c->destroyed()) {
+      anyIdle = true;
+      continue;
+    }
     bool anyDone = false;
     for (size_t k = 0, m = c->sequences_.size(); k < m && !c->destroyed(); ++k) {
       Sequence::Handle h = c->sequences_[k].handle();
@@ -187,6 +211,13 @@ void Scene::RunSequences() {
     if (anyDone && !c->destroyed())
       std::erase_if(c->sequences_, [](const Sequence& s) { return s.done(); });
   }
+  // Components left with no sequence come off the list (back on when they start one).
+  if (anyIdle)
+    std::erase_if(sequenced_, [](Component* c) {
+      if (!c->sequences_.empty() && !c->destroyed()) return false;
+      c->sequenced_ = false;
+      return true;
+    });
 }
 
 void Scene::Destroy(SceneObject& object, float delaySeconds) {
@@ -262,6 +293,8 @@ void Scene::FreeDestroyed() {
   std::erase_if(components_, [](Component* c) { return c->destroyed(); });
   std::erase_if(stepHooked_, [](Component* c) { return c->destroyed(); });
   std::erase_if(frameHooked_, [](Component* c) { return c->destroyed(); });
+  std::erase_if(sequenced_, [](Component* c) { return c->destroyed(); });
+  std::erase_if(newlySequenced_, [](Component* c) { return c->destroyed(); });
   std::erase_if(objects_, [](SceneObject* o) { return o->destroyed(); });
   deadComponents_.clear();
   std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed(); });

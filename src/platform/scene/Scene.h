@@ -93,6 +93,8 @@ class Scene {
 
   // Internal: objects and components register themselves here.
   void RegisterComponent(Component& c);
+  // A component that had no sequence starts one: RunSequences looks at it from the next pass.
+  void AddSequenced(Component& c);
   void OnActiveChanged(Component& c, bool active);
   void MarkFromSceneFile(SceneObject& o) { o.fromSceneFile_ = true; }
 
@@ -121,6 +123,9 @@ class Scene {
   std::vector<Component*> components_;
   // The components whose class has a physics-step or a frame hook, in the same order.
   std::vector<Component*> stepHooked_, frameHooked_;
+  // The components with sequences, in the same order, and those that started their first one
+  // since the last pass (merged in at the next).
+  std::vector<Component*> sequenced_, newlySequenced_;
   std::vector<DelayedDestroy> delayed_;
   std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;

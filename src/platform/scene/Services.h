@@ -39,6 +39,15 @@ class SceneControl {
   virtual int SceneCount() const = 0;
 };
 
+// The app's replays as the game's buttons reach them.
+class ReplayRequests {
+ public:
+  virtual ~ReplayRequests() = default;
+  // Shows the race just run, once the frame is over (the win and lose panels' Replay button);
+  // a run with nothing to show it on (headless) lets it be.
+  virtual void ShowLastRace() = 0;
+};
+
 // Told when an object of the scene file changes its own active flag (the input script's `after`).
 class ActiveObserver {
  public:
@@ -55,7 +64,8 @@ struct Services {
   SceneControl* scenes = nullptr;
   AdService* ads = nullptr;
   ActiveObserver* activeObserver = nullptr;
-  SoundDevice* sound = nullptr;  // the app's sound output; nullptr: sources keep state only
+  SoundDevice* sound = nullptr;
+  ReplayRequests* replays = nullptr;  // the app's sound output; nullptr: sources keep state only
   RunningPlatform platform = RunningPlatform::Other;
   // False when nothing draws this run's frames (a headless run): work that only the picture
   // needs (wheel models' poses, skid trails, the overlay's ray lines) is left out. Sound and

@@ -3,9 +3,9 @@
 // would then no longer match the suppressions.
 #include <gtest/gtest.h>
 
-#include "platform/core/LeakChecked.h"
+#include "platform/core/Sanitized.h"
 
-#if defined(BEASTWAY_LEAK_CHECKED)
+#if BW_ADDRESS_SANITIZED
 #include <sanitizer/lsan_interface.h>
 
 namespace {
