@@ -36,7 +36,6 @@ class GhostCar {
 
   const ReplayRecorder* recorder_;
   const Scene* scene_ = nullptr;
-  int64_t sceneFrame_ = -1;
   bool active_ = false;
   Replay best_;
   Ref<SceneObject> ghost_;
