@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/app/Game.h"
+#include "platform/core/FilePaths.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/JsonText.h"
 #include "platform/scene/Scene.h"
@@ -14,14 +15,9 @@
 namespace bw {
 
 bool InputScript::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, error);
+  std::string text;
+  if (!ReadFileText(path, text, error)) return false;
+  return Parse(text, path, error);
 }
 
 bool InputScript::Parse(const std::string& text, const std::string& label, std::string& error) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/FilePaths.h"
 #include "platform/scene/JsonText.h"
 
 namespace bw {
@@ -208,14 +209,9 @@ bool SaveReplay(const std::string& path, const Replay& replay, std::string& erro
 }
 
 bool LoadReplay(const std::string& path, Replay& replay, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!ParseReplayText(text.str(), replay, error)) {
+  std::string text;
+  if (!ReadFileText(path, text, error)) return false;
+  if (!ParseReplayText(text, replay, error)) {
     error = path + ": " + error;
     return false;
   }

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace bw {
 
@@ -49,6 +51,18 @@ bool SameFile(const std::string& a, const std::string& b) {
   if (hasA) return fs::is_regular_file(a, ea) && fs::equivalent(a, b, eb) && !eb;
   const fs::path whereA = fs::weakly_canonical(a, ea), whereB = fs::weakly_canonical(b, eb);
   return ea || eb ? a == b : whereA == whereB;
+}
+
+bool ReadFileText(const std::string& path, std::string& text, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream read;
+  if (in) read << in.rdbuf();
+  if (!in || in.bad()) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  text = read.str();
+  return true;
 }
 
 }  // namespace bw

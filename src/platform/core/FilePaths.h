@@ -18,4 +18,8 @@ std::string WhyNotAnOutputPath(const std::string& path);
 // (/dev/null) takes any number of writers.
 bool SameFile(const std::string& a, const std::string& b);
 
+// Reads a whole file into `text`; false with "<path>: cannot be read" in `error` when it cannot
+// be opened or a read fails part way.
+bool ReadFileText(const std::string& path, std::string& text, std::string& error);
+
 }  // namespace bw

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/FilePaths.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/JsonText.h"
 
@@ -507,18 +508,9 @@ std::vector<SceneCheck>& SceneChecks() {
 }
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  if (!ParseJsonText(text.str(), out, error)) {
+  std::string text;
+  if (!ReadFileText(path, text, error)) return false;
+  if (!ParseJsonText(text, out, error)) {
     error = path + ": " + error;
     return false;
   }
