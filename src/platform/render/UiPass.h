@@ -28,7 +28,8 @@ class UiPass {
   const FontAtlas& font() const { return font_; }
 
  private:
-  void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Rgba c);
+  void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Rgba c,
+            float outline = 0);
   void Solid(const UiRect& r, Rgba c);
   // A label's text, broken at spaces into lines that fit its rectangle, the block centred on it.
   void DrawLabel(const Label& label, const UiRect& r, float px, float alpha);
