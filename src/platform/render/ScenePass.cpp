@@ -195,6 +195,10 @@ void main() {
 
 constexpr int kFlatFloats = 7;  // position, rgba
 constexpr float kMaxCasterRadius = 12;
+// Software GL starts rasterizing a frame's drawing only once it is handed over: in parts of this
+// many meshes, its rasterizers start on the first while the game's thread prepares the rest
+// (whole, they idled while it prepared the frame after the shadow map).
+constexpr int kDrawsPerFlush = 16;
 constexpr int kShadowSegments = 16;
 
 Vec3 WorldScale(const Transform& t) {
@@ -565,6 +569,7 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
   const Slots shadowed = shadowsOn_ ? prepare(litShadowed_) : Slots{};
   const Slots plain = prepare(lit_);
   const GlProgram* current = &lit_;
+  int drawn = 0;
   auto draw = [&](const Item& item) {
     const MeshView* r = item.view;
     if ((r->alpha < 1) != blended || !item.seen) return;
@@ -584,6 +589,7 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
     glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += item.gpu->indexCount / 3;
+    if (++drawn % kDrawsPerFlush == 0) glFlush();
   };
   // Blended meshes go far to near, over what stands behind them.
   if (blended)
