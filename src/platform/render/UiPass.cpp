@@ -45,6 +45,15 @@ void main() {
 }
 )";
 
+// Shapes, which sample no texture: software GL pays for a sample in every pixel it draws.
+const char* kSolidFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
+}
+)";
+
 constexpr int kFloats = ShapeBatch::kFloats;
 
 // A button's look over its image's colour: darker and a little smaller while held, faded while
@@ -85,7 +94,9 @@ UiPass::~UiPass() {
 
 bool UiPass::Init(const std::vector<std::string>& fontFolders, bool gles, std::string& error) {
   if (!font_.Load(fontFolders, error)) return false;
-  if (!program_.Build(kVertex, kFragment, gles, error)) return false;
+  if (!program_.Build(kVertex, kFragment, gles, error) ||
+      !solid_.Build(kVertex, kSolidFragment, gles, error))
+    return false;
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -107,6 +118,7 @@ bool UiPass::Init(const std::vector<std::string>& fontFolders, bool gles, std::s
   }
   glBindVertexArray(0);
   vertices_.reserve(4096 * kFloats);
+  runs_.reserve(256);
   return true;
 }
 
@@ -155,10 +167,8 @@ void UiPass::Draw(const UiLayout& layout, RenderStats& stats) {
       DrawLabel(*label, rect, label->fontSize * s, look.fade * label->alpha);
   }
   Submit(layout.width(), layout.height());
-  if (!vertices_.empty()) {
-    ++stats.drawCalls;
-    stats.triangles += vertices_.size() / kFloats / 3;
-  }
+  stats.drawCalls += static_cast<int>(runs_.size());
+  stats.triangles += vertices_.size() / kFloats / 3;
 }
 
 void UiPass::DrawMap(const MapView& map, const UiRect& r, float scale) {
@@ -223,7 +233,22 @@ void UiPass::DrawReadout(std::string_view text, int width, int height) {
 }
 
 void UiPass::Submit(int width, int height) {
+  runs_.clear();
   if (vertices_.empty()) return;
+  // Runs of triangles in drawing order, each either all shapes (the white corner's uv) or with
+  // some text, drawn with the program that fits.
+  const float whiteU = font_.whiteU(), whiteV = font_.whiteV();
+  const size_t triangles = vertices_.size() / kFloats / 3;
+  for (size_t t = 0; t < triangles; ++t) {
+    bool textured = false;
+    for (size_t k = 0; k < 3; ++k) {
+      const float* uv = &vertices_[(t * 3 + k) * kFloats + 2];
+      textured = textured || uv[0] != whiteU || uv[1] != whiteV;
+    }
+    if (runs_.empty() || runs_.back().textured != textured)
+      runs_.push_back({static_cast<int>(t * 3), 0, textured});
+    runs_.back().count += 3;
+  }
   size_t bytes = vertices_.size() * sizeof(float);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   if (bytes > capacity_) {
@@ -235,14 +260,18 @@ void UiPass::Submit(int width, int height) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  solid_.Use();
+  glUniform2f(solid_.Uniform("uScreen"), float(width), float(height));
   program_.Use();
   glUniform2f(program_.Uniform("uScreen"), float(width), float(height));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glUniform1i(program_.Uniform("uAtlas"), 0);
   glBindVertexArray(vao_);
-  auto count = static_cast<GLsizei>(vertices_.size() / kFloats);
-  glDrawArrays(GL_TRIANGLES, 0, count);
+  for (const Run& run : runs_) {
+    (run.textured ? program_ : solid_).Use();
+    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+  }
   glDisable(GL_BLEND);
 }
 

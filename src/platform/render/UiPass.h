@@ -1,6 +1,6 @@
 // The widgets of a frame, over the 3D view: images and buttons as flat shapes in their looks,
-// icons, maps, labels as outlined text from the font atlas. One vertex buffer and one draw call a
-// frame.
+// icons, maps, labels as outlined text from the font atlas. One vertex buffer a frame, drawn in
+// runs of shapes and of text.
 #pragma once
 
 #include <array>
@@ -37,10 +37,15 @@ class UiPass {
   void Submit(int width, int height);
 
   FontAtlas font_;
-  GlProgram program_;
+  GlProgram program_, solid_;  // text from the atlas; flat shapes
   unsigned texture_ = 0, vao_ = 0, vbo_ = 0;
   size_t capacity_ = 0;
   std::vector<float> vertices_;
+  struct Run {
+    int first, count;
+    bool textured;
+  };
+  std::vector<Run> runs_;
   std::string composed_;  // a label's prefix, text and suffix, its memory kept between frames
 };
 
