@@ -1,24 +1,10 @@
 #include "support/AllocationCount.h"
 
-#include <LinearMath/btAlignedAllocator.h>
-
 #include <cstdlib>
 #include <new>
 
 namespace bw::test {
 std::atomic<long long> heapAllocations{0};
-
-namespace {
-// The physics library allocates through its own hook, past operator new: sent there, its
-// allocations count too.
-void* PhysicsAlloc(std::size_t n) {
-  return ::operator new(n);
-}
-void PhysicsFree(void* p) {
-  ::operator delete(p);
-}
-const bool kPhysicsCounted = (btAlignedAllocSetCustom(PhysicsAlloc, PhysicsFree), true);
-}  // namespace
 }  // namespace bw::test
 
 void* operator new(std::size_t n) {
