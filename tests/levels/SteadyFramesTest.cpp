@@ -13,12 +13,12 @@ namespace {
 constexpr int kWarmFrames = 300;      // the countdown, and the cars up to speed
 constexpr int kCountedFrames = 1500;  // racing, well before anyone finishes
 
-struct RaceRun {
+struct Level6Run {
   std::string events;
   long long allocations = 0;
 };
 
-RaceRun RaceLevel6(const std::string& eventsPath) {
+Level6Run RaceLevel6(const std::string& eventsPath) {
   auto game = test::MakeGame(BEASTWAY_SOURCE_CONTENT_DIR);
   game->services().drawn = false;
   EXPECT_TRUE(game->events().Open(eventsPath));
@@ -27,7 +27,7 @@ RaceRun RaceLevel6(const std::string& eventsPath) {
   Autopilot pilot;
   const std::function<void(Game&)> input = [&pilot](Game& g) { pilot.Apply(g.scene(), g); };
   for (int f = 0; f < kWarmFrames; ++f) game->RunFrame(input);
-  RaceRun run;
+  Level6Run run;
   const long long before = test::heapAllocations;
   for (int f = 0; f < kCountedFrames; ++f) game->RunFrame(input);
   run.allocations = test::heapAllocations - before;
@@ -38,8 +38,8 @@ RaceRun RaceLevel6(const std::string& eventsPath) {
 
 TEST(SteadyFrames, Level6RacesTheSameEveryRunWithoutAllocating) {
   test::TempDir dir;
-  const RaceRun a = RaceLevel6(dir.File("a.jsonl"));
-  const RaceRun b = RaceLevel6(dir.File("b.jsonl"));
+  const Level6Run a = RaceLevel6(dir.File("a.jsonl"));
+  const Level6Run b = RaceLevel6(dir.File("b.jsonl"));
   EXPECT_EQ(a.events, b.events);
   // The race clock's labels change every frame: the runs agree on a long log, not an empty one.
   EXPECT_GT(test::Lines(a.events).size(), 500u);

@@ -185,15 +185,6 @@ constexpr int kFlatFloats = 7;  // position, rgba
 constexpr float kMaxCasterRadius = 12;
 constexpr int kShadowSegments = 16;
 
-Vec3 WorldScale(const Transform& t) {
-  Vec3 s{1, 1, 1};
-  for (const Transform* p = &t; p; p = p->parent()) {
-    Vec3 l = p->localScale();
-    s = {s.x * l.x, s.y * l.y, s.z * l.z};
-  }
-  return s;
-}
-
 void SetVec3(int location, Vec3 v) {
   glUniform3f(location, v.x, v.y, v.z);
 }
