@@ -1,4 +1,5 @@
-// Counts heap allocations in a benchmark program (replaces the global operator new).
+// Counts heap allocations in a benchmark program (replaces the global operator new). The physics
+// library's blocks come from the heap through operator new too (PhysicsHeap), so they count.
 #pragma once
 
 #include <atomic>

@@ -8,11 +8,9 @@
 // step, about a third is the 32 wheel casts into the track's tree (Bullet's quantized tree walk,
 // its broadphase ray test, the triangle tests), a third the wheels' own solving (suspension
 // passes, tyre forces, impulses), and the rest Bullet's step (integration, chassis contacts).
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "AllocationCounter.h"
 #include "platform/physics/Collider.h"
@@ -25,14 +23,6 @@ BW_COUNT_ALLOCATIONS
 
 namespace bw {
 namespace {
-
-void* CountedAlignedAlloc(size_t size) {
-  ++bench::allocations;
-  return std::malloc(size);
-}
-void CountedAlignedFree(void* p) {
-  std::free(p);
-}
 
 // A gently rolling square of 100 x 100 quads, 4 m each: 20,000 triangles, and a barrier a metre
 // high around it (so that, as on a real track, the cars' bounds always meet the track's).
@@ -123,7 +113,6 @@ class Race {
 };
 
 void PhysicsStep(benchmark::State& state) {
-  btAlignedAllocSetCustom(CountedAlignedAlloc, CountedAlignedFree);
   const int cars = static_cast<int>(state.range(0));
   const bool sensors = state.range(1) != 0;
   Race race(cars);

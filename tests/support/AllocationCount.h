@@ -1,5 +1,6 @@
 // Counts the heap allocations of the test program: the global operator new is replaced (in
-// AllocationCount.cpp) by one that counts each call.
+// AllocationCount.cpp) by one that counts each call. The physics library's blocks come from the
+// heap through operator new too (PhysicsHeap), so they count.
 #pragma once
 
 #include <atomic>

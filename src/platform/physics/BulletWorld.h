@@ -115,6 +115,8 @@ struct PhysicsWorld::Impl {
   std::vector<RigidBody*> bodies;
   std::vector<WheelCollider*> wheels;
   bool needsSync = true;
+  size_t expectedColliders = 0, expectedTriggers = 0;  // made in the scene, on or off
+  int reservedBodies = 0;  // the physics memory is reserved for this many bodies
 
   // Casts a ray through the grid of the track's meshes and the world's other objects; the grid
   // is made again whenever an object comes, goes or a static one moves.

@@ -37,6 +37,10 @@ Collider::~Collider() {
   if (rt_->world) rt_->world->Remove(*this);
 }
 
+void Collider::OnCreate() {
+  if (PhysicsWorld* world = scene().System<PhysicsWorld>()) world->Expect(*this);
+}
+
 void Collider::OnActivated() {
   if (!enabled_ || rt_->world) return;  // switched off, or already in the world
   if (PhysicsWorld* world = scene().System<PhysicsWorld>()) world->Add(*this);

@@ -46,6 +46,7 @@ class Collider : public Component {
   void SetEnabled(bool on);
   bool enabled() const { return enabled_; }
 
+  void OnCreate() override;
   void OnActivated() override;
   void OnDeactivated() override;
   void DrawDevOverlay(DebugDraw& draw) override;

@@ -6,6 +6,7 @@
 
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsHeap.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Scene.h"
@@ -22,10 +23,16 @@ const SceneSystemRegistrar kPhysicsSystemRegistrar(
 constexpr float kLongestRay = 1e5f;
 constexpr int kSuspensionPasses = 4;
 constexpr int kHoldPasses = 4;
+constexpr size_t kTriggerRoom = 8;  // the colliders a trigger holds room for at once
 
 // A trigger volume: rays pass through them, so the ray grid does not hold them.
 bool IsVolume(const btCollisionObject& o) {
   return o.getInternalType() == btCollisionObject::CO_GHOST_OBJECT;
+}
+
+template <class T>
+void MakeRoom(std::vector<T*>& list, size_t size) {
+  if (list.capacity() < size) list.reserve(std::max(size, 2 * list.capacity()));
 }
 
 template <class T>
@@ -87,6 +94,14 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 // ---- registration ---------------------------------------------------------------------------
+
+void PhysicsWorld::Expect(Collider& c) {
+  Impl& w = *impl_;
+  MakeRoom(w.colliders, ++w.expectedColliders);
+  if (!c.isTrigger) return;
+  MakeRoom(w.triggers, ++w.expectedTriggers);
+  c.rt_->inside.reserve(kTriggerRoom);
+}
 
 void PhysicsWorld::Add(Collider& c) {
   c.rt_->world = this;
@@ -268,7 +283,7 @@ void PhysicsWorld::Sync() {
     if (c->isTrigger) {
       w.world.addCollisionObject(&o, kTriggerGroup, kBodyGroup);
       w.triggers.push_back(c);
-      rt.inside.reserve(8);
+      rt.inside.reserve(kTriggerRoom);
     } else {
       w.world.addCollisionObject(&o, kStaticGroup,
                                  btBroadphaseProxy::AllFilter ^ kStaticGroup ^ kTriggerGroup);
@@ -352,6 +367,11 @@ void PhysicsWorld::PhysicsStep(float dt) {
     ++w.times.steps;
   }
   StopTunnelling();
+  // The contacts' memory for the bodies, once the pairs of their first step have taken theirs.
+  if (static_cast<int>(w.bodies.size()) > w.reservedBodies) {
+    w.reservedBodies = static_cast<int>(w.bodies.size());
+    ReservePhysicsMemory(w.reservedBodies);
+  }
 
   for (RigidBody* b : w.bodies) b->WritePose();
 

@@ -57,6 +57,9 @@ class PhysicsWorld final : public SceneSystem {
   // Outlines of every collider and wheel, and the recorded rays.
   void DrawDebug(DebugDraw& draw);
 
+  // Internal: each collider made in the scene, switched on or not, so that the world has room for
+  // all of them and one that joins in a race takes nothing from the heap.
+  void Expect(Collider& c);
   // Internal: components register here while they are active.
   void Add(Collider& c);
   void Remove(Collider& c);
