@@ -29,7 +29,7 @@ constexpr StoredSetting kStoredSettings[] = {
     {"SettingShowFps", &PlayerSettings::showFps, 0, 1},
 };
 
-constexpr const char* kSizes[] = {"Small", "Normal", "Large"};
+constexpr const char* kButtonSizeLabels[] = {"Small", "Normal", "Large"};
 constexpr const char* kQualities[] = {"Low", "Medium", "High", "Auto"};
 
 void SetValue(const Ref<Label>& label, const char* text) {
@@ -148,7 +148,7 @@ void GameSettings::ShowValues() {
   level(engineText, s.engineVolume);
   level(effectsText, s.effectsVolume);
   SetValue(pedalsText, s.pedalsLeft ? "Left" : "Right");
-  SetValue(sizeText, kSizes[std::clamp(s.buttonSize, 0, 2)]);
+  SetValue(sizeText, kButtonSizeLabels[std::clamp(s.buttonSize, 0, 2)]);
   SetValue(autoText, s.autoAccelerate ? "On" : "Off");
   SetValue(qualityText, kQualities[std::clamp(s.quality, 0, 3)]);
   SetValue(fpsText, s.showFps ? "On" : "Off");
