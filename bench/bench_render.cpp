@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "ThreadTimes.h"
 #include "platform/app/Game.h"
 #include "platform/app/SceneList.h"
 #include "platform/render/BlobShadow.h"
@@ -146,6 +147,52 @@ void BM_DrawShippedScene(benchmark::State& state) {
   gl.renderer->SetQuality(RenderQuality::Medium);
 }
 BENCHMARK(BM_DrawShippedScene)
+    ->Args({0, 1})
+    ->Args({-1, 0})
+    ->Args({-1, 1})
+    ->Args({-1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The shipped scenes played as the window plays them: each frame runs the game and draws, and
+// the renderer keeps one frame in flight, so the game's work overlaps software GL's rasterizing
+// of the frame before. Beside the frames a second: the CPU time a frame of the game's thread and
+// of the busiest rasterizer thread, and the frames a second that the busier of the two allows
+// (what a machine with a core for each would show, whatever else this one runs).
+void BM_PlayShippedScene(benchmark::State& state) {
+  Gl& gl = SharedGl();
+  if (!gl.ok(state)) return;
+  std::string content = BEASTWAY_SOURCE_CONTENT_DIR, error;
+  SceneList list;
+  if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
+  Game game(content, list, ProgressStore::InMemory());
+  int index = state.range(0) < 0 ? list.count() - 1 : static_cast<int>(state.range(0));
+  game.store().SetInt("SettingQuality", static_cast<int32_t>(state.range(1)));
+  if (!game.StartScene(index)) return state.SkipWithError("the scene does not start");
+  auto quality = static_cast<RenderQuality>(state.range(1));
+  state.SetLabel(list.NameAt(index) + " " + RenderQualityName(quality));
+  gl.renderer->SetQuality(quality);
+  gl.target->Bind();
+  auto frame = [&] {
+    game.RunFrame();
+    gl.renderer->Draw(*game.scene(), kWidth, kHeight);
+    gl.renderer->EndFrame();
+  };
+  for (int f = 0; f < 60; ++f) frame();
+  auto before = bench::ThreadRunTimes();
+  for (auto _ : state) frame();
+  glFinish();
+  bench::ThreadShares shares = bench::SharesBetween(before, bench::ThreadRunTimes());
+  double frames = double(state.iterations());
+  double gameMs = shares.callerNs / frames / 1e6, rasterMs = shares.busiestOtherNs / frames / 1e6;
+  state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  state.counters["gameMs"] = gameMs;
+  state.counters["rasterMs"] = rasterMs;
+  state.counters["fpsBound"] = 1000 / std::max(gameMs, rasterMs);
+  gl.renderer->SetQuality(RenderQuality::Medium);
+}
+BENCHMARK(BM_PlayShippedScene)
     ->Args({0, 1})
     ->Args({-1, 0})
     ->Args({-1, 1})

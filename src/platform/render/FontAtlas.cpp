@@ -2,6 +2,8 @@
 
 #include <stb_truetype.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,42 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& data) {
   if (!in) return false;
   data.assign(std::istreambuf_iterator<char>(in), {});
   return !data.empty();
+}
+
+// Coverage (one byte a pixel) into coverage and outline pairs: the outline channel is the most
+// coverage within the outline's width, softened over its last pixel.
+std::vector<uint8_t> WithOutline(const std::vector<uint8_t>& coverage, int width, int height) {
+  struct Tap {
+    int dx, dy;
+    float weight;
+  };
+  std::vector<Tap> taps;
+  const float reach = FontAtlas::kOutlinePixels + 1;
+  const int r = static_cast<int>(std::ceil(reach));
+  for (int dy = -r; dy <= r; ++dy)
+    for (int dx = -r; dx <= r; ++dx) {
+      float w = std::clamp(reach - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+      if (w > 0) taps.push_back({dx, dy, w});
+    }
+  // Each covered pixel spreads over its neighbours: most of the atlas is empty.
+  std::vector<float> ring(coverage.size(), 0.0f);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      float c = coverage[size_t(y) * width + x];
+      if (c == 0) continue;
+      for (const Tap& t : taps) {
+        int tx = x + t.dx, ty = y + t.dy;
+        if (tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
+        float& to = ring[size_t(ty) * width + tx];
+        to = std::max(to, c * t.weight);
+      }
+    }
+  std::vector<uint8_t> out(coverage.size() * 2);
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    out[2 * i] = coverage[i];
+    out[2 * i + 1] = static_cast<uint8_t>(std::lround(ring[i]));
+  }
+  return out;
 }
 
 }  // namespace
@@ -35,9 +73,11 @@ bool FontAtlas::Load(const std::vector<std::string>& folders, std::string& error
     error = "no font: DejaVuSans.ttf and DejaVuSans-Bold.ttf are in none of the font folders";
     return false;
   }
-  pixels_.assign(size_t(kWidth) * kHeight, 0);
+  std::vector<uint8_t> coverage(size_t(kWidth) * kHeight, 0);
   stbtt_pack_context pack;
-  if (!stbtt_PackBegin(&pack, pixels_.data(), kWidth, kHeight, 0, 1, nullptr)) {
+  // Glyphs stand apart by more than an outline and its margin, so neither reaches a neighbour.
+  if (!stbtt_PackBegin(&pack, coverage.data(), kWidth, kHeight, 0, 2 * kOutlineMargin + 1,
+                       nullptr)) {
     error = "cannot start the font atlas";
     return false;
   }
@@ -69,7 +109,8 @@ bool FontAtlas::Load(const std::vector<std::string>& folders, std::string& error
   // The white corner for solid quads, bottom right: the packer fills from the top left and the
   // two faces take well under half of the atlas.
   for (int y = kHeight - 4; y < kHeight; ++y)
-    for (int x = kWidth - 4; x < kWidth; ++x) pixels_[size_t(y) * kWidth + x] = 255;
+    for (int x = kWidth - 4; x < kWidth; ++x) coverage[size_t(y) * kWidth + x] = 255;
+  pixels_ = WithOutline(coverage, kWidth, kHeight);
   return true;
 }
 

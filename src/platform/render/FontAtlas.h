@@ -1,5 +1,7 @@
-// The text atlas: DejaVu Sans regular and bold baked once into one single-channel bitmap with
-// stb_truetype, Latin-1 characters, plus a white corner that solid quads sample.
+// The text atlas: DejaVu Sans regular and bold baked once with stb_truetype, Latin-1 characters,
+// into a two-channel bitmap: each glyph's coverage, and beside it the glyph grown by its outline's
+// width, so outlined text is one quad a glyph (software GL pays for every pixel it blends). A
+// white corner serves solid quads.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +21,14 @@ class FontAtlas {
   static constexpr int kWidth = 2048, kHeight = 1024;
   static constexpr float kBakedPixels = 56;
   static constexpr uint32_t kFirst = 32, kCount = 224;  // U+0020 to U+00FF
+  // The outline's width in atlas pixels (about a sixteenth of the text's height), and the margin
+  // that an outlined glyph's quad grows by so that its outline is not cut.
+  static constexpr float kOutlinePixels = 3.4f;
+  static constexpr int kOutlineMargin = 5;
 
   // Reads the fonts from the first folder that has them; false and a message when none does.
   bool Load(const std::vector<std::string>& folders, std::string& error);
+  // Two bytes a pixel: coverage, outline coverage.
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   // Where a solid quad samples full coverage.
   float whiteU() const { return (kWidth - 2) / float(kWidth); }
@@ -32,10 +39,11 @@ class FontAtlas {
   // Distance from the baseline up to the top of capitals, and down (negative) to descenders.
   float Ascent(float pixelHeight, bool bold) const;
   float Descent(float pixelHeight, bool bold) const;
-  // Calls out(quad) for each visible glyph of the text, its baseline starting at (x, baseline).
+  // Calls out(quad) for each visible glyph of the text, its baseline starting at (x, baseline);
+  // an outlined glyph's quad takes in its outline.
   template <class F>
   void Layout(std::string_view text, float x, float baseline, float pixelHeight, bool bold,
-              F&& out) const;
+              bool outlined, F&& out) const;
 
  private:
   struct Glyph {
@@ -55,14 +63,16 @@ class FontAtlas {
 
 template <class F>
 void FontAtlas::Layout(std::string_view text, float x, float baseline, float pixelHeight, bool bold,
-                       F&& out) const {
+                       bool outlined, F&& out) const {
   float k = pixelHeight / kBakedPixels;
+  const float m = outlined ? float(kOutlineMargin) : 0.0f;
   for (size_t i = 0; i < text.size();) {
     const Glyph& g = GlyphOf(NextCodepoint(text, i), bold);
     if (g.x1 > g.x0) {
-      out(GlyphQuad{x + g.xoff * k, baseline + g.yoff * k, x + g.xoff2 * k, baseline + g.yoff2 * k,
-                    g.x0 / float(kWidth), g.y0 / float(kHeight), g.x1 / float(kWidth),
-                    g.y1 / float(kHeight)});
+      out(GlyphQuad{x + (g.xoff - m) * k, baseline + (g.yoff - m) * k, x + (g.xoff2 + m) * k,
+                    baseline + (g.yoff2 + m) * k, (g.x0 - m) / float(kWidth),
+                    (g.y0 - m) / float(kHeight), (g.x1 + m) / float(kWidth),
+                    (g.y1 + m) / float(kHeight)});
     }
     x += g.xadvance * k;
   }

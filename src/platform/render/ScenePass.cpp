@@ -18,7 +18,10 @@ namespace {
 
 // Lighting and fog per vertex: the lighting is exact for the flat-shaded meshes (one normal per
 // face), and the fog's distance changes little across the ground's 12 m cells; software GL's
-// fragment work, which bounds its frame rate, stays small.
+// fragment work, which bounds its frame rate, stays small. A mesh out of the shadow map's reach
+// hands its fragments one finished colour; one within it, the sunlit share apart, which the
+// fragment dims where the map says something stands between it and the sun. (Fewer values to
+// interpolate: software GL pays for each in every pixel.)
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -36,10 +39,12 @@ uniform vec3 uTint;
 uniform float uEmissive;
 uniform float uShine;
 uniform vec2 uFog;
-out vec3 vAmbient;
-out vec3 vDirect;
-out float vFog;
+uniform vec3 uFogColor;
+out vec3 vColor;
+#ifdef RECEIVES_SHADOW
+out vec3 vSunlit;
 out vec3 vShadow;
+#endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vec3 n = normalize(uNormalMatrix * aNormal);
@@ -54,33 +59,40 @@ void main() {
   spec *= spec;
   spec *= spec;
   float highlight = facing > 0.0 ? uShine * spec : 0.0;
-  vAmbient = mix(base * ambient, base, uEmissive);
-  vDirect = (base * facing + highlight) * uLightColor * (1.0 - uEmissive);
-  vFog = clamp((length(fromCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  vec3 lit = mix(base * ambient, base, uEmissive);
+  vec3 direct = (base * facing + highlight) * uLightColor * (1.0 - uEmissive);
+  float fog = clamp((length(fromCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+#ifdef RECEIVES_SHADOW
+  vColor = mix(lit, uFogColor, fog);
+  vSunlit = direct * (1.0 - fog);
   vShadow = (uShadowMatrix * world).xyz * 0.5 + 0.5;
+#else
+  vColor = mix(lit + direct, uFogColor, fog);
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
-// Two programs from one source: meshes within the shadow map's reach dim the sun's share where
-// the map says something stands between them and the sun; the rest leave the lookup out, as
-// software GL runs both sides of a branch.
+// Two programs from one source (see above); the shadowed one leaves out the lookup beyond the
+// map's square.
 const char* kLitFragment = R"(
-in vec3 vAmbient;
-in vec3 vDirect;
-in float vFog;
+in vec3 vColor;
+#ifdef RECEIVES_SHADOW
+in vec3 vSunlit;
 in vec3 vShadow;
-uniform float uAlpha;
-uniform vec3 uFogColor;
 uniform mediump sampler2DShadow uShadowMap;
+#endif
+uniform float uAlpha;
 out vec4 fragColor;
 void main() {
-  float sun = 1.0;
 #ifdef RECEIVES_SHADOW
+  float sun = 1.0;
   if (all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0))))
     sun = 1.0 - 0.6 * (1.0 - texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015)));
+  fragColor = vec4(vColor + vSunlit * sun, uAlpha);
+#else
+  fragColor = vec4(vColor, uAlpha);
 #endif
-  fragColor = vec4(mix(vAmbient + vDirect * sun, uFogColor, vFog), uAlpha);
 }
 )";
 
@@ -183,6 +195,10 @@ void main() {
 
 constexpr int kFlatFloats = 7;  // position, rgba
 constexpr float kMaxCasterRadius = 12;
+// Software GL starts rasterizing a frame's drawing only once it is handed over: in parts of this
+// many meshes, its rasterizers start on the first while the game's thread prepares the rest
+// (whole, they idled while it prepared the frame after the shadow map).
+constexpr int kDrawsPerFlush = 16;
 constexpr int kShadowSegments = 16;
 
 void SetVec3(int location, Vec3 v) {
@@ -245,9 +261,10 @@ bool ScenePass::MakeShadowMap(int size) {
 }
 
 bool ScenePass::Init(bool gles, std::string& error) {
-  std::string shadowed = std::string("#define RECEIVES_SHADOW\n") + kLitFragment;
+  const std::string shadowedVertex = std::string("#define RECEIVES_SHADOW\n") + kLitVertex;
+  const std::string shadowedFragment = std::string("#define RECEIVES_SHADOW\n") + kLitFragment;
   if (!lit_.Build(kLitVertex, kLitFragment, gles, error) ||
-      !litShadowed_.Build(kLitVertex, shadowed.c_str(), gles, error) ||
+      !litShadowed_.Build(shadowedVertex.c_str(), shadowedFragment.c_str(), gles, error) ||
       !flat_.Build(kFlatVertex, kFlatFragment, gles, error) ||
       !sky_.Build(kSkyVertex, kSkyFragment, gles, error) ||
       !depth_.Build(kShadowVertex, kShadowFragment, gles, error))
@@ -543,6 +560,7 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
   const Slots shadowed = shadowsOn_ ? prepare(litShadowed_) : Slots{};
   const Slots plain = prepare(lit_);
   const GlProgram* current = &lit_;
+  int drawn = 0;
   auto draw = [&](const Item& item) {
     const MeshView* r = item.view;
     if ((r->alpha < 1) != blended || !item.seen) return;
@@ -562,6 +580,7 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
     glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += item.gpu->indexCount / 3;
+    if (++drawn % kDrawsPerFlush == 0) glFlush();
   };
   // Blended meshes go far to near, over what stands behind them.
   if (blended)

@@ -1,9 +1,8 @@
 #include "platform/render/UiPass.h"
 
-#include "platform/render/Gl.h"
-
 #include <algorithm>
 
+#include "platform/render/Gl.h"
 #include "platform/render/ScenePass.h"
 #include "platform/render/TextWrap.h"
 #include "platform/scene/SceneObject.h"
@@ -17,23 +16,41 @@ const char* kVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aOutline;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out float vOutline;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vOutline = aOutline;
   gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
+// The atlas gives a glyph's coverage and its outline's: the text goes over its dark outline in
+// one sample (vOutline is the outline's opacity, 0 for plain text and shapes).
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+in float vOutline;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+  vec2 cover = texture(uAtlas, vUv).rg;
+  float text = cover.r * vColor.a;
+  float alpha = text + cover.g * vOutline * (1.0 - text);
+  fragColor = vec4(vColor.rgb * (text / max(alpha, 0.0001)), alpha);
+}
+)";
+
+// Shapes, which sample no texture: software GL pays for a sample in every pixel it draws.
+const char* kSolidFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
 }
 )";
 
@@ -77,11 +94,13 @@ UiPass::~UiPass() {
 
 bool UiPass::Init(const std::vector<std::string>& fontFolders, bool gles, std::string& error) {
   if (!font_.Load(fontFolders, error)) return false;
-  if (!program_.Build(kVertex, kFragment, gles, error)) return false;
+  if (!program_.Build(kVertex, kFragment, gles, error) ||
+      !solid_.Build(kVertex, kSolidFragment, gles, error))
+    return false;
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kWidth, FontAtlas::kHeight, 0, GL_RED,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, FontAtlas::kWidth, FontAtlas::kHeight, 0, GL_RG,
                GL_UNSIGNED_BYTE, font_.pixels().data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -91,23 +110,24 @@ bool UiPass::Init(const std::vector<std::string>& fontFolders, bool gles, std::s
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const int sizes[3] = {2, 2, 4};
-  for (int a = 0, offset = 0; a < 3; offset += sizes[a], ++a) {
+  const int sizes[4] = {2, 2, 4, 1};
+  for (int a = 0, offset = 0; a < 4; offset += sizes[a], ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, kFloats * sizeof(float),
                           reinterpret_cast<void*>(offset * sizeof(float)));
   }
   glBindVertexArray(0);
   vertices_.reserve(4096 * kFloats);
+  runs_.reserve(256);
   return true;
 }
 
 void UiPass::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                  Rgba c) {
+                  Rgba c, float outline) {
   const float corners[6][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1},
                                {x0, y0, u0, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
   for (const auto& k : corners)
-    vertices_.insert(vertices_.end(), {k[0], k[1], k[2], k[3], c.r, c.g, c.b, c.a});
+    vertices_.insert(vertices_.end(), {k[0], k[1], k[2], k[3], c.r, c.g, c.b, c.a, outline});
 }
 
 void UiPass::Solid(const UiRect& r, Rgba c) {
@@ -147,10 +167,8 @@ void UiPass::Draw(const UiLayout& layout, RenderStats& stats) {
       DrawLabel(*label, rect, label->fontSize * s, look.fade * label->alpha);
   }
   Submit(layout.width(), layout.height());
-  if (!vertices_.empty()) {
-    ++stats.drawCalls;
-    stats.triangles += vertices_.size() / kFloats / 3;
-  }
+  stats.drawCalls += static_cast<int>(runs_.size());
+  stats.triangles += vertices_.size() / kFloats / 3;
 }
 
 void UiPass::DrawMap(const MapView& map, const UiRect& r, float scale) {
@@ -190,27 +208,15 @@ void UiPass::DrawLabel(const Label& label, const UiRect& r, float px, float alph
   float baseline =
       r.y + r.height * 0.5f + (ascent + descent) * 0.5f - lineHeight * (count - 1) * 0.5f;
   Rgba rgba{label.color.x, label.color.y, label.color.z, alpha};
-  // The outline: the text in dark, shifted around the eight neighbours, under the text itself.
-  float o = std::max(1.0f, px * 0.05f);
-  struct Offset {
-    float dx, dy;
-  };
-  const Offset kRing[8] = {{-1, 0},        {1, 0},        {0, -1},       {0, 1},
-                           {-0.7f, -0.7f}, {0.7f, -0.7f}, {-0.7f, 0.7f}, {0.7f, 0.7f}};
-  Rgba shadow{0, 0, 0, alpha * 0.8f};
+  // The outline, baked into the atlas: dark, as opaque as the text.
+  const float outline = label.outline ? alpha : 0.0f;
   for (size_t i = 0; i < count; ++i, baseline += lineHeight) {
     float width = font_.Measure(lines[i], px, label.bold);
     float x = label.alignment == TextAlign::Left    ? r.x
               : label.alignment == TextAlign::Right ? r.x + r.width - width
                                                     : r.x + (r.width - width) * 0.5f;
-    if (label.outline)
-      for (const Offset& k : kRing)
-        font_.Layout(lines[i], x + k.dx * o, baseline + k.dy * o, px, label.bold,
-                     [&](const GlyphQuad& q) {
-                       Quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, shadow);
-                     });
-    font_.Layout(lines[i], x, baseline, px, label.bold, [&](const GlyphQuad& q) {
-      Quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, rgba);
+    font_.Layout(lines[i], x, baseline, px, label.bold, label.outline, [&](const GlyphQuad& q) {
+      Quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, rgba, outline);
     });
   }
 }
@@ -220,14 +226,29 @@ void UiPass::DrawReadout(std::string_view text, int width, int height) {
   float px = 16 * UiScaleFor(width, height) + 4;
   float w = font_.Measure(text, px, false);
   Solid({0, 0, w + px, px * 1.6f}, {0, 0, 0, 0.6f});
-  font_.Layout(text, px * 0.5f, px * 1.15f, px, false, [&](const GlyphQuad& q) {
+  font_.Layout(text, px * 0.5f, px * 1.15f, px, false, false, [&](const GlyphQuad& q) {
     Quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, {1, 1, 0.6f, 1});
   });
   Submit(width, height);
 }
 
 void UiPass::Submit(int width, int height) {
+  runs_.clear();
   if (vertices_.empty()) return;
+  // Runs of triangles in drawing order, each either all shapes (the white corner's uv) or with
+  // some text, drawn with the program that fits.
+  const float whiteU = font_.whiteU(), whiteV = font_.whiteV();
+  const size_t triangles = vertices_.size() / kFloats / 3;
+  for (size_t t = 0; t < triangles; ++t) {
+    bool textured = false;
+    for (size_t k = 0; k < 3; ++k) {
+      const float* uv = &vertices_[(t * 3 + k) * kFloats + 2];
+      textured = textured || uv[0] != whiteU || uv[1] != whiteV;
+    }
+    if (runs_.empty() || runs_.back().textured != textured)
+      runs_.push_back({static_cast<int>(t * 3), 0, textured});
+    runs_.back().count += 3;
+  }
   size_t bytes = vertices_.size() * sizeof(float);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   if (bytes > capacity_) {
@@ -239,14 +260,18 @@ void UiPass::Submit(int width, int height) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  solid_.Use();
+  glUniform2f(solid_.Uniform("uScreen"), float(width), float(height));
   program_.Use();
   glUniform2f(program_.Uniform("uScreen"), float(width), float(height));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glUniform1i(program_.Uniform("uAtlas"), 0);
   glBindVertexArray(vao_);
-  auto count = static_cast<GLsizei>(vertices_.size() / kFloats);
-  glDrawArrays(GL_TRIANGLES, 0, count);
+  for (const Run& run : runs_) {
+    (run.textured ? program_ : solid_).Use();
+    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+  }
   glDisable(GL_BLEND);
 }
 

@@ -1,6 +1,6 @@
 // The widgets of a frame, over the 3D view: images and buttons as flat shapes in their looks,
-// icons, maps, labels as outlined text from the font atlas. One vertex buffer and one draw call a
-// frame.
+// icons, maps, labels as outlined text from the font atlas. One vertex buffer a frame, drawn in
+// runs of shapes and of text.
 #pragma once
 
 #include <array>
@@ -28,7 +28,8 @@ class UiPass {
   const FontAtlas& font() const { return font_; }
 
  private:
-  void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Rgba c);
+  void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Rgba c,
+            float outline = 0);
   void Solid(const UiRect& r, Rgba c);
   // A label's text, broken at spaces into lines that fit its rectangle, the block centred on it.
   void DrawLabel(const Label& label, const UiRect& r, float px, float alpha);
@@ -36,10 +37,15 @@ class UiPass {
   void Submit(int width, int height);
 
   FontAtlas font_;
-  GlProgram program_;
+  GlProgram program_, solid_;  // text from the atlas; flat shapes
   unsigned texture_ = 0, vao_ = 0, vbo_ = 0;
   size_t capacity_ = 0;
   std::vector<float> vertices_;
+  struct Run {
+    int first, count;
+    bool textured;
+  };
+  std::vector<Run> runs_;
   std::string composed_;  // a label's prefix, text and suffix, its memory kept between frames
 };
 

@@ -11,7 +11,7 @@ constexpr int kCircleSteps = 28;
 }  // namespace
 
 void ShapeBatch::Vertex(float x, float y, Rgba c) {
-  v_.insert(v_.end(), {x, y, u_, w_, c.r, c.g, c.b, c.a});
+  v_.insert(v_.end(), {x, y, u_, w_, c.r, c.g, c.b, c.a, 0});
 }
 
 void ShapeBatch::Tri(float ax, float ay, float bx, float by, float cx, float cy, Rgba c) {

@@ -16,7 +16,7 @@ struct Rgba {
 
 class ShapeBatch {
  public:
-  static constexpr int kFloats = 8;  // position, uv, rgba
+  static constexpr int kFloats = 9;  // position, uv, rgba, outline opacity
   ShapeBatch(std::vector<float>& vertices, float whiteU, float whiteV)
       : v_(vertices), u_(whiteU), w_(whiteV) {}
 
