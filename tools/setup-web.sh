@@ -36,7 +36,7 @@ if ! apt-get source --print-uris -qq libsdl2 >/dev/null 2>&1; then
   "${sudo_cmd[@]}" apt-get update -qq
 fi
 
-mkdir -p "$cache/src" "$prefix/lib" "$prefix/include"
+mkdir -p "$cache/src" "$prefix/lib" "$prefix/include/bullet"
 fetch() {  # fetch PACKAGE: unpack Debian's source of PACKAGE into the cache, once
   local dir
   dir=$(find "$cache/src" -maxdepth 1 -type d -name "$2-*" | head -n 1)
@@ -64,15 +64,35 @@ if [ ! -f "$prefix/lib/libBulletDynamics.a" ]; then
     -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
     -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_SHARED_LIBS=OFF -DUSE_GLUT=OFF \
     -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON -DBUILD_BULLET3=OFF >/dev/null
-  cmake --build "$dir/bld-web" -j "$jobs" --target install >/dev/null
+  # Only the three libraries the game links (no soft bodies, no inverse dynamics), and their headers.
+  cmake --build "$dir/bld-web" -j "$jobs" --target LinearMath BulletCollision BulletDynamics >/dev/null
+  for lib in LinearMath BulletCollision BulletDynamics; do
+    cp "$(find "$dir/bld-web/src/$lib" -name "lib$lib.a" | head -n 1)" "$prefix/lib/"
+    (cd "$dir/src" && find "$lib" -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
+  done
+  cp "$dir/src/btBulletCollisionCommon.h" "$dir/src/btBulletDynamicsCommon.h" "$prefix/include/bullet/"
 fi
 
 if [ ! -f "$prefix/lib/libSDL2.a" ]; then
   echo "setup-web: building SDL2" >&2
   dir=$(fetch libsdl2 libsdl2)
-  emcmake cmake -S "$dir" -B "$dir/bld-web" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF >/dev/null
-  cmake --build "$dir/bld-web" -j "$jobs" --target install >/dev/null
+  # Compiled file by file against SDL's own configuration for this platform (its SDL_config.h picks
+  # SDL_config_emscripten.h): SDL's CMake configure would run some 360 compile-and-link checks
+  # through the web compiler, more than the library's own build takes.
+  subdirs=(. atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi events file
+    filesystem/emscripten haptic haptic/dummy joystick joystick/emscripten libm loadso/dlopen locale
+    locale/emscripten misc misc/emscripten power power/emscripten render render/opengles2
+    render/software sensor sensor/dummy stdlib thread thread/generic timer timer/unix video
+    video/emscripten video/yuv2rgb)
+  objs=$dir/bld-web
+  rm -rf "$objs" && mkdir -p "$objs"
+  for d in "${subdirs[@]}"; do printf '%s\n' "$dir/src/$d"/*.c; done | sed 's|/\./|/|' |
+    xargs -P "$jobs" -I{} sh -c 'f=$1; o=$2/$(echo "${f#"$3"/src/}" | tr / _).o
+      emcc -O2 -w -fno-strict-aliasing -fvisibility=hidden -I"$3/include" \
+        -idirafter "$3/src/video/khronos" -c "$f" -o "$o"' sh {} "$objs" "$dir"
+  mkdir -p "$prefix/include/SDL2"
+  cp "$dir"/include/*.h "$prefix/include/SDL2/"
+  emar rcs "$prefix/lib/libSDL2.a" "$objs"/*.o
 fi
 
 # Header-only libraries: copied so that the web compiler never sees the host's /usr/include.

@@ -21,10 +21,6 @@ constexpr const char* kSource = "autopilot";
 constexpr int64_t kSettleFrames = 3;  // the car registers with the pedals in its frame 2
 constexpr float kTopSpeed = 200.0f;   // m/s: no bend limit
 
-Vec3 Flat(Vec3 v) {
-  return {v.x, 0, v.z};
-}
-
 }  // namespace
 
 bool Autopilot::Acquire(Scene& scene) {

@@ -94,9 +94,9 @@ std::array<Vec3, kRing> Ring(const CarSection& s, float stripeHalf) {
   return ring;
 }
 
-class Builder {
+class CarMeshBuilder {
  public:
-  Builder(const CarModelSpec& spec, CarModelMeshes& out)
+  CarMeshBuilder(const CarModelSpec& spec, CarModelMeshes& out)
       : spec_(spec), liv_(spec.livery), out_(out) {}
 
   void Run() {
@@ -293,7 +293,7 @@ class Builder {
 CarModelMeshes BuildCarModel(const CarModelSpec& spec) {
   CarModelMeshes out;
   if (spec.body.size() < 2) return out;
-  Builder(spec, out).Run();
+  CarMeshBuilder(spec, out).Run();
   return out;
 }
 

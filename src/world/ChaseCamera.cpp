@@ -30,14 +30,6 @@ SceneObject* FindActiveCar(const Scene& scene) {
   return nullptr;
 }
 
-// The rotation whose forward is `dir` (level-ish, y up).
-Quat LookRotation(Vec3 dir) {
-  float yaw = std::atan2(dir.x, dir.z) * kRadToDeg;
-  float flat = std::sqrt(dir.x * dir.x + dir.z * dir.z);
-  float pitch = -std::atan2(dir.y, flat) * kRadToDeg;
-  return Quat::FromEuler({pitch, yaw, 0});
-}
-
 }  // namespace
 
 void ChaseCamera::OnFrame() {
@@ -61,7 +53,7 @@ void ChaseCamera::OnFrame() {
     at = at + (wanted - at) * t;
   }
   Vec3 look = car.position() + Vec3{0, lookHeight, 0} - at;
-  transform().SetPositionAndRotation(at, LookRotation(look));
+  transform().SetPositionAndRotation(at, Quat::Facing(look));
   if (Camera* lens = object().Find<Camera>()) {
     if (baseFov_ < 0) baseFov_ = lens->fieldOfView;
     const RigidBody* body = target_->Find<RigidBody>();

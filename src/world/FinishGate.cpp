@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kDefaultHalfWidth = 10.0f;  // metres, for a point without a box
 
-Vec3 Flat(Vec3 v) {
+Vec3 FlatDirection(Vec3 v) {
   float length = std::sqrt(v.x * v.x + v.z * v.z);
   return length > 0 ? Vec3{v.x / length, 0, v.z / length} : Vec3{0, 0, 1};
 }
@@ -40,7 +40,7 @@ bool FinishGate::AddLine(Component& c) {
   float halfWidth = kDefaultHalfWidth;
   if (const BoxShape* box = c.object().Find<BoxShape>())
     halfWidth = 0.5f * box->size.x * std::abs(t.localScale().x);
-  lines_.push_back({t.position(), Flat(t.forward()), Flat(t.right()), halfWidth});
+  lines_.push_back({t.position(), FlatDirection(t.forward()), FlatDirection(t.right()), halfWidth});
   return true;
 }
 

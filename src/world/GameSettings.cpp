@@ -13,12 +13,12 @@ namespace bw {
 namespace {
 
 // Each setting, its stored key and its range.
-struct Key {
+struct StoredSetting {
   const char* key;
   int32_t PlayerSettings::*field;
   int32_t low, high;
 };
-constexpr Key kKeys[] = {
+constexpr StoredSetting kStoredSettings[] = {
     {"SettingVolume", &PlayerSettings::volume, 0, 10},
     {"SettingEngineVolume", &PlayerSettings::engineVolume, 0, 10},
     {"SettingEffectsVolume", &PlayerSettings::effectsVolume, 0, 10},
@@ -29,7 +29,7 @@ constexpr Key kKeys[] = {
     {"SettingShowFps", &PlayerSettings::showFps, 0, 1},
 };
 
-constexpr const char* kSizes[] = {"Small", "Normal", "Large"};
+constexpr const char* kButtonSizeLabels[] = {"Small", "Normal", "Large"};
 constexpr const char* kQualities[] = {"Low", "Medium", "High", "Auto"};
 
 void SetValue(const Ref<Label>& label, const char* text) {
@@ -51,13 +51,13 @@ int32_t& PlayerSettings::Version() {
 void PlayerSettings::Load(const ProgressStore& store) {
   // The save file holds the settings: a key it does not have (an older save) reads as the default.
   const PlayerSettings defaults;
-  for (const Key& k : kKeys)
+  for (const StoredSetting& k : kStoredSettings)
     this->*k.field =
         store.HasKey(k.key) ? std::clamp(store.GetInt(k.key), k.low, k.high) : defaults.*k.field;
 }
 
 void PlayerSettings::Save(ProgressStore& store) const {
-  for (const Key& k : kKeys)
+  for (const StoredSetting& k : kStoredSettings)
     if (!store.HasKey(k.key) || store.GetInt(k.key) != this->*k.field)
       store.SetInt(k.key, this->*k.field);
 }
@@ -148,7 +148,7 @@ void GameSettings::ShowValues() {
   level(engineText, s.engineVolume);
   level(effectsText, s.effectsVolume);
   SetValue(pedalsText, s.pedalsLeft ? "Left" : "Right");
-  SetValue(sizeText, kSizes[std::clamp(s.buttonSize, 0, 2)]);
+  SetValue(sizeText, kButtonSizeLabels[std::clamp(s.buttonSize, 0, 2)]);
   SetValue(autoText, s.autoAccelerate ? "On" : "Off");
   SetValue(qualityText, kQualities[std::clamp(s.quality, 0, 3)]);
   SetValue(fpsText, s.showFps ? "On" : "Off");

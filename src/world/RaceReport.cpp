@@ -23,10 +23,6 @@ namespace {
 
 constexpr float kTeleport = 10.0f;  // metres in one frame: the car was put somewhere, not driven
 
-Vec3 Flat(Vec3 v) {
-  return {v.x, 0, v.z};
-}
-
 std::vector<Vec3> PathPoints(SceneObject* root) {
   std::vector<Vec3> points;
   if (!root) return points;

@@ -9,18 +9,6 @@
 
 namespace bw {
 
-namespace {
-
-// The rotation whose forward is `dir`, y up.
-Quat LookRotation(Vec3 dir) {
-  float yaw = std::atan2(dir.x, dir.z) * kRadToDeg;
-  float flat = std::sqrt(dir.x * dir.x + dir.z * dir.z);
-  float pitch = -std::atan2(dir.y, flat) * kRadToDeg;
-  return Quat::FromEuler({pitch, yaw, 0});
-}
-
-}  // namespace
-
 void ReplayCamera::PlaceSpots(Scene& scene) {
   Path* line = FindRacingLine(scene);
   if (!line || line->nodes.size() < 2) return;  // not gathered yet: the next frame tries again
@@ -76,7 +64,7 @@ bool ReplayCamera::View(Scene& scene, double sceneTime, Vec3& position, Quat& ro
   }
   if (current_ < 0) return false;
   position = spots_[static_cast<size_t>(current_)];
-  rotation = LookRotation(at + Vec3{0, 0.8f, 0} - position);
+  rotation = Quat::Facing(at + Vec3{0, 0.8f, 0} - position);
   return true;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr float kTile = 96;
 constexpr float kCell = 12;
-constexpr float kMargin = 240;
+constexpr float kSceneryMargin = 240;
 
 float Hash(int x, int z, uint64_t seed) {
   uint64_t h = seed ^ (uint64_t(uint32_t(x)) * 0x9E3779B97F4A7C15ull) ^
@@ -52,8 +52,8 @@ class Dresser {
       hi_ = {std::max(hi_.x, s.position.x), 0, std::max(hi_.z, s.position.z)};
       groundY_ = std::min(groundY_, s.position.y);
     }
-    lo_ = lo_ - Vec3{kMargin, 0, kMargin};
-    hi_ = hi_ + Vec3{kMargin, 0, kMargin};
+    lo_ = lo_ - Vec3{kSceneryMargin, 0, kSceneryMargin};
+    hi_ = hi_ + Vec3{kSceneryMargin, 0, kSceneryMargin};
     groundY_ -= 0.05f;
     tilesX_ = std::max(1, int(std::ceil((hi_.x - lo_.x) / kTile)));
     tilesZ_ = std::max(1, int(std::ceil((hi_.z - lo_.z) / kTile)));

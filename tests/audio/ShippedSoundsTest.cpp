@@ -17,12 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-const fs::path kContent = BEASTWAY_SOURCE_CONTENT_DIR;
+const fs::path kShippedContent = BEASTWAY_SOURCE_CONTENT_DIR;
 
 std::vector<fs::path> ContentFiles() {
   std::vector<fs::path> files;
   for (const char* dir : {"scenes", "templates"})
-    for (auto& e : fs::directory_iterator(kContent / dir))
+    for (auto& e : fs::directory_iterator(kShippedContent / dir))
       if (e.path().extension() == ".json") files.push_back(e.path());
   return files;
 }
@@ -48,7 +48,8 @@ TEST(ShippedSounds, EveryClipTheContentNamesIsAPlayableFile) {
   for (const std::string& clip : clips) {
     PcmSound pcm;
     std::string error;
-    EXPECT_TRUE(ReadWav((kContent / "sounds" / (clip + ".wav")).string(), pcm, error)) << error;
+    EXPECT_TRUE(ReadWav((kShippedContent / "sounds" / (clip + ".wav")).string(), pcm, error))
+        << error;
     // A real sound, not a stub: the shortest, the buttons' click, lasts 45 ms.
     EXPECT_GT(pcm.seconds(), 0.03) << clip;
   }
@@ -56,7 +57,7 @@ TEST(ShippedSounds, EveryClipTheContentNamesIsAPlayableFile) {
 
 TEST(ShippedSounds, EachCarTemplateSoundsWithItsOwnController) {
   int cars = 0;
-  for (auto& e : fs::directory_iterator(kContent / "templates")) {
+  for (auto& e : fs::directory_iterator(kShippedContent / "templates")) {
     Json t = Json::parse(std::ifstream(e.path()));
     std::set<std::string> classes;
     for (auto& c : t.value("components", Json::array())) classes.insert(c.value("class", ""));

@@ -12,7 +12,6 @@ namespace {
 class LevelRace : public ::testing::TestWithParam<LevelRules> {};
 
 // The countdown starts the race clock in frame 211.
-constexpr int64_t kClockStartFrame = 211;
 
 TEST_P(LevelRace, IdleLosesOnceAtTheLimit) {
   const LevelRules& level = GetParam();

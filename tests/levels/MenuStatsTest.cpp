@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const std::string kContent =
+const std::string kMenuStatsContent =
     (fs::path(BEASTWAY_TEST_DATA).parent_path().parent_path() / "content").string();
 
 // The label text of an object anywhere in a scene file.
@@ -39,9 +39,9 @@ TEST(MenuStats, EachInformationPanelShowsItsCarsTuning) {
                       {2, "Heron", "HeronInfoText"},   {3, "Gecko", "GeckoInfoText"},
                       {4, "Badger", "BadgerInfoText"}, {5, "Tapir", "TapirInfoText"},
                       {6, "Ibex", "IbexInfoText"},     {7, "DarkStoat", "StoatInfoText"}};
-  json menu = json::parse(ReadFile(kContent + "/scenes/Menu.json"));
+  json menu = json::parse(ReadFile(kMenuStatsContent + "/scenes/Menu.json"));
   for (const Car& car : cars) {
-    json t = json::parse(ReadFile(kContent + "/templates/" + car.templ + ".json"));
+    json t = json::parse(ReadFile(kMenuStatsContent + "/templates/" + car.templ + ".json"));
     json controller;
     for (auto& c : t["components"])
       if (c.contains("m_Topspeed")) controller = c;

@@ -14,14 +14,14 @@ namespace {
 constexpr int kLoadFrames = 2;     // the scene's load, then its first step's contacts
 constexpr int kMostFrames = 6000;  // the autopilot wins at about 4400
 
-struct RaceRun {
+struct Level6Run {
   std::string events;
   long long allocations = 0;
   int frames = 0;
   bool won = false;
 };
 
-RaceRun RaceLevel6(const std::string& eventsPath) {
+Level6Run RaceLevel6(const std::string& eventsPath) {
   auto game = test::MakeGame(BEASTWAY_SOURCE_CONTENT_DIR);
   game->services().drawn = false;
   EXPECT_TRUE(game->events().Open(eventsPath));
@@ -34,7 +34,7 @@ RaceRun RaceLevel6(const std::string& eventsPath) {
   const SceneObject* lose = game->scene()->Find("LosePanel");
   EXPECT_TRUE(win && lose);
   const auto over = [&] { return win && lose && (win->IsActive() || lose->IsActive()); };
-  RaceRun run;
+  Level6Run run;
   while (!over() && run.frames < kMostFrames) {
     const long long before = test::heapAllocations;
     game->RunFrame(input);
@@ -50,8 +50,8 @@ RaceRun RaceLevel6(const std::string& eventsPath) {
 
 TEST(SteadyFrames, Level6RacesTheSameEveryRunWithoutAllocating) {
   test::TempDir dir;
-  const RaceRun a = RaceLevel6(dir.File("a.jsonl"));
-  const RaceRun b = RaceLevel6(dir.File("b.jsonl"));
+  const Level6Run a = RaceLevel6(dir.File("a.jsonl"));
+  const Level6Run b = RaceLevel6(dir.File("b.jsonl"));
   EXPECT_TRUE(a.won);
   EXPECT_LT(a.frames, kMostFrames);
   EXPECT_EQ(a.events, b.events);

@@ -11,7 +11,7 @@ namespace {
 
 using racetest::RaceRun;
 
-constexpr int64_t kLimitFrame = 511;
+using racetest::kLimitFrame;
 
 TEST(CheckPointRace, TheFinishWinsOnlyOnceEnoughCheckpointsAreMet) {
   struct Case {

@@ -11,21 +11,21 @@ namespace {
 
 using racetest::RaceRun;
 
-constexpr int64_t kLimitFrame = 511;  // clock starts in 211, 5 s later
+using racetest::kLimitFrame;
 
-struct Outcome {
+struct LapOutcome {
   bool won, lost;
   int32_t coins;
   int chimes;
   size_t shows, showingLines;
-  bool operator==(const Outcome&) const = default;
+  bool operator==(const LapOutcome&) const = default;
 };
-std::ostream& operator<<(std::ostream& o, const Outcome& x) {
+std::ostream& operator<<(std::ostream& o, const LapOutcome& x) {
   return o << "won " << x.won << " lost " << x.lost << " coins " << x.coins << " chimes "
            << x.chimes << " shows " << x.shows << " lines " << x.showingLines;
 }
 
-Outcome Look(RaceRun& run) {
+LapOutcome Look(RaceRun& run) {
   return {run.Active("WinPanel"), run.Active("LosePanel"),
           ScoreManager::Coins,    run.Get<SoundSource>("Chime").playCount(),
           run.ShowRequests(),     run.ShowingAdLines()};
@@ -35,7 +35,7 @@ TEST(LapRace, EachEndHappensOnceAndShutsOutTheOther) {
   struct Case {
     const char* name;
     std::vector<std::pair<int64_t, const char*>> entries;  // frame, car entering the finish
-    Outcome outcome;
+    LapOutcome outcome;
   } cases[] = {
       {"win, then the limit passes", {{300, "PlayerCar"}}, {true, false, 700, 1, 1, 1}},
       {"loss, then the finish", {{kLimitFrame + 5, "PlayerCar"}}, {false, true, 100, 0, 1, 1}},

@@ -21,6 +21,9 @@
 
 namespace bw::racetest {
 
+// The frame in which the test race's 5 s time limit runs out: its clock starts in frame 211.
+constexpr int64_t kLimitFrame = 511;
+
 inline std::string RaceContent() {
   return std::string(BEASTWAY_TEST_DATA) + "/race/content";
 }

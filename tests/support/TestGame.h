@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,19 @@
 #include "platform/app/Game.h"
 
 namespace bw::test {
+
+// The frame in which a level's countdown starts the race clock.
+constexpr int64_t kClockStartFrame = 211;
+
+// Whether a program of that name is on the PATH.
+inline bool OnPath(const char* tool) {
+  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// `n` frames of the game's loop, each with `input` first.
+inline void Frames(Game& game, int n, const std::function<void(Game&)>& input = {}) {
+  for (int i = 0; i < n; ++i) game.RunFrame(input);
+}
 
 // A content folder of the test data: tests/data/<name>/content.
 inline std::string TestContent(const std::string& name) {

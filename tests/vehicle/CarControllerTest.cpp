@@ -16,7 +16,7 @@ using cartest::BareCar;
 using cartest::CarGame;
 using cartest::GroundScene;
 
-constexpr const char* kWheels[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+using cartest::kWheels;
 
 // A car whose controller only the test moves, on flat ground, after one frame of set-up.
 class BareCarTest : public ::testing::Test {

@@ -15,7 +15,7 @@ using cartest::BareCar;
 using cartest::CarGame;
 using cartest::GroundScene;
 
-constexpr const char* kWheels[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+using cartest::kWheels;
 
 struct Effects {
   std::array<WheelEffects*, 4> fx{};

@@ -16,8 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kClockStartFrame = 211;
-
 class CarRecoveryTest : public ::testing::Test {
  protected:
   void SetUp() override {

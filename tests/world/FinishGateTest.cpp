@@ -24,10 +24,6 @@ std::unique_ptr<Game> ShippedLevel(int index) {
   return game;
 }
 
-void Frames(Game& game, int n) {
-  for (int i = 0; i < n; ++i) game.RunFrame();
-}
-
 TEST(FinishGate, BackingOverTheLineFromTheGridWinsNoLevel) {
   for (int level = 1; level <= 6; ++level) {
     SCOPED_TRACE("Level" + std::to_string(level));

@@ -24,10 +24,6 @@ std::unique_ptr<Game> Level1() {
   return game;
 }
 
-void Frames(Game& game, int n, const std::function<void(Game&)>& input = {}) {
-  for (int i = 0; i < n; ++i) game.RunFrame(input);
-}
-
 TEST(LevelWorld, PauseStopsTimeResumeRunsItAndRestartStartsTheLevelAtNormalSpeed) {
   auto game = Level1();
   Frames(*game, 5);

@@ -15,7 +15,7 @@ namespace bw {
 namespace {
 
 constexpr int kLevel1 = 1;
-constexpr int64_t kClockStartFrame = 211;  // the countdown starts the clock in this frame
+using test::kClockStartFrame;
 
 struct ReportRun {
   std::unique_ptr<Game> game = test::MakeGame(BEASTWAY_SOURCE_CONTENT_DIR);

@@ -20,7 +20,7 @@ struct Built {
   std::vector<LoadError> errors;
 };
 
-std::unique_ptr<Built> Load(const std::string& json) {
+std::unique_ptr<Built> BuildTrack(const std::string& json) {
   auto b = std::make_unique<Built>();
   Services services;
   services.time = &b->time;
@@ -30,7 +30,7 @@ std::unique_ptr<Built> Load(const std::string& json) {
   return b;
 }
 
-const char* kSquare = R"({"objects": [
+const char* kSquareTrackScene = R"({"objects": [
   {"name": "Track", "components": [{"class": "TrackBuilder",
     "points": [[0,0,0], [0,0,200], [200,0,200], [200,0,0]], "widths": [12],
     "lanes": [{"name": "InnerLane", "offset": 2}, {"name": "OuterLane", "offset": -2, "spacing": 20}],
@@ -47,7 +47,7 @@ struct Holder2 final : Component {
 BW_REGISTER_COMPONENT(Holder2);
 
 TEST(TrackBuilder, BuildsGroundRoadAndLanesOthersCanNameAndPlacesObjects) {
-  auto b = Load(kSquare);
+  auto b = BuildTrack(kSquareTrackScene);
   ASSERT_TRUE(b->errors.empty()) << b->errors[0].ToString();
   Scene& s = *b->scene;
   auto* builder = s.FindFirst<TrackBuilder>();
@@ -139,7 +139,7 @@ TEST(TrackBuilder, RejectsTracksItCannotBuild) {
        "unknown setting 'moon'"},
   };
   for (const Case& c : cases) {
-    auto b = Load(
+    auto b = BuildTrack(
         std::string(R"({"objects": [{"name": "Track", "components": [{"class": "TrackBuilder", )") +
         c.fields + "}]}]}");
     std::string all;
@@ -157,7 +157,7 @@ namespace bw {
 namespace {
 
 TEST(TrackBuilder, SceneryStandsBeyondTheBarriersTaggedForOpponentsToIgnore) {
-  auto b = Load(R"({"objects": [{"name": "Track", "components": [{"class": "TrackBuilder",
+  auto b = BuildTrack(R"({"objects": [{"name": "Track", "components": [{"class": "TrackBuilder",
     "points": [[0,0,0], [0,0,200], [200,0,200], [200,0,0]], "widths": [12],
     "style": {"sceneryEvery": 20}}]}]})");
   ASSERT_TRUE(b->errors.empty()) << b->errors[0].ToString();
@@ -201,7 +201,7 @@ TEST(TrackBuilder, DressesTheTrackWithDrawnSceneryThatLeavesTheRoadClear) {
     {"name": "Eye", "components": [{"class": "Camera"}]},
     {"name": "Sun", "components": [{"class": "DirectionalLight"}]}
   ]})";
-  auto b = Load(kDressed);
+  auto b = BuildTrack(kDressed);
   ASSERT_TRUE(b->errors.empty()) << b->errors[0].ToString();
   Scene& s = *b->scene;
   SceneObject* land = s.Find("Land");
@@ -236,7 +236,7 @@ TEST(TrackBuilder, DressesTheTrackWithDrawnSceneryThatLeavesTheRoadClear) {
   EXPECT_EQ(s.Find("Eye")->Find<Camera>()->skyTopColor.x, FindTrackSetting("night").skyTop.x);
 
   // The same points give the same land.
-  auto again = Load(kDressed);
+  auto again = BuildTrack(kDressed);
   SceneObject* land2 = again->scene->Find("Land");
   ASSERT_EQ(land2->transform().children().size(), land->transform().children().size());
   const Mesh& a = *land->transform().children()[3]->object().Find<MeshView>()->mesh();

@@ -10,7 +10,7 @@
 namespace bw {
 namespace {
 
-const TrackShape kSquare({{0, 0, 0}, {0, 0, 200}, {200, 0, 200}, {200, 0, 0}}, {12});
+const TrackShape kSquareShape({{0, 0, 0}, {0, 0, 200}, {200, 0, 200}, {200, 0, 0}}, {12});
 
 Vec3 Corner(const Mesh& m, size_t t, int k) {
   return m.vertices[m.indices[3 * t + static_cast<size_t>(k)]];
@@ -37,12 +37,12 @@ std::optional<float> SurfaceAt(const std::vector<const Mesh*>& meshes, float x, 
 
 TEST(TrackMeshes, AKerbRisesFromTheRoadAndFallsToTheGroundWithNoStep) {
   const TrackStyle style;
-  const TrackMeshes meshes = BuildTrackMeshes(kSquare, style);
+  const TrackMeshes meshes = BuildTrackMeshes(kSquareShape, style);
   const std::vector<const Mesh*> surface = {&meshes.road, &meshes.kerbs, &meshes.ground};
   for (float distance : {50.0f, 300.0f, 620.0f})
     for (float side : {-1.0f, 1.0f}) {
       SCOPED_TRACE(testing::Message() << distance << " m, side " << side);
-      const TrackSample s = kSquare.At(distance);
+      const TrackSample s = kSquareShape.At(distance);
       float highest = -1;
       std::optional<float> last;
       // From a little inside the road's edge to the ground beyond the kerb, 2.5 cm at a time.
@@ -63,7 +63,7 @@ TEST(TrackMeshes, AKerbRisesFromTheRoadAndFallsToTheGroundWithNoStep) {
 
 TEST(TrackMeshes, EveryBarrierFaceIsWoundToFaceOutOfTheWall) {
   const TrackStyle style;
-  const Mesh& barriers = BuildTrackMeshes(kSquare, style).barriers;
+  const Mesh& barriers = BuildTrackMeshes(kSquareShape, style).barriers;
   ASSERT_GT(barriers.indices.size(), 0u);
   const float wallMiddle =
       12.0f / 2 + style.kerbWidth + style.barrierGap + style.barrierThickness / 2;
@@ -77,7 +77,7 @@ TEST(TrackMeshes, EveryBarrierFaceIsWoundToFaceOutOfTheWall) {
     // away from it.
     float best = 1e30f;
     TrackSample near;
-    for (const TrackSample& s : kSquare.samples()) {
+    for (const TrackSample& s : kSquareShape.samples()) {
       const float d = (s.position - centre).Length();
       if (d < best) {
         best = d;

@@ -15,12 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string Hex(uint64_t v) {
-  char buf[20];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-  return buf;
-}
-
 bool FromHex(const json& j, uint64_t& v) {
   if (!j.is_string()) return false;
   const std::string& s = j.get_ref<const std::string&>();
@@ -44,6 +38,12 @@ Quat Nlerp(Quat a, Quat b, float t) {
 }
 
 }  // namespace
+
+std::string DigestText(uint64_t v) {
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
 
 int64_t Replay::FrameCount() const {
   int64_t n = 0;
@@ -99,9 +99,9 @@ std::string WriteReplayText(const Replay& r) {
   j["input"] = r.input;
   j["frames"] = r.frames;
   json digests = json::array();
-  for (uint64_t d : r.digests) digests.push_back(Hex(d));
+  for (uint64_t d : r.digests) digests.push_back(DigestText(d));
   j["digests"] = digests;
-  j["digest"] = Hex(r.digest);
+  j["digest"] = DigestText(r.digest);
   j["eventLines"] = r.eventLines;
   j["won"] = r.won;
   j["raceSeconds"] = r.raceSeconds;

@@ -65,6 +65,8 @@ struct Replay {
   bool PoseAt(double seconds, ReplayPose& pose) const;
 };
 
+// A digest as replays hold it: 16 hex digits.
+std::string DigestText(uint64_t digest);
 std::string WriteReplayText(const Replay& replay);
 bool ParseReplayText(const std::string& text, Replay& replay, std::string& error);
 // False with a message naming the file.

@@ -21,12 +21,6 @@ namespace {
 constexpr const char* kRacePrefix = "race-";
 constexpr const char* kBestPrefix = "best-";
 
-std::string Hex(uint64_t v) {
-  char buf[20];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-  return buf;
-}
-
 const char* KindName(HeardInput::Kind kind) {
   static constexpr const char* kNames[] = {"press", "release", "click", "axis",
                                            "key",   "pad",     "window"};
@@ -68,7 +62,7 @@ std::string ContentFingerprint(const std::string& contentDir) {
     text << in.rdbuf();
     add(text.str());
   }
-  return Hex(h);
+  return DigestText(h);
 }
 
 ReplayRecorder::ReplayRecorder(ReplayHooks hooks, std::string folder, std::string contentDir)

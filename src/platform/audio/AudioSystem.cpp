@@ -11,7 +11,7 @@
 namespace bw {
 
 namespace {
-const SceneSystemRegistrar kRegistrar([](Scene& scene) -> std::unique_ptr<SceneSystem> {
+const SceneSystemRegistrar kAudioSystemRegistrar([](Scene& scene) -> std::unique_ptr<SceneSystem> {
   return std::make_unique<AudioSystem>(scene);
 });
 }

@@ -37,6 +37,13 @@ Quat Quat::FromEuler(Vec3 d) {
          AngleAxis(d.z, Vec3::Forward());
 }
 
+Quat Quat::Facing(Vec3 dir) {
+  float yaw = std::atan2(dir.x, dir.z) * kRadToDeg;
+  float flat = std::sqrt(dir.x * dir.x + dir.z * dir.z);
+  float pitch = -std::atan2(dir.y, flat) * kRadToDeg;
+  return FromEuler({pitch, yaw, 0});
+}
+
 static float Wrap360(float deg) {
   float r = std::fmod(deg, 360.0f);
   if (r < 0) r += 360.0f;
@@ -67,6 +74,5 @@ Vec3 Quat::ToEuler() const {
   }
   return {Wrap360(ex * kRadToDeg), Wrap360(ey * kRadToDeg), Wrap360(ez * kRadToDeg)};
 }
-
 
 }  // namespace bw

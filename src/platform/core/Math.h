@@ -77,6 +77,8 @@ struct Quat {
   static Quat AngleAxis(float degrees, Vec3 axis);
   // Euler angles in degrees, applied about z, then x, then y (the world's convention).
   static Quat FromEuler(Vec3 degrees);
+  // Looking along `dir` (any length but zero), level: yaw and pitch, no roll.
+  static Quat Facing(Vec3 dir);
   // The inverse of FromEuler, each angle in [0, 360).
   Vec3 ToEuler() const;
 
@@ -116,6 +118,10 @@ float InverseLerp(float a, float b, float x);
 // (1 - value) * from + value * to, not clamped.
 inline float ULerp(float from, float to, float value) {
   return (1 - value) * from + value * to;
+}
+// `v` with its height dropped: its part along the ground.
+inline Vec3 Flat(Vec3 v) {
+  return {v.x, 0, v.z};
 }
 // Nearest integer, halves to even.
 int32_t RoundToInt(float x);

@@ -7,19 +7,19 @@
 namespace bw {
 
 namespace {
-constexpr std::pair<std::string_view, Key> kNames[] = {
+constexpr std::pair<std::string_view, Key> kKeyNames[] = {
     {"up", Key::Up},       {"down", Key::Down},     {"left", Key::Left}, {"right", Key::Right},
     {"space", Key::Space}, {"escape", Key::Escape}, {"r", Key::R}};
 }  // namespace
 
 std::string_view KeyName(Key key) {
-  for (auto& [n, k] : kNames)
+  for (auto& [n, k] : kKeyNames)
     if (k == key) return n;
   return {};
 }
 
 bool KeyFromName(std::string_view name, Key& key) {
-  for (auto& [n, k] : kNames)
+  for (auto& [n, k] : kKeyNames)
     if (n == name) {
       key = k;
       return true;

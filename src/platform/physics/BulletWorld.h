@@ -49,8 +49,6 @@ inline Vec3 Scale(Vec3 a, Vec3 b) {
 
 // A key that changes whenever the pose of `t` or of a parent changes, up to (not including) `stop`.
 uint64_t PoseKey(const Transform& t, const Transform* stop = nullptr);
-// The product of the local scales from `t` up to the top.
-Vec3 WorldScale(const Transform& t);
 
 // What a Bullet collision object stands for (its user index).
 enum class PhysicsOwner : int { None = 0, Collider = 1, Body = 2 };

@@ -15,9 +15,10 @@ namespace bw {
 
 namespace {
 
-const SceneSystemRegistrar kRegistrar([](Scene& scene) -> std::unique_ptr<SceneSystem> {
-  return std::make_unique<PhysicsWorld>(scene);
-});
+const SceneSystemRegistrar kPhysicsSystemRegistrar(
+    [](Scene& scene) -> std::unique_ptr<SceneSystem> {
+      return std::make_unique<PhysicsWorld>(scene);
+    });
 
 constexpr float kLongestRay = 1e5f;
 constexpr int kSuspensionPasses = 4;
@@ -46,12 +47,6 @@ uint64_t PoseKey(const Transform& t, const Transform* stop) {
   for (const Transform* p = &t; p && p != stop; p = p->parent())
     key = (key ^ reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull + p->poseVersion();
   return key;
-}
-
-Vec3 WorldScale(const Transform& t) {
-  Vec3 s{1, 1, 1};
-  for (const Transform* p = &t; p; p = p->parent()) s = Scale(s, p->localScale());
-  return s;
 }
 
 namespace {

@@ -3,17 +3,17 @@
 namespace bw {
 
 namespace {
-constexpr const char* kNames[] = {"low", "medium", "high"};
+constexpr const char* kQualityNames[] = {"low", "medium", "high"};
 }
 
 std::optional<RenderQuality> ParseRenderQuality(const std::string& name) {
   for (int i = 0; i < 3; ++i)
-    if (name == kNames[i]) return RenderQuality(i);
+    if (name == kQualityNames[i]) return RenderQuality(i);
   return std::nullopt;
 }
 
 const char* RenderQualityName(RenderQuality q) {
-  return kNames[int(q)];
+  return kQualityNames[int(q)];
 }
 
 QualityRequest& PlayerQuality() {

@@ -201,15 +201,6 @@ constexpr float kMaxCasterRadius = 12;
 constexpr int kDrawsPerFlush = 16;
 constexpr int kShadowSegments = 16;
 
-Vec3 WorldScale(const Transform& t) {
-  Vec3 s{1, 1, 1};
-  for (const Transform* p = &t; p; p = p->parent()) {
-    Vec3 l = p->localScale();
-    s = {s.x * l.x, s.y * l.y, s.z * l.z};
-  }
-  return s;
-}
-
 void SetVec3(int location, Vec3 v) {
   glUniform3f(location, v.x, v.y, v.z);
 }

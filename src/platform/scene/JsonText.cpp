@@ -11,11 +11,11 @@ constexpr std::size_t kTooDeep = std::string::npos - 1;
 
 // Builds the document through the library's own builder, counts nesting and keeps the place of
 // the first problem (the library's exceptions for out-of-range numbers carry no place).
-class Builder {
+class JsonDomBuilder {
  public:
   using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
 
-  explicit Builder(Json& out) : dom_(out, false) {}
+  explicit JsonDomBuilder(Json& out) : dom_(out, false) {}
 
   bool null() { return dom_.null(); }
   bool boolean(bool v) { return dom_.boolean(v); }
@@ -118,7 +118,7 @@ std::string Place(std::string_view text, std::size_t position) {
 
 bool ParseJsonText(std::string_view text, Json& out, std::string& error) {
   Json parsed;
-  Builder builder(parsed);
+  JsonDomBuilder builder(parsed);
   bool ok = false;
   try {
     ok = Json::sax_parse(text.begin(), text.end(), &builder);

@@ -11,7 +11,7 @@
 namespace bw {
 
 namespace {
-constexpr double kTimeEpsilon = 1e-9;
+constexpr double kWaitEpsilon = 1e-9;
 }
 
 // Marks a hook dispatch in progress: memory of destroyed objects is freed only once the outermost
@@ -202,7 +202,7 @@ void Scene::RunSequences() {
       bool due = p.nextFrameOnly;
       if (!due) {
         p.waited += delta;
-        due = p.waited + kTimeEpsilon >= p.target;
+        due = p.waited + kWaitEpsilon >= p.target;
       }
       if (!due) continue;
       h.resume();
@@ -234,7 +234,7 @@ void Scene::RunDelayedDestruction() {
     DelayedDestroy& d = delayed_[i];
     if (!d.target) continue;
     if (d.requestFrame < now) d.waited += delta;
-    if (d.waited + kTimeEpsilon >= d.delay) Destroy(*d.target);
+    if (d.waited + kWaitEpsilon >= d.delay) Destroy(*d.target);
   }
   std::erase_if(delayed_, [](const DelayedDestroy& d) { return !d.target; });
 }

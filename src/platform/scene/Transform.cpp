@@ -75,4 +75,13 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
   return false;
 }
 
+Vec3 WorldScale(const Transform& t) {
+  Vec3 s{1, 1, 1};
+  for (const Transform* p = &t; p; p = p->parent()) {
+    Vec3 l = p->localScale();
+    s = {s.x * l.x, s.y * l.y, s.z * l.z};
+  }
+  return s;
+}
+
 }  // namespace bw

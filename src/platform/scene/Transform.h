@@ -69,4 +69,7 @@ class Transform {
   unsigned poseVersion_ = 0;
 };
 
+// The product of the local scales from `t` up to the top.
+Vec3 WorldScale(const Transform& t);
+
 }  // namespace bw

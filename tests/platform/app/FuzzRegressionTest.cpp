@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Replay(const std::string& target, void (*entry)(const uint8_t*, size_t)) {
+void ReplaySavedInputs(const std::string& target, void (*entry)(const uint8_t*, size_t)) {
   const fs::path dir = fs::path(BEASTWAY_TEST_DATA) / "fuzz" / target;
   int replayed = 0;
   for (auto& e : fs::directory_iterator(dir)) {
@@ -25,11 +25,11 @@ void Replay(const std::string& target, void (*entry)(const uint8_t*, size_t)) {
 }
 
 TEST(FuzzRegression, SavedSceneAndTemplateInputsLoadWithoutACrash) {
-  Replay("scene", fuzz::LoadSceneText);
+  ReplaySavedInputs("scene", fuzz::LoadSceneText);
 }
 
 TEST(FuzzRegression, SavedInputScriptsParseWithoutACrash) {
-  Replay("input", fuzz::ParseInputScript);
+  ReplaySavedInputs("input", fuzz::ParseInputScript);
 }
 
 }  // namespace

@@ -21,13 +21,12 @@
 #include "platform/app/WindowInput.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Widgets.h"
+#include "support/TestGame.h"
 
 namespace bw {
 namespace {
 
-bool OnPath(const char* tool) {
-  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
+using test::OnPath;
 
 class WindowClickTest : public ::testing::Test {
  protected:

@@ -12,13 +12,13 @@ namespace {
 
 using test::AudioRig;
 
-const std::string kContent = BEASTWAY_TEST_DATA "/audio/content";
+const std::string kSoundContent = BEASTWAY_TEST_DATA "/audio/content";
 constexpr double kRate = SoundDevice::kMixRate;
 
 struct Stage {
   AudioRig rig;
   SoundListener* listener;
-  explicit Stage(bool sounding = true) : rig(kContent, sounding) {
+  explicit Stage(bool sounding = true) : rig(kSoundContent, sounding) {
     listener = &rig.scene->CreateObject("Ear").Add<SoundListener>();
   }
   SoundSource& Tone(Vec3 at, float pitch = 1, float minDistance = 5, float maxDistance = 500) {
@@ -192,7 +192,7 @@ TEST(SoundSource, DestroyedOrDisabledSourcesFallSilent) {
 
 // A scene without a listener hears from its main camera; a listener, where there is one, wins.
 TEST(SoundListener, TheEarIsTheListenerElseTheMainCamera) {
-  AudioRig rig(kContent, /*sounding=*/false);
+  AudioRig rig(kSoundContent, /*sounding=*/false);
   Scene& scene = *rig.scene;
   EXPECT_EQ(SoundListener::Ear(scene), nullptr);
   SceneObject& spare = scene.CreateObject("SpareCamera");

@@ -34,11 +34,11 @@ struct Png {
   }
 };
 
-const std::string kContent = std::string(BEASTWAY_TEST_DATA) + "/render/content";
+const std::string kRenderContent = std::string(BEASTWAY_TEST_DATA) + "/render/content";
 
 // Runs the binary; returns its exit status and loads the picture it wrote.
 int Screenshot(const std::string& scene, const std::string& size, Png& png, int frames = 3,
-               const std::string& content = kContent, const std::string& extra = "") {
+               const std::string& content = kRenderContent, const std::string& extra = "") {
   test::TempDir dir;
   const std::string file = dir / "shot.png";
   const int status =
@@ -184,7 +184,7 @@ TEST(Screenshot, ShippedScenesShowTheirWidgetsWhereTheirAnchorsPutThem) {
 TEST(Screenshot, HeldAndDisabledButtonsLookSo) {
   Png png;
   ASSERT_EQ(
-      Screenshot("Pointers", "1280x720", png, 2, kContent,
+      Screenshot("Pointers", "1280x720", png, 2, kRenderContent,
                  "--input '" + std::string(BEASTWAY_TEST_DATA) + "/render/press_forward.json'"),
       0);
   ASSERT_TRUE(png.data);

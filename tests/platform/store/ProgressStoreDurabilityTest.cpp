@@ -14,11 +14,7 @@
 namespace bw {
 namespace {
 
-constexpr const char* kElevenKeys[] = {
-    "SaveCoins",       "TheCarSelectorNumberSave", "TheCarSelectNumber", "levelAt",
-    "MooseNumberSave", "HeronNumberSave",          "GeckoNumberSave",    "BadgerNumberSave",
-    "TapirNumberSave", "IbexNumberSave",           "StoatNumberSave",
-};
+using test::kElevenKeys;
 
 // The child: frame after frame, every key takes the frame's number, counting on from the file;
 // after each commit it reports the frame on `report`.

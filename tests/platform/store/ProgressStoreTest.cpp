@@ -21,11 +21,7 @@ using test::OutsideClient;
 using test::ReadBytes;
 using test::TempDir;
 
-constexpr const char* kElevenKeys[] = {
-    "SaveCoins",       "TheCarSelectorNumberSave", "TheCarSelectNumber", "levelAt",
-    "MooseNumberSave", "HeronNumberSave",          "GeckoNumberSave",    "BadgerNumberSave",
-    "TapirNumberSave", "IbexNumberSave",           "StoatNumberSave",
-};
+using test::kElevenKeys;
 
 std::unique_ptr<ProgressStore> OpenOrFail(const std::string& path) {
   std::string error;

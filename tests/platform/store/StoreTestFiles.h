@@ -22,6 +22,13 @@ namespace bw::test {
 
 namespace fs = std::filesystem;
 
+// The eleven keys a save of the game holds.
+inline constexpr const char* kElevenKeys[] = {
+    "SaveCoins",       "TheCarSelectorNumberSave", "TheCarSelectNumber", "levelAt",
+    "MooseNumberSave", "HeronNumberSave",          "GeckoNumberSave",    "BadgerNumberSave",
+    "TapirNumberSave", "IbexNumberSave",           "StoatNumberSave",
+};
+
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

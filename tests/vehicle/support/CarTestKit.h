@@ -17,6 +17,9 @@ class TempDir;
 
 namespace bw::cartest {
 
+// The names of a test car's wheel objects: front left, front right, rear left, rear right.
+inline constexpr const char* kWheels[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+
 // The shipped content folder of the source tree.
 std::string ShippedContent();
 
