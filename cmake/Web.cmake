@@ -29,3 +29,5 @@ target_link_options(beastway PRIVATE -O2
 foreach(f index.html page.js)
   configure_file(web/${f} ${CMAKE_BINARY_DIR}/${f} COPYONLY)
 endforeach()
+
+beastway_batch_sources(beastway)
