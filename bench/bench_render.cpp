@@ -98,6 +98,31 @@ Gl& SharedGl() {
   return gl;
 }
 
+// A shipped scene (a build index, -1 for the last) started at a quality, with the renderer set
+// to it and the offscreen target bound; false, the benchmark skipped, when it does not start.
+struct ShippedScene {
+  SceneList list;
+  std::unique_ptr<Game> game;
+  bool Start(benchmark::State& state, Gl& gl, int64_t index, RenderQuality quality) {
+    std::string content = BEASTWAY_SOURCE_CONTENT_DIR, error;
+    if (!list.Load(content, error)) {
+      state.SkipWithError(error.c_str());
+      return false;
+    }
+    game = std::make_unique<Game>(content, list, ProgressStore::InMemory());
+    int at = index < 0 ? list.count() - 1 : static_cast<int>(index);
+    game->store().SetInt("SettingQuality", static_cast<int32_t>(quality));
+    if (!game->StartScene(at)) {
+      state.SkipWithError("the scene does not start");
+      return false;
+    }
+    state.SetLabel(list.NameAt(at) + " " + RenderQualityName(quality));
+    gl.renderer->SetQuality(quality);
+    gl.target->Bind();
+    return true;
+  }
+};
+
 void BM_DrawFrame(benchmark::State& state) {
   Gl& gl = SharedGl();
   if (!gl.ok(state)) return;
@@ -124,18 +149,10 @@ BENCHMARK(BM_DrawFrame)->Arg(0)->Arg(36)->Arg(72)->Unit(benchmark::kMillisecond)
 void BM_DrawShippedScene(benchmark::State& state) {
   Gl& gl = SharedGl();
   if (!gl.ok(state)) return;
-  std::string content = BEASTWAY_SOURCE_CONTENT_DIR, error;
-  SceneList list;
-  if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
-  Game game(content, list, ProgressStore::InMemory());
-  int index = state.range(0) < 0 ? list.count() - 1 : static_cast<int>(state.range(0));
-  game.store().SetInt("SettingQuality", static_cast<int32_t>(state.range(1)));
-  if (!game.StartScene(index)) return state.SkipWithError("the scene does not start");
+  ShippedScene shipped;
+  if (!shipped.Start(state, gl, state.range(0), static_cast<RenderQuality>(state.range(1)))) return;
+  Game& game = *shipped.game;
   for (int f = 0; f < 60; ++f) game.RunFrame();
-  auto quality = static_cast<RenderQuality>(state.range(1));
-  state.SetLabel(list.NameAt(index) + " " + RenderQualityName(quality));
-  gl.renderer->SetQuality(quality);
-  gl.target->Bind();
   for (auto _ : state) {
     gl.renderer->Draw(*game.scene(), kWidth, kHeight);
     glFinish();
@@ -163,17 +180,9 @@ BENCHMARK(BM_DrawShippedScene)
 void BM_PlayShippedScene(benchmark::State& state) {
   Gl& gl = SharedGl();
   if (!gl.ok(state)) return;
-  std::string content = BEASTWAY_SOURCE_CONTENT_DIR, error;
-  SceneList list;
-  if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
-  Game game(content, list, ProgressStore::InMemory());
-  int index = state.range(0) < 0 ? list.count() - 1 : static_cast<int>(state.range(0));
-  game.store().SetInt("SettingQuality", static_cast<int32_t>(state.range(1)));
-  if (!game.StartScene(index)) return state.SkipWithError("the scene does not start");
-  auto quality = static_cast<RenderQuality>(state.range(1));
-  state.SetLabel(list.NameAt(index) + " " + RenderQualityName(quality));
-  gl.renderer->SetQuality(quality);
-  gl.target->Bind();
+  ShippedScene shipped;
+  if (!shipped.Start(state, gl, state.range(0), static_cast<RenderQuality>(state.range(1)))) return;
+  Game& game = *shipped.game;
   auto frame = [&] {
     game.RunFrame();
     gl.renderer->Draw(*game.scene(), kWidth, kHeight);
@@ -207,15 +216,10 @@ BENCHMARK(BM_PlayShippedScene)
 void BM_DrawFramesToCount(benchmark::State& state) {
   Gl& gl = SharedGl();
   if (!gl.ok(state)) return;
-  std::string content = BEASTWAY_SOURCE_CONTENT_DIR, error;
-  SceneList list;
-  if (!list.Load(content, error)) return state.SkipWithError(error.c_str());
-  Game game(content, list, ProgressStore::InMemory());
-  game.store().SetInt("SettingQuality", static_cast<int32_t>(state.range(0)));
-  if (!game.StartScene(list.count() - 1)) return state.SkipWithError("the scene does not start");
+  ShippedScene shipped;
+  if (!shipped.Start(state, gl, -1, static_cast<RenderQuality>(state.range(0)))) return;
+  Game& game = *shipped.game;
   for (int f = 0; f < 60; ++f) game.RunFrame();
-  gl.renderer->SetQuality(static_cast<RenderQuality>(state.range(0)));
-  gl.target->Bind();
   for (auto _ : state)
     for (int64_t i = 0; i < state.range(1); ++i) {
       gl.renderer->Draw(*game.scene(), kWidth, kHeight);
