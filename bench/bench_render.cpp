@@ -123,6 +123,13 @@ struct ShippedScene {
   }
 };
 
+// The menu at medium and the busiest level at each quality, in frames' milliseconds of wall time,
+// with the CPU time of every thread beside them.
+void ShippedCases(benchmark::internal::Benchmark* b) {
+  b->Args({0, 1})->Args({-1, 0})->Args({-1, 1})->Args({-1, 2});
+  b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+}
+
 void BM_DrawFrame(benchmark::State& state) {
   Gl& gl = SharedGl();
   if (!gl.ok(state)) return;
@@ -163,14 +170,7 @@ void BM_DrawShippedScene(benchmark::State& state) {
   state.counters["drawCalls"] = gl.renderer->stats().drawCalls;
   gl.renderer->SetQuality(RenderQuality::Medium);
 }
-BENCHMARK(BM_DrawShippedScene)
-    ->Args({0, 1})
-    ->Args({-1, 0})
-    ->Args({-1, 1})
-    ->Args({-1, 2})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_DrawShippedScene)->Apply(ShippedCases);
 
 // The shipped scenes played as the window plays them: each frame runs the game and draws, and
 // the renderer keeps one frame in flight, so the game's work overlaps software GL's rasterizing
@@ -201,14 +201,7 @@ void BM_PlayShippedScene(benchmark::State& state) {
   state.counters["fpsBound"] = 1000 / std::max(gameMs, rasterMs);
   gl.renderer->SetQuality(RenderQuality::Medium);
 }
-BENCHMARK(BM_PlayShippedScene)
-    ->Args({0, 1})
-    ->Args({-1, 0})
-    ->Args({-1, 1})
-    ->Args({-1, 2})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_PlayShippedScene)->Apply(ShippedCases);
 
 // The busiest level drawn a fixed number of frames (the second argument) at a quality, in one
 // iteration, for counting instructions under valgrind, which the machine's load does not change
