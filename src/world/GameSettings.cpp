@@ -7,6 +7,7 @@
 #include "platform/render/RenderQuality.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
+#include "world/GhostCar.h"
 
 namespace bw {
 
@@ -27,6 +28,7 @@ constexpr StoredSetting kStoredSettings[] = {
     {"SettingAutoAccelerate", &PlayerSettings::autoAccelerate, 0, 1},
     {"SettingQuality", &PlayerSettings::quality, 0, 3},
     {"SettingShowFps", &PlayerSettings::showFps, 0, 1},
+    {kGhostSettingKey, &PlayerSettings::ghost, 0, 1},
 };
 
 constexpr const char* kButtonSizeLabels[] = {"Small", "Normal", "Large"};
@@ -77,6 +79,7 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("autoText", &GameSettings::autoText)
       .Field("qualityText", &GameSettings::qualityText)
       .Field("fpsText", &GameSettings::fpsText)
+      .Field("ghostText", &GameSettings::ghostText)
       .Field("fpsReadout", &GameSettings::fpsReadout)
       .Field("clickSound", &GameSettings::clickSound)
       .Op("Open", &GameSettings::Open)
@@ -91,7 +94,8 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("ButtonSize", &GameSettings::ButtonSize)
       .Op("AutoAccelerate", &GameSettings::AutoAccelerate)
       .Op("Quality", &GameSettings::Quality)
-      .Op("ShowFps", &GameSettings::ShowFps);
+      .Op("ShowFps", &GameSettings::ShowFps)
+      .Op("Ghost", &GameSettings::Ghost);
 }
 BW_REGISTER_COMPONENT(GameSettings);
 
@@ -152,6 +156,7 @@ void GameSettings::ShowValues() {
   SetValue(autoText, s.autoAccelerate ? "On" : "Off");
   SetValue(qualityText, kQualities[std::clamp(s.quality, 0, 3)]);
   SetValue(fpsText, s.showFps ? "On" : "Off");
+  SetValue(ghostText, s.ghost ? "On" : "Off");
 }
 
 void GameSettings::OnFrame() {

@@ -1,5 +1,6 @@
 // The player's settings: sound volumes (all, engine, effects), the driving controls' side and size,
-// auto-accelerate for one-handed play, the quality level and the frame-rate readout. They live for
+// auto-accelerate for one-handed play, the quality level, the frame-rate readout and the ghost car
+// of lap races. They live for
 // the whole run, load from the save file when a scene starts and are stored, under keys of their
 // own, when they change. The settings panel's buttons call the operations below.
 #pragma once
@@ -21,6 +22,7 @@ struct PlayerSettings {
   int32_t autoAccelerate = 0;
   int32_t quality = 3;  // 0 low, 1 medium, 2 high, 3 what the device's frame times allow
   int32_t showFps = 0;
+  int32_t ghost = 1;  // the best run's ghost car, read from the save as each race starts
 
   static PlayerSettings& Current();
   // Bumped at every change, so what follows a setting sees when to look again.
@@ -37,7 +39,7 @@ class GameSettings final : public Component {
 
   Ref<SceneObject> settingsPanel;
   Ref<Label> volumeText, engineText, effectsText, pedalsText, sizeText, autoText, qualityText,
-      fpsText;
+      fpsText, ghostText;
   Ref<Label> fpsReadout;        // the frame rate, shown while the setting is on
   Ref<SoundSource> clickSound;  // what every button plays when tapped
 
@@ -57,6 +59,7 @@ class GameSettings final : public Component {
   void AutoAccelerate() { Cycle(PlayerSettings::Current().autoAccelerate, 2); }
   void Quality() { Cycle(PlayerSettings::Current().quality, 4); }
   void ShowFps() { Cycle(PlayerSettings::Current().showFps, 2); }
+  void Ghost() { Cycle(PlayerSettings::Current().ghost, 2); }
 
  private:
   void Step(int32_t& value, int32_t by);

@@ -1,6 +1,7 @@
 // The settings and the head-up display in the shipped levels, through the real frame loop: the
 // controls' layout follows the stored settings (an old save has none and keeps the defaults),
-// auto-accelerate drives with no hand on the pedals, Escape closes what is open before it pauses,
+// the on/off buttons store their keys and show their state, auto-accelerate drives with no hand on
+// the pedals, Escape closes what is open before it pauses,
 // the countdown beeps once for each count and once more for the start, and a lower quality level
 // sees less far and leaves out the scenery beyond.
 #include <gtest/gtest.h>
@@ -58,6 +59,32 @@ TEST_F(HudSettings, TheControlsFollowTheStoredSideAndSize) {
     EXPECT_EQ(left.x > 640, c.pedalsOnLeft) << "the steering takes the other side";
     EXPECT_LT(left.x, right.x) << "the left arrow stays left of the right one";
     EXPECT_FLOAT_EQ(forward.width, c.forwardWidth);
+  }
+}
+
+TEST_F(HudSettings, EachOnOffButtonStoresItsKeyAndShowsItsState) {
+  struct Case {
+    const char *button, *key, *text, *shownAtFirst;
+    int storedAfterClick;
+  };
+  const Case cases[] = {
+      {"SettingsAutoButton", "SettingAutoAccelerate", "SettingsAutoText", "Off", 1},
+      {"SettingsFpsButton", "SettingShowFps", "SettingsFpsText", "Off", 1},
+      {"SettingsGhostButton", "SettingGhost", "SettingsGhostText", "On", 0},
+  };
+  Start("Menu");
+  Run(2);
+  game_->ClickWidget("SettingsButton");
+  Run(1);
+  ASSERT_TRUE(Shown("SettingsPanel"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    const Label* text = game_->scene()->Find(c.text)->Find<Label>();
+    EXPECT_EQ(text->text(), c.shownAtFirst);
+    game_->ClickWidget(c.button);
+    Run(1);
+    EXPECT_EQ(game_->store().GetInt(c.key, -1), c.storedAfterClick);
+    EXPECT_EQ(text->text(), c.storedAfterClick ? "On" : "Off");
   }
 }
 
