@@ -1,8 +1,8 @@
 // The player's settings: sound volumes (all, engine, effects), the driving controls' side and size,
 // auto-accelerate for one-handed play, the quality level, the frame-rate readout and the ghost car
-// of lap races. They live for
-// the whole run, load from the save file when a scene starts and are stored, under keys of their
-// own, when they change. The settings panel's buttons call the operations below.
+// of lap races. They live for the whole run, load from the save file when a scene starts and are
+// stored, under keys of their own, when they change. The settings panel's buttons call the
+// operations below.
 #pragma once
 
 #include <cstdint>

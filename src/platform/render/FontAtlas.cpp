@@ -106,8 +106,15 @@ bool FontAtlas::Load(const std::vector<std::string>& folders, std::string& error
     faces_[f].descent = descent * s;
   }
   stbtt_PackEnd(&pack);
-  // The white corner for solid quads, bottom right: the packer fills from the top left and the
-  // two faces take well under half of the atlas.
+  // The white corner for solid quads, bottom right: the packer fills rows from the top left, so
+  // the corner is free while the lowest glyph, with its outline's margin, stays above it.
+  int lowest = 0;
+  for (const Face& face : faces_)
+    for (const Glyph& g : face.glyphs) lowest = std::max(lowest, g.y1 + kOutlineMargin);
+  if (lowest > kHeight - 4) {
+    error = "the font atlas has no room left for its white corner";
+    return false;
+  }
   for (int y = kHeight - 4; y < kHeight; ++y)
     for (int x = kWidth - 4; x < kWidth; ++x) coverage[size_t(y) * kWidth + x] = 255;
   pixels_ = WithOutline(coverage, kWidth, kHeight);
