@@ -73,8 +73,7 @@ void main() {
 }
 )";
 
-// Two programs from one source (see above); the shadowed one leaves out the lookup beyond the
-// map's square.
+// Two programs from one source (see above).
 const char* kLitFragment = R"(
 in vec3 vColor;
 #ifdef RECEIVES_SHADOW
@@ -86,9 +85,9 @@ uniform float uAlpha;
 out vec4 fragColor;
 void main() {
 #ifdef RECEIVES_SHADOW
-  float sun = 1.0;
-  if (all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0))))
-    sun = 1.0 - 0.6 * (1.0 - texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015)));
+  // Beyond the map's square the lookup meets its edge, which nothing is drawn into; beyond its
+  // depth the comparison clamps to the far end: either way, sunlit.
+  float sun = 1.0 - 0.6 * (1.0 - texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015)));
   fragColor = vec4(vColor + vSunlit * sun, uAlpha);
 #else
   fragColor = vec4(vColor, uAlpha);
@@ -134,14 +133,16 @@ void main() {
 }
 )";
 
-// One triangle over the whole screen; each pixel's view ray picks its sky colour.
+// The part of the screen where the sky can show (see SkyOutline), as a fan of up to five corners;
+// each pixel's view ray picks its sky colour.
 const char* kSkyVertex = R"(
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
+uniform vec2 uCorners[5];
 out vec3 vRay;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec2 p = uCorners[gl_VertexID];
   vRay = uForward + p.x * uRight + p.y * uUp;
   gl_Position = vec4(p, 1.0, 1.0);
 }
@@ -193,6 +194,10 @@ void main() {
 }
 )";
 
+// Rays this far below the horizon (the sine of their angle) and lower see the plain ground colour
+// (the sky's ground fade ends at a sixth), which the clear gives.
+constexpr float kSkyFloor = 0.25f;
+
 constexpr int kFlatFloats = 7;  // position, rgba
 constexpr float kMaxCasterRadius = 12;
 // Software GL starts rasterizing a frame's drawing only once it is handed over: in parts of this
@@ -203,6 +208,36 @@ constexpr int kShadowSegments = 16;
 
 void SetVec3(int location, Vec3 v) {
   glUniform3f(location, v.x, v.y, v.z);
+}
+
+// The screen, in GL's -1..1 square, cut to the side of the line above which a view ray can rise
+// higher than kSkyFloor below the horizon. A ray through screen point p is forward + p.x * right +
+// p.y * up (right and up scaled to the screen's edges); its height is linear in p and its length
+// at most that through a corner, so the line is straight. Returns the corners kept (0 to 5).
+int SkyOutline(Vec3 right, Vec3 up, Vec3 forward, float corners[10]) {
+  const float longest = std::sqrt(1 + right.SqrLength() + up.SqrLength());
+  auto rise = [&](float x, float y) {
+    return forward.y + x * right.y + y * up.y + kSkyFloor * longest;
+  };
+  const float square[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  int n = 0;
+  for (int i = 0; i < 4; ++i) {
+    const float* a = square[i];
+    const float* b = square[(i + 1) % 4];
+    float ra = rise(a[0], a[1]), rb = rise(b[0], b[1]);
+    if (ra >= 0) {
+      corners[2 * n] = a[0];
+      corners[2 * n + 1] = a[1];
+      ++n;
+    }
+    if ((ra >= 0) != (rb >= 0)) {
+      float t = ra / (ra - rb);
+      corners[2 * n] = a[0] + (b[0] - a[0]) * t;
+      corners[2 * n + 1] = a[1] + (b[1] - a[1]) * t;
+      ++n;
+    }
+  }
+  return n;
 }
 
 }  // namespace
@@ -376,10 +411,11 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
   }
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
-  glClearColor(v.skyHorizon.x, v.skyHorizon.y, v.skyHorizon.z, 1);
+  glClearColor(v.ground.x, v.ground.y, v.ground.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // The sky goes after the opaque meshes, at the far plane: the depth test skips every pixel
-  // they cover, which halves its cost on software GL.
+  // they cover, which halves its cost on software GL. It leaves out the screen below the line
+  // where it would show only the ground colour.
   DrawMeshes(scene, v, stats, false);
   DrawSky(scene, v);
   DrawFlat(scene, v, stats);
@@ -414,6 +450,10 @@ bool ScenePass::InShadowMap(const Item& item) const {
 }
 
 void ScenePass::DrawSky(const Scene& scene, const View& v) {
+  const Vec3 right = v.right * (v.tanHalfFov * v.aspect), up = v.up * v.tanHalfFov;
+  float corners[10];
+  const int count = SkyOutline(right, up, v.forward, corners);
+  if (count < 3) return;
   const DirectionalLight* sun = scene.FindFirst<DirectionalLight>();
   Vec3 toSun = sun ? -sun->transform().forward() : Vec3{-0.4f, 0.8f, -0.45f}.Normalized();
   Vec3 sunColor = sun ? sun->color * sun->intensity : Vec3{1, 0.96f, 0.88f};
@@ -422,8 +462,9 @@ void ScenePass::DrawSky(const Scene& scene, const View& v) {
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   sky_.Use();
-  SetVec3(sky_.Uniform("uRight"), v.right * (v.tanHalfFov * v.aspect));
-  SetVec3(sky_.Uniform("uUp"), v.up * v.tanHalfFov);
+  SetVec3(sky_.Uniform("uRight"), right);
+  SetVec3(sky_.Uniform("uUp"), up);
+  glUniform2fv(sky_.Uniform("uCorners"), count, corners);
   SetVec3(sky_.Uniform("uForward"), v.forward);
   SetVec3(sky_.Uniform("uTop"), v.skyTop);
   SetVec3(sky_.Uniform("uHorizon"), v.skyHorizon);
@@ -433,7 +474,7 @@ void ScenePass::DrawSky(const Scene& scene, const View& v) {
   SetVec3(sky_.Uniform("uToSun"), toSun);
   SetVec3(sky_.Uniform("uSunColor"), sunColor);
   glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, count);
 }
 
 void ScenePass::Gather(const Scene& scene, const View& v) {
@@ -489,6 +530,9 @@ bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, Render
   glViewport(0, 0, size, size);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
+  // The edge texels stay clear, so a lookup from outside the square finds nothing in the way.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 1, size - 2, size - 2);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
@@ -512,6 +556,7 @@ bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, Render
     stats.triangles += item.gpu->indexCount / 3;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
   return true;
 }
 

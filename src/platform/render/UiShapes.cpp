@@ -73,14 +73,28 @@ void ShapeBatch::Rounded(const UiRect& r, float radius, Rgba fill, float border,
     }
   };
   const int n = 4 * (kCornerSteps + 1);
-  float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
-  if (fill.a > 0)
-    for (int i = 0; i < n; ++i) {
-      float ax, ay, bx, by;
-      point(i, border, ax, ay);
-      point((i + 1) % n, border, bx, by);
-      Tri(cx, cy, ax, ay, bx, by, fill);
+  if (fill.a > 0) {
+    // A cross of three rectangles and a fan in each corner: software GL shades a thin triangle's
+    // every partly covered block, so few and wide triangles cost less than a fan from the centre.
+    const float x0 = r.x + border, x1 = r.x + r.width - border;
+    const float y0 = r.y + border, y1 = r.y + r.height - border;
+    const float inner = std::clamp(radius - border, 0.0f, 0.5f * std::min(x1 - x0, y1 - y0));
+    Rect(x0, y0 + inner, x1, y1 - inner, fill);
+    if (inner > 0) {
+      Rect(x0 + inner, y0, x1 - inner, y0 + inner, fill);
+      Rect(x0 + inner, y1 - inner, x1 - inner, y1, fill);
+      for (int corner = 0; corner < 4; ++corner) {
+        const float cx = (corner == 0 || corner == 3) ? x0 + inner : x1 - inner;
+        const float cy = corner < 2 ? y0 + inner : y1 - inner;
+        for (int step = 0; step < kCornerSteps; ++step) {
+          float ax, ay, bx, by;
+          point(corner * (kCornerSteps + 1) + step, border, ax, ay);
+          point(corner * (kCornerSteps + 1) + step + 1, border, bx, by);
+          Tri(cx, cy, ax, ay, bx, by, fill);
+        }
+      }
     }
+  }
   if (border > 0 && edge.a > 0)
     for (int i = 0; i < n; ++i) {
       float ox0, oy0, ox1, oy1, ix0, iy0, ix1, iy1;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "platform/app/Game.h"
 #include "platform/app/SceneList.h"
+#include "platform/core/Math.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
 #include "support/TestGame.h"
@@ -196,6 +198,51 @@ TEST(Screenshot, HeldAndDisabledButtonsLookSo) {
   unsigned locked = png.At(640 - 90, 360);
   EXPECT_LT(int(locked >> 16), 0x70);
   EXPECT_NE(locked, png.At(640 - 110, 360));
+}
+
+// The sky is drawn only over the part of the screen where it can differ from its ground colour; the
+// clear gives the rest. Seen level, tilted up, pitched down and rolled, a scene of nothing but a
+// camera shows sky wherever a view ray rises above a tenth below the horizon, and the plain ground
+// colour wherever it falls past a third below.
+TEST(Screenshot, TheSkyShowsWhereverTheViewRisesAndTheGroundColourBelow) {
+  const int width = 640, height = 360;
+  const float fov = 60;
+  for (Vec3 angles :
+       {Vec3{0, 0, 0}, Vec3{-35, 0, 0}, Vec3{30, 0, 0}, Vec3{70, 0, 0}, Vec3{15, 40, 35}}) {
+    SCOPED_TRACE(testing::Message() << "pitch " << angles.x << ", roll " << angles.z);
+    test::TempDir content;
+    fs::create_directories(content / "scenes");
+    std::ofstream(content / "scenes/build.json") << R"(["Sky"])";
+    std::ofstream(content / "scenes/Sky.json")
+        << R"({"objects": [{"name": "MainCamera", "rotation": [)" << angles.x << ", " << angles.y
+        << ", " << angles.z << R"(], "components": [{"class": "Camera", "fieldOfView": )" << fov
+        << R"(, "skyTopColor": [0, 0, 1], "skyHorizonColor": [0, 1, 1],
+               "groundColor": [1, 0, 0], "cloudCover": 0}]}]})";
+    Png png;
+    ASSERT_EQ(Screenshot("Sky", std::to_string(width) + "x" + std::to_string(height), png, 2,
+                         content.File("")),
+              0);
+    ASSERT_TRUE(png.data);
+    const Quat rotation = Quat::FromEuler(angles);
+    const float ty = std::tan(fov * 0.5f * kDegToRad), tx = ty * width / height;
+    int sky = 0, ground = 0;
+    for (int y = 4; y < height; y += 12)
+      for (int x = 4; x < width; x += 12) {
+        const float px = 2 * (x + 0.5f) / width - 1, py = 1 - 2 * (y + 0.5f) / height;
+        const Vec3 ray = rotation * Vec3::Forward() + rotation * Vec3::Right() * (px * tx) +
+                         rotation * Vec3::Up() * (py * ty);
+        const float rise = ray.y / ray.Length();
+        const unsigned colour = png.At(x, y);
+        if (rise > -0.1f) {
+          ++sky;
+          EXPECT_NE(colour, 0xFF0000u) << "no sky at " << x << "," << y;
+        } else if (rise < -0.33f) {
+          ++ground;
+          EXPECT_EQ(colour, 0xFF0000u) << "not the ground colour at " << x << "," << y;
+        }
+      }
+    EXPECT_GT(sky + ground, 0);
+  }
 }
 
 TEST(Screenshot, RefusesABadSizeAndAnUnknownScene) {
