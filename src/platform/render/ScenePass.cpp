@@ -206,6 +206,10 @@ constexpr float kMaxCasterRadius = 12;
 constexpr int kDrawsPerFlush = 16;
 constexpr int kShadowSegments = 16;
 
+bool IsWheel(MeshPrimitive shape) {
+  return shape == MeshPrimitive::Wheel || shape == MeshPrimitive::Tyre;
+}
+
 void SetVec3(int location, Vec3 v) {
   glUniform3f(location, v.x, v.y, v.z);
 }
@@ -545,8 +549,10 @@ bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, Render
   float reach = half * 1.5f;
   for (const Item& item : items_) {
     // Cars and pickups cast; the ground's big batches only receive (their trees would cost a
-    // second drawing of the land for little to see).
-    if (item.view->alpha < 1 || item.view->emissive >= 1 || item.radius > kMaxCasterRadius)
+    // second drawing of the land for little to see). Wheels do not cast either: their shadow
+    // falls within the body's, and they hold half of a car's triangles.
+    if (item.view->alpha < 1 || item.view->emissive >= 1 || item.radius > kMaxCasterRadius ||
+        IsWheel(item.view->shape))
       continue;
     if ((item.centre - focus).Length() > reach + item.radius) continue;
     glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
