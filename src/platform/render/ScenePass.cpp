@@ -202,8 +202,9 @@ constexpr int kFlatFloats = 7;  // position, rgba
 constexpr float kMaxCasterRadius = 12;
 // Software GL starts rasterizing a frame's drawing only once it is handed over: in parts of this
 // many meshes, its rasterizers start on the first while the game's thread prepares the rest
-// (whole, they idled while it prepared the frame after the shadow map).
-constexpr int kDrawsPerFlush = 16;
+// (whole, they idled while it prepared the frame after the shadow map). Parts of 4 to 16 cost the
+// rasterizers the same; with 8 the frame rate comes closest to what its busiest thread allows.
+constexpr int kDrawsPerFlush = 8;
 constexpr int kShadowSegments = 16;
 
 bool IsWheel(MeshPrimitive shape) {
