@@ -451,7 +451,14 @@ bool ScenePass::View::Sees(Vec3 centre, float radius) const {
 bool ScenePass::InShadowMap(const Item& item) const {
   Vec3 p = shadowMatrix_.TransformPoint(item.centre);
   float reach = 1 + item.radius * shadowScale_;
-  return std::fabs(p.x) <= reach && std::fabs(p.y) <= reach;
+  if (std::fabs(p.x) > reach || std::fabs(p.y) > reach) return false;
+  for (const ShadowReach& r : reaches_) {
+    Vec3 along = r.to - r.from, to = item.centre - r.from;
+    float t = std::clamp(Dot(to, along) / std::max(along.SqrLength(), 1e-6f), 0.0f, 1.0f);
+    float near = item.radius + r.radius;
+    if ((to - along * t).SqrLength() <= near * near) return true;
+  }
+  return false;
 }
 
 void ScenePass::DrawSky(const Scene& scene, const View& v) {
@@ -548,6 +555,11 @@ bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, Render
   glUniformMatrix4fv(depth_.Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
   int model = depth_.Uniform("uModel");
   float reach = half * 1.5f;
+  reaches_.clear();
+  // A caster's shadow falls below it: as far along the rays as it takes them to drop twice its
+  // radius (the sun no lower than a tenth of the way up).
+  const Vec3 ray = rot * Vec3::Forward();
+  const float drop = std::max(-ray.y, 0.1f);
   for (const Item& item : items_) {
     // Cars and pickups cast; the ground's big batches only receive (their trees would cost a
     // second drawing of the land for little to see). Wheels do not cast either: their shadow
@@ -556,6 +568,7 @@ bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, Render
         IsWheel(item.view->shape))
       continue;
     if ((item.centre - focus).Length() > reach + item.radius) continue;
+    reaches_.push_back({item.centre, item.centre + ray * (2 * item.radius / drop), item.radius});
     glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
     glBindVertexArray(item.gpu->vao);
     glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);

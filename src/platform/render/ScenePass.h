@@ -71,7 +71,8 @@ class ScenePass {
   void ReleaseShadowMap();
   // Depths of the meshes near the camera, seen from the sun; false when there is no shadow map.
   bool DrawShadowMap(const DirectionalLight& sun, const View& v, RenderStats& stats);
-  // Whether a mesh reaches into the square that the shadow map covers.
+  // Whether a mesh reaches into the square that the shadow map covers and near enough to one of
+  // the meshes drawn into it for their shadow to fall on it.
   bool InShadowMap(const Item& item) const;
   void Release(GpuMesh& g);
   void DrawSky(const Scene& scene, const View& v);
@@ -88,6 +89,12 @@ class ScenePass {
   Mat4 shadowMatrix_;
   float shadowScale_ = 1;  // world to shadow map units, across the sun
   std::vector<Item> items_;
+  // Where each caster's shadow can fall: a capsule from its centre along the sun's rays.
+  struct ShadowReach {
+    Vec3 from, to;
+    float radius;
+  };
+  std::vector<ShadowReach> reaches_;
   unsigned skyVao_ = 0, flatVao_ = 0, flatVbo_ = 0;
   size_t flatCapacity_ = 0;
   std::vector<float> flatScratch_;
