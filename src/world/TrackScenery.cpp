@@ -13,6 +13,13 @@ namespace {
 
 constexpr float kTile = 96;
 constexpr float kCell = 12;
+// The verges: grass strips from under each kerb to under its barrier, level with the kerbs' outer
+// edges (5 cm below the lowest road) and this far above the land, which lies lower by as much so
+// that the two never fight for a pixel; in pieces this many cross sections long.
+constexpr int kVergeStep = 3;
+constexpr float kVergeLift = 0.03f;
+// How far inside the barriers a cell's triangle must lie to be left out (bends bow a chord).
+constexpr float kHiddenMargin = 1.0f;
 constexpr float kSceneryMargin = 240;
 
 float Hash(int x, int z, uint64_t seed) {
@@ -54,7 +61,7 @@ class Dresser {
     }
     lo_ = lo_ - Vec3{kSceneryMargin, 0, kSceneryMargin};
     hi_ = hi_ + Vec3{kSceneryMargin, 0, kSceneryMargin};
-    groundY_ -= 0.05f;
+    groundY_ -= 0.05f + kVergeLift;
     tilesX_ = std::max(1, int(std::ceil((hi_.x - lo_.x) / kTile)));
     tilesZ_ = std::max(1, int(std::ceil((hi_.z - lo_.z) / kTile)));
     tiles_.resize(size_t(tilesX_) * tilesZ_);
@@ -98,25 +105,44 @@ class Dresser {
   }
   float HeightAt(Vec3 p) const { return Height(p.x, p.z, DistanceFromRoad(shape_, p)); }
 
+  // The land under the road and its verges is never seen, yet software GL pays for every block
+  // of a triangle that the road hides: a cell's triangle wholly inside the barriers (its corners,
+  // edge middles and centre) is left out, and the verges cover what it left.
   void Terrain() {
     int nx = int((hi_.x - lo_.x) / kCell) + 1, nz = int((hi_.z - lo_.z) / kCell) + 1;
-    std::vector<float> h(size_t(nx + 1) * (nz + 1));
+    std::vector<float> h(size_t(nx + 1) * (nz + 1)), edge(h.size());
     auto vertex = [&](int i, int k) {
       return Vec3{lo_.x + i * kCell, h[size_t(k) * (nx + 1) + i], lo_.z + k * kCell};
     };
     for (int k = 0; k <= nz; ++k)
       for (int i = 0; i <= nx; ++i) {
         float x = lo_.x + i * kCell, z = lo_.z + k * kCell;
-        h[size_t(k) * (nx + 1) + i] = Height(x, z, DistanceFromRoad(shape_, {x, 0, z}));
+        size_t at = size_t(k) * (nx + 1) + i;
+        edge[at] = DistanceFromRoad(shape_, {x, 0, z});
+        h[at] = Height(x, z, edge[at]);
       }
+    const float hidden = st_.kerbWidth + st_.barrierGap - kHiddenMargin;
+    auto inside = [&](Vec3 p) { return DistanceFromRoad(shape_, p) < hidden; };
+    auto unseen = [&](const Vec3(&t)[3], const float(&e)[3]) {
+      if (e[0] >= hidden || e[1] >= hidden || e[2] >= hidden) return false;
+      return inside((t[0] + t[1]) * 0.5f) && inside((t[1] + t[2]) * 0.5f) &&
+             inside((t[2] + t[0]) * 0.5f) && inside((t[0] + t[1] + t[2]) * (1.0f / 3));
+    };
     Random shade(in_.seed + 7);
     for (int k = 0; k < nz; ++k)
       for (int i = 0; i < nx; ++i) {
         Vec3 a = vertex(i, k), b = vertex(i + 1, k), c = vertex(i + 1, k + 1), d = vertex(i, k + 1);
+        auto edgeAt = [&](int di, int dk) { return edge[size_t(k + dk) * (nx + 1) + i + di]; };
+        const float ea = edgeAt(0, 0), eb = edgeAt(1, 0), ec = edgeAt(1, 1), ed = edgeAt(0, 1);
         Mesh& m = TileAt((a + c) * 0.5f).solid;
         bool flip = (i + k) % 2 == 0;
         const Vec3 tris[2][3] = {{a, b, flip ? c : d}, {flip ? a : b, c, d}};
-        for (const auto& t : tris) {
+        const float edges[2][3] = {{ea, eb, flip ? ec : ed}, {flip ? ea : eb, ec, ed}};
+        for (int which = 0; which < 2; ++which) {
+          const auto& t = tris[which];
+          // (The shade is drawn first, so the land beyond keeps its colours.)
+          const float jitter = shade.Range(0.94f, 1.05f);
+          if (unseen(t, edges[which])) continue;
           Vec3 n = Cross(t[1] - t[0], t[2] - t[0]);
           if (n.y < 0) n = -n;
           n = n.Normalized();
@@ -125,9 +151,29 @@ class Dresser {
           Vec3 col = set_.grass + (set_.slope - set_.grass) * std::min(1.0f, lift * 2.2f);
           if (n.y < 0.82f) col = set_.slope * 0.9f + set_.peak * 0.1f;
           if (lift > 0.62f) col = set_.peak;
-          col = col * shade.Range(0.94f, 1.05f);
+          col = col * jitter;
           AddFlatTriangle(m, t[0], t[1], t[2], n, col);
         }
+      }
+    Verges();
+  }
+
+  void Verges() {
+    const auto& s = shape_.samples();
+    Random shade(in_.seed + 11);
+    for (float side : {-1.0f, 1.0f})
+      for (size_t i = 0; i < s.size(); i += kVergeStep) {
+        const TrackSample& p = s[i];
+        const TrackSample& q = s[std::min(i + kVergeStep, s.size()) % s.size()];
+        auto at = [&](const TrackSample& t, float beyondEdge) {
+          Vec3 v = t.position + t.right * (side * (t.width / 2 + beyondEdge));
+          v.y = groundY_ + kVergeLift;
+          return v;
+        };
+        const float under = st_.kerbWidth * 0.5f,
+                    out = st_.kerbWidth + st_.barrierGap + st_.barrierThickness * 0.5f;
+        AddFlatQuad(TileAt(p.position).solid, at(p, under), at(p, out), at(q, out), at(q, under),
+                    Vec3::Up(), set_.grass * shade.Range(0.94f, 1.05f));
       }
   }
 

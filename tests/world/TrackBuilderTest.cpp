@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ai/Path.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -227,6 +230,43 @@ TEST(TrackBuilder, DressesTheTrackWithDrawnSceneryThatLeavesTheRoadClear) {
   }
   EXPECT_GT(triangles, 5000u);
   EXPECT_TRUE(glows) << "a night track has lit lamps";
+
+  // The land hidden under the road is left out, but between each kerb and its barrier, bends
+  // included, the ground stays whole: every point there lies over a triangle of the land.
+  struct Flat {
+    Vec3 a, b, c;
+  };
+  std::vector<Flat> near;
+  for (Transform* tile : land->transform().children())
+    for (auto& c : tile->object().components()) {
+      const Mesh& m = *dynamic_cast<MeshView*>(c.get())->mesh();
+      for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        Flat f{m.vertices[m.indices[i]], m.vertices[m.indices[i + 1]],
+               m.vertices[m.indices[i + 2]]};
+        if (std::max({f.a.y, f.b.y, f.c.y}) < 0 &&
+            std::min({DistanceFromRoad(shape, f.a), DistanceFromRoad(shape, f.b),
+                      DistanceFromRoad(shape, f.c)}) < 20)
+          near.push_back(f);
+      }
+    }
+  auto covered = [&](Vec3 p) {
+    auto side = [](Vec3 p, Vec3 a, Vec3 b) {
+      return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
+    };
+    for (const Flat& f : near) {
+      float s0 = side(p, f.a, f.b), s1 = side(p, f.b, f.c), s2 = side(p, f.c, f.a);
+      if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) return true;
+    }
+    return false;
+  };
+  for (const TrackSample& t : shape.samples())
+    for (float side : {-1.0f, 1.0f})
+      for (float beyond : {style.kerbWidth + 0.05f, style.kerbWidth + style.barrierGap * 0.5f,
+                           style.kerbWidth + style.barrierGap - 0.05f}) {
+        Vec3 p = t.position + t.right * (side * (t.width / 2 + beyond));
+        ASSERT_TRUE(covered(p)) << "no ground at " << p.x << ", " << p.z << ", " << beyond
+                                << " m beyond the road's edge";
+      }
   // The nitro pickup shows a spinning canister, the pickup itself keeps no new collider.
   SceneObject* canister = s.Find("NitroLook");
   ASSERT_NE(canister, nullptr);
