@@ -245,6 +245,43 @@ TEST(Screenshot, TheSkyShowsWhereverTheViewRisesAndTheGroundColourBelow) {
   }
 }
 
+// At medium quality the sun's shadow map darkens what a caster shades, also on a big mesh whose
+// bounds stay well clear of the caster's (a tower's long evening shadow across a field), and leaves
+// the rest of that mesh lit.
+TEST(Screenshot, ACastersShadowFallsOnAMeshWellApartFromIt) {
+  test::TempDir content;
+  fs::create_directories(content / "scenes");
+  std::ofstream(content / "scenes/build.json") << R"(["Shade"])";
+  const Vec3 eye{0, 20, 0}, look{50, 0, 0};
+  std::ofstream(content / "scenes/Shade.json") << R"({"objects": [
+    {"name": "MainCamera", "position": [0, 20, 0], "rotation": [50, 0, 0],
+     "components": [{"class": "Camera", "fieldOfView": 60}]},
+    {"name": "Sun", "rotation": [30, 0, 0], "components": [{"class": "DirectionalLight"}]},
+    {"name": "Tower", "position": [0, 6, 0], "components": [
+      {"class": "MeshView", "shape": "box", "size": [2, 12, 2], "color": [0.8, 0.2, 0.2]}]},
+    {"name": "Field", "position": [0, 0, 32], "components": [
+      {"class": "MeshView", "shape": "plane", "size": [30, 1, 30], "color": [0.8, 0.8, 0.8]}]}
+  ]})";
+  Png png;
+  ASSERT_EQ(Screenshot("Shade", "640x360", png, 3, content.File(""), "--quality medium"), 0);
+  ASSERT_TRUE(png.data);
+  const Quat rotation = Quat::FromEuler(look);
+  const float ty = std::tan(30 * kDegToRad), tx = ty * 640 / 360;
+  auto brightness = [&](float x, float z) {
+    const Vec3 d = Vec3{x, 0, z} - eye;
+    const float depth = Dot(d, rotation * Vec3::Forward());
+    const float px = Dot(d, rotation * Vec3::Right()) / (depth * tx);
+    const float py = Dot(d, rotation * Vec3::Up()) / (depth * ty);
+    const unsigned c = png.At(int((px + 1) * 320), int((1 - py) * 180));
+    return int((c >> 16) & 255) + int((c >> 8) & 255) + int(c & 255);
+  };
+  // The tower's top, 12 m up with the sun 30 degrees high, throws its shadow to 21.8 m; the
+  // field starts at 17 m.
+  const int shaded = brightness(0, 19.5f), lit = brightness(0, 30), beside = brightness(4, 19.5f);
+  EXPECT_LT(shaded, lit * 3 / 4) << "no shadow on the field: " << shaded << " against " << lit;
+  EXPECT_GT(beside, lit * 9 / 10) << "the field is dark beside the shadow too";
+}
+
 TEST(Screenshot, RefusesABadSizeAndAnUnknownScene) {
   Png png;
   EXPECT_EQ(Screenshot("RenderTest", "12x", png), 2);
