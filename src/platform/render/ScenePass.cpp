@@ -206,6 +206,8 @@ constexpr float kMaxCasterRadius = 12;
 // rasterizers the same; with 8 the frame rate comes closest to what its busiest thread allows.
 constexpr int kDrawsPerFlush = 8;
 constexpr int kShadowSegments = 16;
+// Past this many casters a frame, the next frame clears the whole shadow map at once.
+constexpr size_t kMaxClearedSquares = 32;
 
 bool IsWheel(MeshPrimitive shape) {
   return shape == MeshPrimitive::Wheel || shape == MeshPrimitive::Tyre;
@@ -246,6 +248,17 @@ int SkyOutline(Vec3 right, Vec3 up, Vec3 forward, float corners[10]) {
 }
 
 }  // namespace
+
+// The texels of a square map that a sphere can cover, seen along the sun: its centre p and radius
+// in the map's -1..1 units, a texel of margin, kept inside the edge texels that are never drawn.
+ScenePass::TexelRect ScenePass::SquareInMap(Vec3 p, float radius, int size) {
+  auto texel = [size](float u) { return (u * 0.5f + 0.5f) * float(size); };
+  const float half = radius * 0.5f * float(size) + 1;
+  auto lo = [&](float u) { return std::clamp(int(std::floor(texel(u) - half)), 1, size - 1); };
+  auto hi = [&](float u) { return std::clamp(int(std::ceil(texel(u) + half)), 1, size - 1); };
+  const int x0 = lo(p.x), y0 = lo(p.y);
+  return {x0, y0, hi(p.x) - x0, hi(p.y) - y0};
+}
 
 void CameraPose(const Camera* camera, Vec3& position, Quat& rotation) {
   if (camera) {
@@ -297,6 +310,7 @@ bool ScenePass::MakeShadowMap(int size) {
   glBindTexture(GL_TEXTURE_2D, 0);
   if (!ok) ReleaseShadowMap();
   shadowSize_ = size;
+  mapNeedsClear_ = true;
   return ok;
 }
 
@@ -541,7 +555,20 @@ bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, Render
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, size, size);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  // Clearing the whole map took software GL more than drawing the casters and reading it back:
+  // only the squares drawn into last frame are cleared.
+  if (mapNeedsClear_ || drawnInMap_.size() > kMaxClearedSquares) {
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    mapNeedsClear_ = false;
+  } else {
+    glEnable(GL_SCISSOR_TEST);
+    for (const TexelRect& r : drawnInMap_) {
+      glScissor(r.x, r.y, r.width, r.height);
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+  }
+  drawnInMap_.clear();
   // The edge texels stay clear, so a lookup from outside the square finds nothing in the way.
   glEnable(GL_SCISSOR_TEST);
   glScissor(1, 1, size - 2, size - 2);
@@ -569,6 +596,8 @@ bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, Render
       continue;
     if ((item.centre - focus).Length() > reach + item.radius) continue;
     reaches_.push_back({item.centre, item.centre + ray * (2 * item.radius / drop), item.radius});
+    drawnInMap_.push_back(
+        SquareInMap(shadowMatrix_.TransformPoint(item.centre), item.radius * shadowScale_, size));
     glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
     glBindVertexArray(item.gpu->vao);
     glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);

@@ -74,6 +74,10 @@ class ScenePass {
   // Whether a mesh reaches into the square that the shadow map covers and near enough to one of
   // the meshes drawn into it for their shadow to fall on it.
   bool InShadowMap(const Item& item) const;
+  struct TexelRect {
+    int x, y, width, height;
+  };
+  static TexelRect SquareInMap(Vec3 centre, float radius, int size);
   void Release(GpuMesh& g);
   void DrawSky(const Scene& scene, const View& v);
   void DrawMeshes(const Scene& scene, const View& v, RenderStats& stats, bool blended);
@@ -95,6 +99,10 @@ class ScenePass {
     float radius;
   };
   std::vector<ShadowReach> reaches_;
+  // The squares of the shadow map that the last frame's casters drew into: the next frame clears
+  // only these, as nothing else was written since the whole map was cleared.
+  std::vector<TexelRect> drawnInMap_;
+  bool mapNeedsClear_ = true;
   unsigned skyVao_ = 0, flatVao_ = 0, flatVbo_ = 0;
   size_t flatCapacity_ = 0;
   std::vector<float> flatScratch_;

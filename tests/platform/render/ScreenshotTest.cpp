@@ -17,6 +17,11 @@
 #include "platform/app/Game.h"
 #include "platform/app/SceneList.h"
 #include "platform/core/Math.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshView.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
 #include "support/TestGame.h"
@@ -50,6 +55,22 @@ int Screenshot(const std::string& scene, const std::string& size, Png& png, int 
   int comp = 0;
   png.data.reset(stbi_load(file.c_str(), &png.width, &png.height, &comp, 3));
   return status;
+}
+
+// The brightness (red + green + blue) of the pixel that shows ground point (x, 0, z) to a camera at
+// `eye` turned by `look` with a 60 degree field of view, in a picture of rows top first.
+int GroundBrightness(const unsigned char* rgb, int width, int height, Vec3 eye, Vec3 look, float x,
+                     float z) {
+  const Quat rotation = Quat::FromEuler(look);
+  const float ty = std::tan(30 * kDegToRad), tx = ty * float(width) / float(height);
+  const Vec3 d = Vec3{x, 0, z} - eye;
+  const float depth = Dot(d, rotation * Vec3::Forward());
+  const float px = Dot(d, rotation * Vec3::Right()) / (depth * tx);
+  const float py = Dot(d, rotation * Vec3::Up()) / (depth * ty);
+  const int col = std::clamp(int((px + 1) * 0.5f * float(width)), 0, width - 1);
+  const int row = std::clamp(int((1 - py) * 0.5f * float(height)), 0, height - 1);
+  const unsigned char* p = rgb + (size_t(row) * width + col) * 3;
+  return p[0] + p[1] + p[2];
 }
 
 TEST(Screenshot, DrawsTheSceneAndPutsAnchoredWidgetsInPlace) {
@@ -265,21 +286,65 @@ TEST(Screenshot, ACastersShadowFallsOnAMeshWellApartFromIt) {
   Png png;
   ASSERT_EQ(Screenshot("Shade", "640x360", png, 3, content.File(""), "--quality medium"), 0);
   ASSERT_TRUE(png.data);
-  const Quat rotation = Quat::FromEuler(look);
-  const float ty = std::tan(30 * kDegToRad), tx = ty * 640 / 360;
   auto brightness = [&](float x, float z) {
-    const Vec3 d = Vec3{x, 0, z} - eye;
-    const float depth = Dot(d, rotation * Vec3::Forward());
-    const float px = Dot(d, rotation * Vec3::Right()) / (depth * tx);
-    const float py = Dot(d, rotation * Vec3::Up()) / (depth * ty);
-    const unsigned c = png.At(int((px + 1) * 320), int((1 - py) * 180));
-    return int((c >> 16) & 255) + int((c >> 8) & 255) + int(c & 255);
+    return GroundBrightness(png.data.get(), png.width, png.height, eye, look, x, z);
   };
   // The tower's top, 12 m up with the sun 30 degrees high, throws its shadow to 21.8 m; the
   // field starts at 17 m.
   const int shaded = brightness(0, 19.5f), lit = brightness(0, 30), beside = brightness(4, 19.5f);
   EXPECT_LT(shaded, lit * 3 / 4) << "no shadow on the field: " << shaded << " against " << lit;
   EXPECT_GT(beside, lit * 9 / 10) << "the field is dark beside the shadow too";
+}
+
+// The shadow map is cleared only where the casters of the frame before drew: a falling block's
+// shadow slides down the field frame by frame, and where it fell at first the field is lit again.
+TEST(Screenshot, AMovingCastersShadowLeavesNoTrail) {
+  std::string error;
+  WindowOptions options;
+  options.hidden = true;
+  options.vsync = false;
+  auto window = Window::Open(options, error);
+  ASSERT_TRUE(window) << error;
+  auto renderer = Renderer::Create(BEASTWAY_SOURCE_CONTENT_DIR, window->gles(), error);
+  ASSERT_TRUE(renderer) << error;
+  auto target = OffscreenTarget::Create(640, 360, error);
+  ASSERT_TRUE(target) << error;
+  renderer->SetQuality(RenderQuality::Medium);
+
+  Time time;
+  Scene scene("Fall", 0, Services{&time});
+  const Vec3 eye{0, 20, 0}, look{50, 0, 0};
+  SceneObject& camera = scene.CreateObject("MainCamera");
+  camera.Add<Camera>().fieldOfView = 60;
+  camera.transform().SetPosition(eye);
+  camera.transform().SetRotation(Quat::FromEuler(look));
+  // The sun 30 degrees up along +z: a point h metres up shades the ground 1.73 h further on.
+  SceneObject& sun = scene.CreateObject("Sun");
+  sun.Add<DirectionalLight>();
+  sun.transform().SetRotation(Quat::FromEuler({30, 0, 0}));
+  SceneObject& field = scene.CreateObject("Field");
+  field.transform().SetPosition({0, 0, 12});
+  MeshView& ground = field.Add<MeshView>();
+  ground.shape = MeshPrimitive::Plane;
+  ground.size = {30, 1, 30};
+  SceneObject& block = scene.CreateObject("Block");
+  MeshView& box = block.Add<MeshView>();
+  box.size = {2, 2, 2};
+  for (float height = 8; height >= 3; height -= 0.25f) {
+    block.transform().SetPosition({-6, height, 0});
+    target->Bind();
+    renderer->Draw(scene, target->width(), target->height());
+    renderer->EndFrame();
+  }
+  std::vector<uint8_t> rgb;
+  target->ReadRgb(rgb);
+  auto brightness = [&](float x, float z) {
+    return GroundBrightness(rgb.data(), 640, 360, eye, look, x, z);
+  };
+  const float first = 8 * 1.732f, last = 3 * 1.732f;
+  const int lit = brightness(6, first);
+  EXPECT_GT(brightness(-6, first), lit * 9 / 10) << "the first frame's shadow is still there";
+  EXPECT_LT(brightness(-6, last), lit * 3 / 4) << "no shadow under the block where it is now";
 }
 
 TEST(Screenshot, RefusesABadSizeAndAnUnknownScene) {
