@@ -9,6 +9,7 @@
 #include "platform/render/MeshShapes.h"
 #include "platform/render/MeshView.h"
 #include "platform/render/Particles.h"
+#include "platform/render/SkyPass.h"
 #include "platform/render/TrailRibbon.h"
 #include "platform/scene/Scene.h"
 
@@ -133,72 +134,10 @@ void main() {
 }
 )";
 
-// The part of the screen where the sky can show (see SkyOutline), as a fan of up to five corners;
-// each pixel's view ray picks its sky colour.
-const char* kSkyVertex = R"(
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uForward;
-uniform vec2 uCorners[5];
-out vec3 vRay;
-void main() {
-  vec2 p = uCorners[gl_VertexID];
-  vRay = uForward + p.x * uRight + p.y * uUp;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(
-in vec3 vRay;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform float uCloudCover;
-uniform vec3 uCloudColor;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
-out vec4 fragColor;
-// A hash of multiplies and fract: sine, like pow, is slow on software GL, which pays for it in
-// every pixel of sky.
-float hash(vec2 p) {
-  vec3 q = fract(vec3(p.xyx) * 0.1031);
-  q += dot(q, q.yzx + 33.33);
-  return fract((q.x + q.y) * q.z);
-}
-float noise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
-             mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
-void main() {
-  vec3 ray = normalize(vRay);
-  float h = ray.y;
-  // The gradient climbs with the root of the height; the sun's glow is a twelfth power by
-  // squaring, its disc the fourth power of a narrow ramp (close to the cosine's 900th power).
-  vec3 c = h > 0.0 ? mix(uHorizon, uTop, sqrt(h)) : mix(uHorizon, uGround, min(-h * 6.0, 1.0));
-  float sun = max(dot(ray, uToSun), 0.0);
-  float glow = sun * sun;
-  glow *= glow;
-  float disc = max(1.0 - (1.0 - sun) * 225.0, 0.0);
-  disc *= disc;
-  c += uSunColor * (disc * disc * 1.5 + glow * glow * glow * 0.18);
-  if (h > 0.0 && uCloudCover > 0.0) {
-    // Clouds on a flat layer overhead: two octaves of value noise, faded towards the horizon.
-    vec2 uv = ray.xz / (h + 0.06) * 1.3;
-    float n = noise(uv) * 0.65 + noise(uv * 2.9 + 7.0) * 0.35;
-    float cover = smoothstep(1.0 - uCloudCover, 1.15 - uCloudCover * 0.6, n) * smoothstep(0.0, 0.15, h);
-    c = mix(c, uCloudColor * (0.8 + 0.25 * n), cover * 0.85);
-  }
-  fragColor = vec4(c, 1.0);
-}
-)";
-
-// Rays this far below the horizon (the sine of their angle) and lower see the plain ground colour
-// (the sky's ground fade ends at a sixth), which the clear gives.
-constexpr float kSkyFloor = 0.25f;
-
 constexpr int kFlatFloats = 7;  // position, rgba
+// The light of a scene without a sun.
+const Vec3 kDefaultToSun = Vec3{-0.4f, 0.8f, -0.45f}.Normalized();
+constexpr Vec3 kDefaultSunColor{1, 0.96f, 0.88f};
 constexpr float kMaxCasterRadius = 12;
 // Software GL starts rasterizing a frame's drawing only once it is handed over: in parts of this
 // many meshes, its rasterizers start on the first while the game's thread prepares the rest
@@ -215,36 +154,6 @@ bool IsWheel(MeshPrimitive shape) {
 
 void SetVec3(int location, Vec3 v) {
   glUniform3f(location, v.x, v.y, v.z);
-}
-
-// The screen, in GL's -1..1 square, cut to the side of the line above which a view ray can rise
-// higher than kSkyFloor below the horizon. A ray through screen point p is forward + p.x * right +
-// p.y * up (right and up scaled to the screen's edges); its height is linear in p and its length
-// at most that through a corner, so the line is straight. Returns the corners kept (0 to 5).
-int SkyOutline(Vec3 right, Vec3 up, Vec3 forward, float corners[10]) {
-  const float longest = std::sqrt(1 + right.SqrLength() + up.SqrLength());
-  auto rise = [&](float x, float y) {
-    return forward.y + x * right.y + y * up.y + kSkyFloor * longest;
-  };
-  const float square[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-  int n = 0;
-  for (int i = 0; i < 4; ++i) {
-    const float* a = square[i];
-    const float* b = square[(i + 1) % 4];
-    float ra = rise(a[0], a[1]), rb = rise(b[0], b[1]);
-    if (ra >= 0) {
-      corners[2 * n] = a[0];
-      corners[2 * n + 1] = a[1];
-      ++n;
-    }
-    if ((ra >= 0) != (rb >= 0)) {
-      float t = ra / (ra - rb);
-      corners[2 * n] = a[0] + (b[0] - a[0]) * t;
-      corners[2 * n + 1] = a[1] + (b[1] - a[1]) * t;
-      ++n;
-    }
-  }
-  return n;
 }
 
 }  // namespace
@@ -272,7 +181,6 @@ void CameraPose(const Camera* camera, Vec3& position, Quat& rotation) {
 
 ScenePass::~ScenePass() {
   for (auto& [mesh, g] : meshes_) Release(g);
-  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   if (flatVao_) glDeleteVertexArrays(1, &flatVao_);
   if (flatVbo_) glDeleteBuffers(1, &flatVbo_);
   ReleaseShadowMap();
@@ -319,11 +227,9 @@ bool ScenePass::Init(bool gles, std::string& error) {
   const std::string shadowedFragment = std::string("#define RECEIVES_SHADOW\n") + kLitFragment;
   if (!lit_.Build(kLitVertex, kLitFragment, gles, error) ||
       !litShadowed_.Build(shadowedVertex.c_str(), shadowedFragment.c_str(), gles, error) ||
-      !flat_.Build(kFlatVertex, kFlatFragment, gles, error) ||
-      !sky_.Build(kSkyVertex, kSkyFragment, gles, error) ||
+      !flat_.Build(kFlatVertex, kFlatFragment, gles, error) || !sky_.Init(gles, error) ||
       !depth_.Build(kShadowVertex, kShadowFragment, gles, error))
     return false;
-  glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &flatVao_);
   glGenBuffers(1, &flatVbo_);
   glBindVertexArray(flatVao_);
@@ -421,13 +327,18 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
   lastViewProj_ = v.viewProj;
   Gather(scene, v);
   const DirectionalLight* sun = scene.FindFirst<DirectionalLight>();
-  shadowsOn_ = false;
-  if (quality_ != RenderQuality::Low && sun) {
-    GLint target = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    shadowsOn_ = DrawShadowMap(*sun, v, stats);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-  }
+  SkyPass::Look sky{v.skyTop,
+                    v.skyHorizon,
+                    v.ground,
+                    v.cloudColor,
+                    v.cloudCover,
+                    sun ? -sun->transform().forward() : kDefaultToSun,
+                    sun ? sun->color * sun->intensity : kDefaultSunColor};
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  sky_.Prepare(sky);
+  shadowsOn_ = quality_ != RenderQuality::Low && sun && DrawShadowMap(*sun, v, stats);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glClearColor(v.ground.x, v.ground.y, v.ground.z, 1);
@@ -436,7 +347,7 @@ void ScenePass::Draw(const Scene& scene, int width, int height, RenderStats& sta
   // they cover, which halves its cost on software GL. It leaves out the screen below the line
   // where it would show only the ground colour.
   DrawMeshes(scene, v, stats, false);
-  DrawSky(scene, v);
+  sky_.Draw(v.right * (v.tanHalfFov * v.aspect), v.up * v.tanHalfFov, v.forward);
   DrawFlat(scene, v, stats);
   DrawMeshes(scene, v, stats, true);
 
@@ -473,34 +384,6 @@ bool ScenePass::InShadowMap(const Item& item) const {
     if ((to - along * t).SqrLength() <= near * near) return true;
   }
   return false;
-}
-
-void ScenePass::DrawSky(const Scene& scene, const View& v) {
-  const Vec3 right = v.right * (v.tanHalfFov * v.aspect), up = v.up * v.tanHalfFov;
-  float corners[10];
-  const int count = SkyOutline(right, up, v.forward, corners);
-  if (count < 3) return;
-  const DirectionalLight* sun = scene.FindFirst<DirectionalLight>();
-  Vec3 toSun = sun ? -sun->transform().forward() : Vec3{-0.4f, 0.8f, -0.45f}.Normalized();
-  Vec3 sunColor = sun ? sun->color * sun->intensity : Vec3{1, 0.96f, 0.88f};
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_BLEND);
-  sky_.Use();
-  SetVec3(sky_.Uniform("uRight"), right);
-  SetVec3(sky_.Uniform("uUp"), up);
-  glUniform2fv(sky_.Uniform("uCorners"), count, corners);
-  SetVec3(sky_.Uniform("uForward"), v.forward);
-  SetVec3(sky_.Uniform("uTop"), v.skyTop);
-  SetVec3(sky_.Uniform("uHorizon"), v.skyHorizon);
-  SetVec3(sky_.Uniform("uGround"), v.ground);
-  glUniform1f(sky_.Uniform("uCloudCover"), v.cloudCover);
-  SetVec3(sky_.Uniform("uCloudColor"), v.cloudColor);
-  SetVec3(sky_.Uniform("uToSun"), toSun);
-  SetVec3(sky_.Uniform("uSunColor"), sunColor);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLE_FAN, 0, count);
 }
 
 void ScenePass::Gather(const Scene& scene, const View& v) {
@@ -611,8 +494,8 @@ bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, Render
 
 void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats, bool blended) {
   const DirectionalLight* sun = scene.FindFirst<DirectionalLight>();
-  Vec3 toLight = sun ? -sun->transform().forward() : Vec3{-0.4f, 0.8f, -0.45f}.Normalized();
-  Vec3 lightColor = sun ? sun->color * sun->intensity : Vec3{1, 0.96f, 0.88f};
+  Vec3 toLight = sun ? -sun->transform().forward() : kDefaultToSun;
+  Vec3 lightColor = sun ? sun->color * sun->intensity : kDefaultSunColor;
   float ambient = sun ? sun->ambient : 0.4f;
 
   glEnable(GL_DEPTH_TEST);

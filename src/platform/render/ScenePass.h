@@ -12,6 +12,7 @@
 #include "platform/render/GlProgram.h"
 #include "platform/render/Mat4.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/SkyPass.h"
 
 namespace bw {
 
@@ -79,13 +80,13 @@ class ScenePass {
   };
   static TexelRect SquareInMap(Vec3 centre, float radius, int size);
   void Release(GpuMesh& g);
-  void DrawSky(const Scene& scene, const View& v);
   void DrawMeshes(const Scene& scene, const View& v, RenderStats& stats, bool blended);
   void DrawFlat(const Scene& scene, const View& v, RenderStats& stats);
   // Sends flatScratch_ to the flat vertex buffer.
   void UploadFlat();
 
-  GlProgram lit_, litShadowed_, flat_, sky_, depth_;
+  GlProgram lit_, litShadowed_, flat_, depth_;
+  SkyPass sky_;
   RenderQuality quality_ = RenderQuality::Medium;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
@@ -103,7 +104,7 @@ class ScenePass {
   // only these, as nothing else was written since the whole map was cleared.
   std::vector<TexelRect> drawnInMap_;
   bool mapNeedsClear_ = true;
-  unsigned skyVao_ = 0, flatVao_ = 0, flatVbo_ = 0;
+  unsigned flatVao_ = 0, flatVbo_ = 0;
   size_t flatCapacity_ = 0;
   std::vector<float> flatScratch_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;

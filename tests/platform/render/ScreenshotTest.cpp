@@ -296,55 +296,93 @@ TEST(Screenshot, ACastersShadowFallsOnAMeshWellApartFromIt) {
   EXPECT_GT(beside, lit * 9 / 10) << "the field is dark beside the shadow too";
 }
 
+// The renderer in this process, drawing into a 640x360 target on SDL's offscreen driver, for
+// what a run of frames leaves behind (a screenshot draws only its last).
+class DrawnFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    WindowOptions options;
+    options.hidden = true;
+    options.vsync = false;
+    window_ = Window::Open(options, error);
+    ASSERT_TRUE(window_) << error;
+    renderer_ = Renderer::Create(BEASTWAY_SOURCE_CONTENT_DIR, window_->gles(), error);
+    ASSERT_TRUE(renderer_) << error;
+    target_ = OffscreenTarget::Create(kWidth, kHeight, error);
+    ASSERT_TRUE(target_) << error;
+    renderer_->SetQuality(RenderQuality::Medium);
+    SceneObject& camera = scene_.CreateObject("MainCamera");
+    camera_ = &camera.Add<Camera>();
+    camera_->fieldOfView = 60;
+    camera.transform().SetPosition(kEye);
+    camera.transform().SetRotation(Quat::FromEuler(kLook));
+  }
+  void Draw() {
+    target_->Bind();
+    renderer_->Draw(scene_, kWidth, kHeight);
+    renderer_->EndFrame();
+    target_->ReadRgb(rgb_);
+  }
+  int GroundAt(float x, float z) const {
+    return GroundBrightness(rgb_.data(), kWidth, kHeight, kEye, kLook, x, z);
+  }
+  // Red, green, blue of a pixel of the last frame.
+  const uint8_t* At(int x, int y) const { return rgb_.data() + (size_t(y) * kWidth + x) * 3; }
+
+  static constexpr int kWidth = 640, kHeight = 360;
+  static constexpr Vec3 kEye{0, 20, 0}, kLook{50, 0, 0};
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<OffscreenTarget> target_;
+  Time time_;
+  Scene scene_{"Drawn", 0, Services{&time_}};
+  Camera* camera_ = nullptr;
+  std::vector<uint8_t> rgb_;
+};
+
 // The shadow map is cleared only where the casters of the frame before drew: a falling block's
 // shadow slides down the field frame by frame, and where it fell at first the field is lit again.
-TEST(Screenshot, AMovingCastersShadowLeavesNoTrail) {
-  std::string error;
-  WindowOptions options;
-  options.hidden = true;
-  options.vsync = false;
-  auto window = Window::Open(options, error);
-  ASSERT_TRUE(window) << error;
-  auto renderer = Renderer::Create(BEASTWAY_SOURCE_CONTENT_DIR, window->gles(), error);
-  ASSERT_TRUE(renderer) << error;
-  auto target = OffscreenTarget::Create(640, 360, error);
-  ASSERT_TRUE(target) << error;
-  renderer->SetQuality(RenderQuality::Medium);
-
-  Time time;
-  Scene scene("Fall", 0, Services{&time});
-  const Vec3 eye{0, 20, 0}, look{50, 0, 0};
-  SceneObject& camera = scene.CreateObject("MainCamera");
-  camera.Add<Camera>().fieldOfView = 60;
-  camera.transform().SetPosition(eye);
-  camera.transform().SetRotation(Quat::FromEuler(look));
+TEST_F(DrawnFrames, AMovingCastersShadowLeavesNoTrail) {
   // The sun 30 degrees up along +z: a point h metres up shades the ground 1.73 h further on.
-  SceneObject& sun = scene.CreateObject("Sun");
+  SceneObject& sun = scene_.CreateObject("Sun");
   sun.Add<DirectionalLight>();
   sun.transform().SetRotation(Quat::FromEuler({30, 0, 0}));
-  SceneObject& field = scene.CreateObject("Field");
+  SceneObject& field = scene_.CreateObject("Field");
   field.transform().SetPosition({0, 0, 12});
   MeshView& ground = field.Add<MeshView>();
   ground.shape = MeshPrimitive::Plane;
   ground.size = {30, 1, 30};
-  SceneObject& block = scene.CreateObject("Block");
-  MeshView& box = block.Add<MeshView>();
-  box.size = {2, 2, 2};
+  SceneObject& block = scene_.CreateObject("Block");
+  block.Add<MeshView>().size = {2, 2, 2};
   for (float height = 8; height >= 3; height -= 0.25f) {
     block.transform().SetPosition({-6, height, 0});
-    target->Bind();
-    renderer->Draw(scene, target->width(), target->height());
-    renderer->EndFrame();
+    Draw();
   }
-  std::vector<uint8_t> rgb;
-  target->ReadRgb(rgb);
-  auto brightness = [&](float x, float z) {
-    return GroundBrightness(rgb.data(), 640, 360, eye, look, x, z);
-  };
   const float first = 8 * 1.732f, last = 3 * 1.732f;
-  const int lit = brightness(6, first);
-  EXPECT_GT(brightness(-6, first), lit * 9 / 10) << "the first frame's shadow is still there";
-  EXPECT_LT(brightness(-6, last), lit * 3 / 4) << "no shadow under the block where it is now";
+  const int lit = GroundAt(6, first);
+  EXPECT_GT(GroundAt(-6, first), lit * 9 / 10) << "the first frame's shadow is still there";
+  EXPECT_LT(GroundAt(-6, last), lit * 3 / 4) << "no shadow under the block where it is now";
+}
+
+// The sky is baked once for its look and again whenever the camera's colours change.
+TEST_F(DrawnFrames, TheSkyFollowsTheCamerasColours) {
+  scene_.Find("MainCamera")->transform().SetRotation(Quat::FromEuler({-60, 0, 0}));
+  struct Case {
+    Vec3 top;
+    int channel;  // the one that must lead at the top of the screen
+  };
+  for (const Case& c :
+       {Case{{0.9f, 0.1f, 0.1f}, 0}, Case{{0.1f, 0.1f, 0.9f}, 2}, Case{{0.1f, 0.9f, 0.1f}, 1}}) {
+    camera_->skyTopColor = c.top;
+    Draw();
+    Draw();
+    const uint8_t* p = At(kWidth / 2, 2);
+    for (int other = 0; other < 3; ++other) {
+      if (other == c.channel) continue;
+      EXPECT_GT(p[c.channel], p[other] + 60) << c.channel << " " << other;
+    }
+  }
 }
 
 TEST(Screenshot, RefusesABadSizeAndAnUnknownScene) {
