@@ -145,6 +145,9 @@ constexpr float kMaxCasterRadius = 12;
 // rasterizers the same; with 8 the frame rate comes closest to what its busiest thread allows.
 constexpr int kDrawsPerFlush = 8;
 constexpr int kShadowSegments = 16;
+// Meshes wider than this are drawn in pieces about this wide: a car's shadow falls on the pieces
+// near it only, and those out of view are left out.
+constexpr float kPieceSpan = 20;
 // Past this many casters a frame, the next frame clears the whole shadow map at once.
 constexpr size_t kMaxClearedSquares = 32;
 
@@ -167,6 +170,38 @@ ScenePass::TexelRect ScenePass::SquareInMap(Vec3 p, float radius, int size) {
   auto hi = [&](float u) { return std::clamp(int(std::ceil(texel(u) + half)), 1, size - 1); };
   const int x0 = lo(p.x), y0 = lo(p.y);
   return {x0, y0, hi(p.x) - x0, hi(p.y) - y0};
+}
+
+std::vector<MeshPiece> CutIntoPieces(const Mesh& mesh, float span) {
+  std::vector<MeshPiece> pieces;
+  Vec3 lo, hi;
+  auto close = [&] {
+    MeshPiece& p = pieces.back();
+    p.centre = (lo + hi) * 0.5f;
+    p.radius = (hi - lo).Length() * 0.5f;
+  };
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    Vec3 tlo = mesh.vertices[mesh.indices[i]], thi = tlo;
+    for (size_t k = 1; k < 3; ++k) {
+      Vec3 q = mesh.vertices[mesh.indices[i + k]];
+      tlo = {std::min(tlo.x, q.x), std::min(tlo.y, q.y), std::min(tlo.z, q.z)};
+      thi = {std::max(thi.x, q.x), std::max(thi.y, q.y), std::max(thi.z, q.z)};
+    }
+    Vec3 nlo{std::min(lo.x, tlo.x), std::min(lo.y, tlo.y), std::min(lo.z, tlo.z)};
+    Vec3 nhi{std::max(hi.x, thi.x), std::max(hi.y, thi.y), std::max(hi.z, thi.z)};
+    if (!pieces.empty() && nhi.x - nlo.x <= span && nhi.z - nlo.z <= span) {
+      lo = nlo;
+      hi = nhi;
+      pieces.back().count += 3;
+      continue;
+    }
+    if (!pieces.empty()) close();
+    pieces.push_back({static_cast<int>(i), 3, {}, 0});
+    lo = tlo;
+    hi = thi;
+  }
+  if (!pieces.empty()) close();
+  return pieces;
 }
 
 void CameraPose(const Camera* camera, Vec3& position, Quat& rotation) {
@@ -276,6 +311,8 @@ ScenePass::GpuMesh& ScenePass::Upload(const std::shared_ptr<const Mesh>& mesh) {
   }
   g.centre = (lo + hi) * 0.5f;
   g.radius = (hi - lo).Length() * 0.5f;
+  g.pieces.clear();
+  if (g.radius > kPieceSpan) g.pieces = CutIntoPieces(*mesh, kPieceSpan);
   std::vector<float> data;
   data.reserve(mesh->vertices.size() * 9);
   for (size_t i = 0; i < mesh->vertices.size(); ++i) {
@@ -373,14 +410,14 @@ bool ScenePass::View::Sees(Vec3 centre, float radius) const {
   return std::fabs(Dot(d, up)) <= z * ty + radius * std::sqrt(1 + ty * ty);
 }
 
-bool ScenePass::InShadowMap(const Item& item) const {
-  Vec3 p = shadowMatrix_.TransformPoint(item.centre);
-  float reach = 1 + item.radius * shadowScale_;
+bool ScenePass::InShadowMap(Vec3 centre, float radius) const {
+  Vec3 p = shadowMatrix_.TransformPoint(centre);
+  float reach = 1 + radius * shadowScale_;
   if (std::fabs(p.x) > reach || std::fabs(p.y) > reach) return false;
   for (const ShadowReach& r : reaches_) {
-    Vec3 along = r.to - r.from, to = item.centre - r.from;
+    Vec3 along = r.to - r.from, to = centre - r.from;
     float t = std::clamp(Dot(to, along) / std::max(along.SqrLength(), 1e-6f), 0.0f, 1.0f);
-    float near = item.radius + r.radius;
+    float near = radius + r.radius;
     if ((to - along * t).SqrLength() <= near * near) return true;
   }
   return false;
@@ -404,6 +441,7 @@ void ScenePass::Gather(const Scene& scene, const View& v) {
              item.gpu->centre.z * scale.z};
     item.centre = t.position() + rot * mid;
     item.radius = item.gpu->radius * grow;
+    item.grow = grow;
     item.seen = v.Sees(item.centre, item.radius);
     item.distance = Dot(item.centre - v.position, v.forward);
     item.model = Mat4::FromPose(t.position(), rot, scale);
@@ -537,27 +575,64 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
   const Slots shadowed = shadowsOn_ ? prepare(litShadowed_) : Slots{};
   const Slots plain = prepare(lit_);
   const GlProgram* current = &lit_;
+  const Item* uniformsOf[2] = {nullptr, nullptr};  // the item each program was last set up for
+  unsigned vao = 0;
   int drawn = 0;
-  auto draw = [&](const Item& item) {
-    const MeshView* r = item.view;
-    if ((r->alpha < 1) != blended || !item.seen) return;
-    const GlProgram& want = shadowsOn_ && InShadowMap(item) ? litShadowed_ : lit_;
+  // Index buffer entries [first, first + count) of an item, with or without the shadow map.
+  auto issue = [&](const Item& item, bool withShadow, int first, int count) {
+    const GlProgram& want = withShadow ? litShadowed_ : lit_;
     if (&want != current) {
       want.Use();
       current = &want;
     }
-    const Slots& u = current == &lit_ ? plain : shadowed;
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
-    glUniformMatrix3fv(u.normal, 1, GL_FALSE, item.normal);
-    glUniform1f(u.alpha, r->alpha);
-    SetVec3(u.tint, item.gpu->colored ? Vec3{1, 1, 1} : r->color);
-    glUniform1f(u.emissive, r->emissive);
-    glUniform1f(u.shine, r->shine);
-    glBindVertexArray(item.gpu->vao);
-    glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    if (uniformsOf[withShadow] != &item) {
+      uniformsOf[withShadow] = &item;
+      const MeshView* r = item.view;
+      const Slots& u = withShadow ? shadowed : plain;
+      glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
+      glUniformMatrix3fv(u.normal, 1, GL_FALSE, item.normal);
+      glUniform1f(u.alpha, r->alpha);
+      SetVec3(u.tint, item.gpu->colored ? Vec3{1, 1, 1} : r->color);
+      glUniform1f(u.emissive, r->emissive);
+      glUniform1f(u.shine, r->shine);
+    }
+    if (vao != item.gpu->vao) {
+      vao = item.gpu->vao;
+      glBindVertexArray(vao);
+    }
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(sizeof(uint32_t) * size_t(first)));
     ++stats.drawCalls;
-    stats.triangles += item.gpu->indexCount / 3;
+    stats.triangles += size_t(count) / 3;
     if (++drawn % kDrawsPerFlush == 0) glFlush();
+  };
+  auto draw = [&](const Item& item) {
+    if ((item.view->alpha < 1) != blended || !item.seen) return;
+    const std::vector<MeshPiece>& pieces = item.gpu->pieces;
+    if (pieces.empty()) {
+      issue(item, shadowsOn_ && InShadowMap(item.centre, item.radius), 0, item.gpu->indexCount);
+      return;
+    }
+    // Neighbouring pieces in view that take the same program go in one draw.
+    int first = 0, count = 0;
+    bool withShadow = false;
+    for (const MeshPiece& p : pieces) {
+      const Vec3 centre = item.model.TransformPoint(p.centre);
+      const float radius = p.radius * item.grow;
+      const bool seen = v.Sees(centre, radius);
+      const bool shade = seen && shadowsOn_ && InShadowMap(centre, radius);
+      if (count > 0 && (!seen || shade != withShadow)) {
+        issue(item, withShadow, first, count);
+        count = 0;
+      }
+      if (!seen) continue;
+      if (count == 0) {
+        first = p.first;
+        withShadow = shade;
+      }
+      count += p.count;
+    }
+    if (count > 0) issue(item, withShadow, first, count);
   };
   // Blended meshes go far to near, over what stands behind them.
   if (blended)

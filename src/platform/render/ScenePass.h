@@ -26,6 +26,17 @@ struct RenderStats {
   size_t triangles = 0;
 };
 
+// A run of a mesh's index buffer (first index and count) and a sphere around its triangles.
+struct MeshPiece {
+  int first = 0, count = 0;
+  Vec3 centre;
+  float radius = 0;
+};
+
+// Cuts a mesh's triangles, in their order, into runs whose bounds span at most `span` metres
+// along x and along z (a triangle wider than that makes a run of its own).
+std::vector<MeshPiece> CutIntoPieces(const Mesh& mesh, float span);
+
 class ScenePass {
  public:
   ~ScenePass();
@@ -44,6 +55,9 @@ class ScenePass {
     bool colored = false;  // the mesh has its own colours; else the renderer's colour tints it
     Vec3 centre;           // of a sphere around the mesh, for skipping it out of view
     float radius = 0;
+    // A big mesh's parts (the land, the road), in its own order: each is left out of view on its
+    // own and reads the shadow map only near a caster. Empty for a small mesh.
+    std::vector<MeshPiece> pieces;
     int64_t lastUsed = 0;
   };
   struct View {
@@ -64,6 +78,7 @@ class ScenePass {
     float normal[9];
     Vec3 centre;
     float radius = 0, distance = 0;
+    float grow = 1;  // the largest of its scale's axes
     bool seen = false;
   };
   GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
@@ -72,9 +87,9 @@ class ScenePass {
   void ReleaseShadowMap();
   // Depths of the meshes near the camera, seen from the sun; false when there is no shadow map.
   bool DrawShadowMap(const DirectionalLight& sun, const View& v, RenderStats& stats);
-  // Whether a mesh reaches into the square that the shadow map covers and near enough to one of
-  // the meshes drawn into it for their shadow to fall on it.
-  bool InShadowMap(const Item& item) const;
+  // Whether a sphere of the world reaches into the square that the shadow map covers and near
+  // enough to one of the meshes drawn into it for their shadow to fall on it.
+  bool InShadowMap(Vec3 centre, float radius) const;
   struct TexelRect {
     int x, y, width, height;
   };
