@@ -141,9 +141,10 @@ constexpr Vec3 kDefaultSunColor{1, 0.96f, 0.88f};
 constexpr float kMaxCasterRadius = 12;
 // Software GL starts rasterizing a frame's drawing only once it is handed over: in parts of this
 // many meshes, its rasterizers start on the first while the game's thread prepares the rest
-// (whole, they idled while it prepared the frame after the shadow map). Parts of 4 to 16 cost the
-// rasterizers the same; with 8 the frame rate comes closest to what its busiest thread allows.
-constexpr int kDrawsPerFlush = 8;
+// (whole, they idled while it prepared the frame after the shadow map). Each part costs them a
+// pass over the screen's tiles; with the big meshes drawn in pieces (some 110 draws a frame), 16
+// gave the best frame rate.
+constexpr int kDrawsPerFlush = 16;
 constexpr int kShadowSegments = 16;
 // Meshes wider than this are drawn in pieces about this wide: a car's shadow falls on the pieces
 // near it only, and those out of view are left out.

@@ -80,9 +80,10 @@ void main() {
 }
 )";
 
-// Rays this far below the horizon (the sine of their angle) and lower see the plain ground colour
-// (the sky's ground fade ends at a sixth), which the clear gives.
-constexpr float kSkyFloor = 0.25f;
+// Rays this far below the horizon (the sine of their angle) and lower see the plain ground colour,
+// which the clear gives: the sky's ground fade ends at a sixth, and the cube map's filtering
+// reaches less than a degree further.
+constexpr float kSkyFloor = 0.18f;
 
 // Texels along a cube face's edge: a texel spans a third of a degree, some seven pixels of a
 // 1280-pixel-wide view; the gradient, glow and clouds change slowly enough for that.
