@@ -477,8 +477,8 @@ bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, Render
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, size, size);
   glDepthMask(GL_TRUE);
-  // Clearing the whole map took software GL more than drawing the casters and reading it back:
-  // only the squares drawn into last frame are cleared.
+  // Clearing the whole map each frame was software GL's largest single write: only the squares
+  // drawn into last frame are cleared.
   if (mapNeedsClear_ || drawnInMap_.size() > kMaxClearedSquares) {
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);

@@ -4,23 +4,10 @@
 
 #include "platform/core/Mesh.h"
 #include "platform/render/ScenePass.h"
+#include "support/RoadStrip.h"
 
 namespace bw {
 namespace {
-
-// A strip of quads 12 m wide along x, `step` metres each, two triangles a quad (as the road is).
-Mesh Strip(int quads, float step) {
-  Mesh m;
-  for (int i = 0; i <= quads; ++i) {
-    m.vertices.push_back({i * step, 0, -6});
-    m.vertices.push_back({i * step, 0, 6});
-  }
-  for (uint32_t i = 0; i < uint32_t(quads); ++i) {
-    const uint32_t a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
-    m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
-  }
-  return m;
-}
 
 // The pieces cover the index buffer once, in order, each spanning no more than asked unless it is
 // a single triangle, and each sphere holds its triangles' corners.
@@ -31,12 +18,12 @@ TEST(MeshPieces, CoverEveryTriangleOnceInOrderWithinTheirSpan) {
     float span;
     size_t pieces;
   };
-  Mesh far = Strip(1, 5);  // two triangles, then one 100 m away
-  far.vertices.insert(far.vertices.end(), {{100, 0, 0}, {101, 0, 0}, {100, 0, 1}});
+  Mesh far = test::RoadStrip(1, 5);  // two triangles, then one 100 m away
+  far.vertices.insert(far.vertices.end(), {{0, 0, 100}, {1, 0, 100}, {0, 0, 101}});
   far.indices.insert(far.indices.end(), {4, 5, 6});
   const Case cases[] = {
-      {"a 200 m road in 5 m quads", Strip(40, 5), 20, 10},
-      {"quads longer than the span", Strip(4, 30), 20, 8},
+      {"a 200 m road in 5 m quads", test::RoadStrip(40, 5), 20, 10},
+      {"quads longer than the span", test::RoadStrip(4, 30), 20, 8},
       {"a far triangle starts a piece", far, 20, 2},
       {"nothing", Mesh{}, 20, 0},
   };
@@ -53,8 +40,8 @@ TEST(MeshPieces, CoverEveryTriangleOnceInOrderWithinTheirSpan) {
       float lo = 1e9f, hi = -1e9f;
       for (int i = p.first; i < p.first + p.count; ++i) {
         const Vec3 q = c.mesh.vertices[c.mesh.indices[i]];
-        lo = std::min(lo, q.x);
-        hi = std::max(hi, q.x);
+        lo = std::min(lo, q.z);
+        hi = std::max(hi, q.z);
         EXPECT_LE((q - p.centre).Length(), p.radius + 1e-3f);
       }
       if (p.count > 3) {

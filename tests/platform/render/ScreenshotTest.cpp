@@ -24,6 +24,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/Widgets.h"
+#include "support/RoadStrip.h"
 #include "support/TestGame.h"
 
 namespace bw {
@@ -363,6 +364,28 @@ TEST_F(DrawnFrames, AMovingCastersShadowLeavesNoTrail) {
   const int lit = GroundAt(6, first);
   EXPECT_GT(GroundAt(-6, first), lit * 9 / 10) << "the first frame's shadow is still there";
   EXPECT_LT(GroundAt(-6, last), lit * 3 / 4) << "no shadow under the block where it is now";
+}
+
+// A big mesh is drawn in pieces: those behind the camera are left out, those in view all show,
+// whether or not a caster's shadow reaches them.
+TEST_F(DrawnFrames, ABigMeshShowsEveryPieceInViewAndLeavesOutThoseBehind) {
+  SceneObject& sun = scene_.CreateObject("Sun");
+  sun.Add<DirectionalLight>();
+  sun.transform().SetRotation(Quat::FromEuler({30, 0, 0}));
+  SceneObject& road = scene_.CreateObject("Road");
+  road.transform().SetPosition({0, 0, -100});
+  MeshView& strip = road.Add<MeshView>();
+  strip.SetMesh(std::make_shared<Mesh>(test::RoadStrip(40, 5)));  // 200 m, 80 triangles
+  strip.color = {0.9f, 0.9f, 0.9f};
+  SceneObject& block = scene_.CreateObject("Block");
+  block.transform().SetPosition({0, 1, 20});
+  block.Add<MeshView>().size = {2, 2, 2};
+  Draw();
+  const int ground = GroundAt(10, 30);
+  for (float z : {5.0f, 12.0f, 30.0f, 45.0f})
+    EXPECT_GT(GroundAt(0, z), ground + 150) << "no road at " << z;
+  const RenderStats& stats = renderer_->stats();
+  EXPECT_LT(stats.triangles, 12u + 50u) << "the pieces behind the camera were drawn";
 }
 
 // The sky is baked once for its look and again whenever the camera's colours change.
