@@ -63,4 +63,8 @@ int GlProgram::Uniform(const char* name) const {
   return glGetUniformLocation(id_, name);
 }
 
+void SetUniform(int location, Vec3 v) {
+  glUniform3f(location, v.x, v.y, v.z);
+}
+
 }  // namespace bw

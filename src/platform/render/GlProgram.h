@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/core/Math.h"
+
 namespace bw {
 
 class GlProgram {
@@ -21,5 +23,8 @@ class GlProgram {
  private:
   unsigned id_ = 0;
 };
+
+// Sets a vec3 uniform of the program in use.
+void SetUniform(int location, Vec3 v);
 
 }  // namespace bw

@@ -156,10 +156,6 @@ bool IsWheel(MeshPrimitive shape) {
   return shape == MeshPrimitive::Wheel || shape == MeshPrimitive::Tyre;
 }
 
-void SetVec3(int location, Vec3 v) {
-  glUniform3f(location, v.x, v.y, v.z);
-}
-
 }  // namespace
 
 // The texels of a square map that a sphere can cover, seen along the sun: its centre p and radius
@@ -563,12 +559,12 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
     glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, v.viewProj.m);
     glUniformMatrix4fv(p.Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
     glUniform1i(p.Uniform("uShadowMap"), 1);
-    SetVec3(p.Uniform("uCameraPosition"), v.position);
-    SetVec3(p.Uniform("uToLight"), toLight);
-    SetVec3(p.Uniform("uLightColor"), lightColor);
-    SetVec3(p.Uniform("uAmbientSky"), (v.skyHorizon * 0.5f + Vec3{0.5f, 0.5f, 0.5f}) * ambient);
-    SetVec3(p.Uniform("uAmbientGround"), (v.ground * 0.5f + Vec3{0.3f, 0.3f, 0.3f}) * ambient);
-    SetVec3(p.Uniform("uFogColor"), v.skyHorizon);
+    SetUniform(p.Uniform("uCameraPosition"), v.position);
+    SetUniform(p.Uniform("uToLight"), toLight);
+    SetUniform(p.Uniform("uLightColor"), lightColor);
+    SetUniform(p.Uniform("uAmbientSky"), (v.skyHorizon * 0.5f + Vec3{0.5f, 0.5f, 0.5f}) * ambient);
+    SetUniform(p.Uniform("uAmbientGround"), (v.ground * 0.5f + Vec3{0.3f, 0.3f, 0.3f}) * ambient);
+    SetUniform(p.Uniform("uFogColor"), v.skyHorizon);
     glUniform2f(p.Uniform("uFog"), v.fogStart, v.fogEnd);
     return Slots{p.Uniform("uModel"), p.Uniform("uNormalMatrix"), p.Uniform("uAlpha"),
                  p.Uniform("uTint"),  p.Uniform("uEmissive"),     p.Uniform("uShine")};
@@ -593,7 +589,7 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
       glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
       glUniformMatrix3fv(u.normal, 1, GL_FALSE, item.normal);
       glUniform1f(u.alpha, r->alpha);
-      SetVec3(u.tint, item.gpu->colored ? Vec3{1, 1, 1} : r->color);
+      SetUniform(u.tint, item.gpu->colored ? Vec3{1, 1, 1} : r->color);
       glUniform1f(u.emissive, r->emissive);
       glUniform1f(u.shine, r->shine);
     }
@@ -724,7 +720,7 @@ void ScenePass::DrawFlat(const Scene& scene, const View& v, RenderStats& stats) 
   glPolygonOffset(-1, -2);
   flat_.Use();
   glUniformMatrix4fv(flat_.Uniform("uViewProj"), 1, GL_FALSE, v.viewProj.m);
-  SetVec3(flat_.Uniform("uCameraPosition"), v.position);
+  SetUniform(flat_.Uniform("uCameraPosition"), v.position);
   glUniform2f(flat_.Uniform("uFog"), v.fogStart, v.fogEnd);
   glBindVertexArray(flatVao_);
   auto count = static_cast<GLsizei>(out.size() / kFlatFloats);

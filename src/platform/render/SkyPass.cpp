@@ -102,10 +102,6 @@ constexpr FaceBasis kFaces[6] = {
     {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
 };
 
-void Uniform3(const GlProgram& p, const char* name, Vec3 v) {
-  glUniform3f(p.Uniform(name), v.x, v.y, v.z);
-}
-
 }  // namespace
 
 // A ray's height is linear in the screen point and its length at most that through a corner, so
@@ -177,22 +173,22 @@ void SkyPass::Prepare(const Look& look) {
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   bake_.Use();
-  Uniform3(bake_, "uTop", look.top);
-  Uniform3(bake_, "uHorizon", look.horizon);
-  Uniform3(bake_, "uGround", look.ground);
+  SetUniform(bake_.Uniform("uTop"), look.top);
+  SetUniform(bake_.Uniform("uHorizon"), look.horizon);
+  SetUniform(bake_.Uniform("uGround"), look.ground);
   glUniform1f(bake_.Uniform("uCloudCover"), look.cloudCover);
-  Uniform3(bake_, "uCloudColor", look.cloudColor);
-  Uniform3(bake_, "uToSun", look.toSun);
-  Uniform3(bake_, "uSunColor", look.sunColor);
+  SetUniform(bake_.Uniform("uCloudColor"), look.cloudColor);
+  SetUniform(bake_.Uniform("uToSun"), look.toSun);
+  SetUniform(bake_.Uniform("uSunColor"), look.sunColor);
   const float square[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
   glUniform2fv(bake_.Uniform("uCorners"), 4, square);
   glBindVertexArray(vao_);
   for (int face = 0; face < 6; ++face) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
                            GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, cube_, 0);
-    Uniform3(bake_, "uForward", kFaces[face].forward);
-    Uniform3(bake_, "uRight", kFaces[face].right);
-    Uniform3(bake_, "uUp", kFaces[face].up);
+    SetUniform(bake_.Uniform("uForward"), kFaces[face].forward);
+    SetUniform(bake_.Uniform("uRight"), kFaces[face].right);
+    SetUniform(bake_.Uniform("uUp"), kFaces[face].up);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
   }
 }
@@ -206,9 +202,9 @@ void SkyPass::Draw(Vec3 right, Vec3 up, Vec3 forward) const {
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   draw_.Use();
-  Uniform3(draw_, "uRight", right);
-  Uniform3(draw_, "uUp", up);
-  Uniform3(draw_, "uForward", forward);
+  SetUniform(draw_.Uniform("uRight"), right);
+  SetUniform(draw_.Uniform("uUp"), up);
+  SetUniform(draw_.Uniform("uForward"), forward);
   glUniform2fv(draw_.Uniform("uCorners"), count, corners);
   glActiveTexture(GL_TEXTURE0 + kSkyUnit);
   glBindTexture(GL_TEXTURE_CUBE_MAP, cube_);

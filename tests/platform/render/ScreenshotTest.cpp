@@ -1,5 +1,6 @@
 // Screenshots through the game binary with SDL's offscreen driver: the picture is a real scene
-// (not one colour), and HUD widgets sit where their anchors put them on a 16:9 and a 20:9 screen.
+// (not one colour), and HUD widgets sit where their anchors put them on a 16:9 and a 20:9 screen;
+// and frames drawn one after another in this process, for what a run of them leaves behind.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
