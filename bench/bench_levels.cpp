@@ -14,7 +14,7 @@
 #include "BenchGame.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
-#include "world/Autopilot.h"
+#include "ai/Autopilot.h"
 
 BW_COUNT_ALLOCATIONS
 

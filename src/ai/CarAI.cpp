@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ai/Path.h"
+#include "track/Path.h"
 #include "platform/core/DebugDraw.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"

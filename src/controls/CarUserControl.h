@@ -7,7 +7,7 @@
 // nitro.
 #pragma once
 
-#include "controls/DriveInput.h"
+#include "vehicle/DriveInput.h"
 #include "platform/scene/ClassRegistry.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarRoster.h"

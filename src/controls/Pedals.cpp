@@ -1,7 +1,7 @@
 #include "controls/Pedals.h"
 
 #include "controls/CarSelect.h"
-#include "controls/DriveInput.h"
+#include "vehicle/DriveInput.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {

@@ -23,11 +23,11 @@
 #include "platform/core/ContentDir.h"
 #include "platform/core/FilePaths.h"
 #include "platform/core/Log.h"
-#include "world/Autopilot.h"
-#include "world/GhostCar.h"
-#include "world/RaceReplays.h"
-#include "world/RaceReport.h"
-#include "world/ReplayCamera.h"
+#include "ai/Autopilot.h"
+#include "race/GhostCar.h"
+#include "records/RaceReplays.h"
+#include "records/RaceReport.h"
+#include "looks/ReplayCamera.h"
 
 namespace bw {
 

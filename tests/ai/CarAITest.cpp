@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ai/CarAI.h"
-#include "ai/Path.h"
+#include "track/Path.h"
 #include "platform/physics/PhysicsFixture.h"
 #include "platform/scene/SceneLoader.h"
 

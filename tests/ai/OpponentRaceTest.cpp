@@ -5,7 +5,7 @@
 #include "ai/CarAI.h"
 #include "platform/physics/RigidBody.h"
 #include "support/TestGame.h"
-#include "world/TrackBuilder.h"
+#include "track/TrackBuilder.h"
 
 namespace bw {
 namespace {

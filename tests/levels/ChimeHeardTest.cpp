@@ -12,7 +12,7 @@
 #include "platform/audio/SoundDevice.h"
 #include "platform/audio/SoundSource.h"
 #include "support/TestGame.h"
-#include "world/Autopilot.h"
+#include "ai/Autopilot.h"
 
 namespace bw::test {
 namespace {

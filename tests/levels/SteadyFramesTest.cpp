@@ -6,7 +6,7 @@
 #include "platform/scene/Scene.h"
 #include "support/AllocationCount.h"
 #include "support/TestGame.h"
-#include "world/Autopilot.h"
+#include "ai/Autopilot.h"
 
 namespace bw {
 namespace {

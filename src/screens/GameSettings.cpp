@@ -1,0 +1,179 @@
+#include "screens/GameSettings.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/audio/SoundSource.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/ProgressStore.h"
+#include "race/GhostCar.h"
+
+namespace bw {
+
+namespace {
+
+// Each setting, its stored key and its range.
+struct StoredSetting {
+  const char* key;
+  int32_t PlayerSettings::*field;
+  int32_t low, high;
+};
+constexpr StoredSetting kStoredSettings[] = {
+    {"SettingVolume", &PlayerSettings::volume, 0, 10},
+    {"SettingEngineVolume", &PlayerSettings::engineVolume, 0, 10},
+    {"SettingEffectsVolume", &PlayerSettings::effectsVolume, 0, 10},
+    {"SettingPedalsLeft", &PlayerSettings::pedalsLeft, 0, 1},
+    {"SettingButtonSize", &PlayerSettings::buttonSize, 0, 2},
+    {"SettingAutoAccelerate", &PlayerSettings::autoAccelerate, 0, 1},
+    {"SettingQuality", &PlayerSettings::quality, 0, 3},
+    {"SettingShowFps", &PlayerSettings::showFps, 0, 1},
+    {kGhostSettingKey, &PlayerSettings::ghost, 0, 1},
+};
+
+constexpr const char* kButtonSizeLabels[] = {"Small", "Normal", "Large"};
+constexpr const char* kQualities[] = {"Low", "Medium", "High", "Auto"};
+
+void SetValue(const Ref<Label>& label, const char* text) {
+  if (label) label->SetText(text);
+}
+
+}  // namespace
+
+PlayerSettings& PlayerSettings::Current() {
+  static PlayerSettings settings;
+  return settings;
+}
+
+int32_t& PlayerSettings::Version() {
+  static int32_t version = 0;
+  return version;
+}
+
+void PlayerSettings::Load(const ProgressStore& store) {
+  // The save file holds the settings: a key it does not have (an older save) reads as the default.
+  const PlayerSettings defaults;
+  for (const StoredSetting& k : kStoredSettings)
+    this->*k.field =
+        store.HasKey(k.key) ? std::clamp(store.GetInt(k.key), k.low, k.high) : defaults.*k.field;
+}
+
+void PlayerSettings::Save(ProgressStore& store) const {
+  for (const StoredSetting& k : kStoredSettings)
+    if (!store.HasKey(k.key) || store.GetInt(k.key) != this->*k.field)
+      store.SetInt(k.key, this->*k.field);
+}
+
+float PlayerSettings::ControlScale() const {
+  constexpr float kScales[] = {0.8f, 1.0f, 1.2f};
+  return kScales[std::clamp(buttonSize, 0, 2)];
+}
+
+void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
+  c.Field("settingsPanel", &GameSettings::settingsPanel)
+      .Field("volumeText", &GameSettings::volumeText)
+      .Field("engineText", &GameSettings::engineText)
+      .Field("effectsText", &GameSettings::effectsText)
+      .Field("pedalsText", &GameSettings::pedalsText)
+      .Field("sizeText", &GameSettings::sizeText)
+      .Field("autoText", &GameSettings::autoText)
+      .Field("qualityText", &GameSettings::qualityText)
+      .Field("fpsText", &GameSettings::fpsText)
+      .Field("ghostText", &GameSettings::ghostText)
+      .Field("fpsReadout", &GameSettings::fpsReadout)
+      .Field("clickSound", &GameSettings::clickSound)
+      .Op("Open", &GameSettings::Open)
+      .Op("Close", &GameSettings::Close)
+      .Op("VolumeUp", &GameSettings::VolumeUp)
+      .Op("VolumeDown", &GameSettings::VolumeDown)
+      .Op("EngineUp", &GameSettings::EngineUp)
+      .Op("EngineDown", &GameSettings::EngineDown)
+      .Op("EffectsUp", &GameSettings::EffectsUp)
+      .Op("EffectsDown", &GameSettings::EffectsDown)
+      .Op("PedalSide", &GameSettings::PedalSide)
+      .Op("ButtonSize", &GameSettings::ButtonSize)
+      .Op("AutoAccelerate", &GameSettings::AutoAccelerate)
+      .Op("Quality", &GameSettings::Quality)
+      .Op("ShowFps", &GameSettings::ShowFps)
+      .Op("Ghost", &GameSettings::Ghost);
+}
+BW_REGISTER_COMPONENT(GameSettings);
+
+void GameSettings::OnSceneStart() {
+  if (const ProgressStore* store = scene().services().store) PlayerSettings::Current().Load(*store);
+  ++PlayerSettings::Version();
+  Button::ClickSound() = clickSound;
+  Apply();
+  ShowValues();
+}
+
+void GameSettings::Open() {
+  ShowValues();
+  if (settingsPanel) settingsPanel->SetActive(true);
+}
+
+void GameSettings::Close() {
+  if (settingsPanel) settingsPanel->SetActive(false);
+}
+
+void GameSettings::Step(int32_t& value, int32_t by) {
+  value = std::clamp(value + by, 0, 10);
+  Changed();
+}
+
+void GameSettings::Cycle(int32_t& value, int32_t count) {
+  value = (value + 1) % count;
+  Changed();
+}
+
+void GameSettings::Changed() {
+  ++PlayerSettings::Version();
+  if (ProgressStore* store = scene().services().store) PlayerSettings::Current().Save(*store);
+  Apply();
+  ShowValues();
+}
+
+void GameSettings::Apply() {
+  const PlayerSettings& s = PlayerSettings::Current();
+  SoundSource::Mix() = {s.volume / 10.0f, s.engineVolume / 10.0f, s.effectsVolume / 10.0f};
+  PlayerQuality().asked = s.quality >= 0 && s.quality <= 2
+                              ? std::optional<RenderQuality>(RenderQuality(s.quality))
+                              : std::nullopt;
+}
+
+void GameSettings::ShowValues() {
+  const PlayerSettings& s = PlayerSettings::Current();
+  char text[16];
+  auto level = [&](const Ref<Label>& label, int32_t v) {
+    std::snprintf(text, sizeof text, "%d", int(v * 10));
+    if (label) label->SetText(std::string(text) + "%");
+  };
+  level(volumeText, s.volume);
+  level(engineText, s.engineVolume);
+  level(effectsText, s.effectsVolume);
+  SetValue(pedalsText, s.pedalsLeft ? "Left" : "Right");
+  SetValue(sizeText, kButtonSizeLabels[std::clamp(s.buttonSize, 0, 2)]);
+  SetValue(autoText, s.autoAccelerate ? "On" : "Off");
+  SetValue(qualityText, kQualities[std::clamp(s.quality, 0, 3)]);
+  SetValue(fpsText, s.showFps ? "On" : "Off");
+  SetValue(ghostText, s.ghost ? "On" : "Off");
+}
+
+void GameSettings::OnFrame() {
+  if (!fpsReadout) return;
+  // Smoothed over about half a second of frames, in real (unscaled) time.
+  double delta = scene().time().frameDelta;
+  if (delta > 0) fps_ += (float(1.0 / delta) - fps_) * 0.05f;
+  int32_t shown = PlayerSettings::Current().showFps ? int32_t(fps_ + 0.5f) : -1;
+  if (shown == fpsShown_) return;
+  fpsShown_ = shown;
+  if (shown < 0) {
+    fpsReadout->SetText("");
+  } else {
+    char text[24];
+    std::snprintf(text, sizeof text, "%d fps", int(shown));
+    fpsReadout->SetText(text);
+  }
+}
+
+}  // namespace bw
