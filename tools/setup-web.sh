@@ -59,7 +59,7 @@ fetch() { # fetch PACKAGE NAME: prints the folder of Debian's source of PACKAGE,
   if [ -z "$dir" ]; then
     echo "setup-web: fetching Debian's source of $1" >&2
     mkdir -p "$work/fetch-$1"
-    (cd "$work/fetch-$1" && apt-get source -qq "$1" >&2) ||
+    (cd "$work/fetch-$1" && apt-get source -qq "$1" >/dev/null) ||
       fail "could not fetch Debian's source of $1 (apt's message is above)"
     mv "$work/fetch-$1"/* "$cache/src/"
     dir=$(find "$cache/src" -maxdepth 1 -type d -name "$2-*" | head -n 1)
