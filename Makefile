@@ -10,7 +10,7 @@ CLANG_FLAG = $$(command -v clang++ >/dev/null && echo -DCMAKE_CXX_COMPILER=clang
 else
 BUILD ?= build
 endif
-# The fuzz targets: built with clang in $(FUZZ_BUILD); `make fuzz` runs both for FUZZ_SECONDS.
+# The fuzz targets: built with clang in $(FUZZ_BUILD); `make fuzz` runs each for FUZZ_SECONDS.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 # The browser build (WebAssembly).
@@ -58,12 +58,14 @@ fuzz-build: setup
 	@command -v clang++ >/dev/null || { echo "fuzz: clang++ is not installed (tools/setup.sh installs it)" >&2; exit 1; }
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DBEASTWAY_FUZZ=ON \
 	  -DBEASTWAY_TESTS=OFF -DBEASTWAY_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene fuzz_input
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene fuzz_input fuzz_replay
 
 fuzz: fuzz-build
 	@bash tools/fuzz.sh scene $(FUZZ_SECONDS) $(FUZZ_BUILD) & s=$$!; \
-	  bash tools/fuzz.sh input $(FUZZ_SECONDS) $(FUZZ_BUILD); i=$$?; wait $$s; s=$$?; \
-	  [ $$s -eq 0 -o $$s -eq 77 ] && [ $$i -eq 0 -o $$i -eq 77 ]
+	  bash tools/fuzz.sh replay $(FUZZ_SECONDS) $(FUZZ_BUILD) & r=$$!; \
+	  bash tools/fuzz.sh input $(FUZZ_SECONDS) $(FUZZ_BUILD); i=$$?; \
+	  wait $$s; s=$$?; wait $$r; r=$$?; \
+	  [ $$s -eq 0 -o $$s -eq 77 ] && [ $$i -eq 0 -o $$i -eq 77 ] && [ $$r -eq 0 -o $$r -eq 77 ]
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
