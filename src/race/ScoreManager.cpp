@@ -56,6 +56,7 @@ BW_CLASS_STATE_RESET([] {
   ScoreManager::Coins = 0;
   g_negativeCoinsReported = false;
 });
+BW_CLASS_STATE_KEPT(ScoreManager::Coins);
 
 void ScoreManager::OnSceneStart() {
   LoadCoins(scene().services().store);
