@@ -34,6 +34,10 @@ Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressSto
   services_.mainView = &Camera::MainObject;
   SetSound(SoundDevice::Silent(contentDir_));
   store_->SetEvents(&events_);
+  ClaimLogSink();
+}
+
+void Game::ClaimLogSink() {
   SetLogSink([this](std::string_view text) { events_.Log(text); });
 }
 
