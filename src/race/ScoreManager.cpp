@@ -37,6 +37,7 @@ void ScoreManager::Describe(ClassBuilder<ScoreManager>& c) {
 }
 BW_REGISTER_COMPONENT(ScoreManager);
 BW_CLASS_STATE_RESET([] { ScoreManager::Coins = 0; });
+BW_CLASS_STATE_KEPT(ScoreManager::Coins);
 
 void ScoreManager::OnSceneStart() {
   LoadCoins(scene().services().store);

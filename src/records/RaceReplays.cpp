@@ -1,14 +1,24 @@
 #include "records/RaceReplays.h"
 
+#include "ai/LevelLookups.h"
 #include "garage/CarSelector.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Widgets.h"
+#include "race/FinishGate.h"
 #include "race/RaceClock.h"
 #include "race/ScoreManager.h"
-#include "race/FinishGate.h"
-#include "ai/LevelLookups.h"
 
 namespace bw {
+
+namespace {
+constexpr const char* kDrivingControls[] = {"DriveControls", "PauseButton", "ResetButton"};
+}  // namespace
+
+void DressReplay(Scene& scene) {
+  for (const char* name : kDrivingControls)
+    if (SceneObject* o = scene.Find(name)) SetShown(*o, false);
+}
 
 ReplayHooks RaceReplayHooks() {
   ReplayHooks hooks;

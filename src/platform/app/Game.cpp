@@ -32,6 +32,10 @@ Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressSto
   services_.replays = this;
   SetSound(SoundDevice::Silent(contentDir_));
   store_->SetEvents(&events_);
+  ClaimLogSink();
+}
+
+void Game::ClaimLogSink() {
   SetLogSink([this](std::string_view text) { events_.Log(text); });
 }
 

@@ -87,6 +87,8 @@ void ReplayRecorder::SceneStarting(Game& game) {
   r.save = game.store().AllValues();
   r.held = game.input().HeldState();
   r.deltas.reserve(1 << 14);
+  r.deltaEnds.reserve(1 << 14);
+  r.deltaSeconds.reserve(1 << 14);
   r.digests.reserve(1 << 10);
   r.poses.reserve(1 << 12);
   heard_.clear();
@@ -125,11 +127,7 @@ void ReplayRecorder::FrameStarting(Game& game) {
     if (done % Replay::kDigestEvery == 0) race_.digests.push_back(game.events().digest());
     Sample(game);
   }
-  double delta = game.time().frameDelta;
-  if (!race_.deltas.empty() && race_.deltas.back().first == delta)
-    ++race_.deltas.back().second;
-  else
-    race_.deltas.emplace_back(delta, 1);
+  race_.AddFrame(game.time().frameDelta);
   sceneTime_ += game.time().scaledDelta();
 }
 

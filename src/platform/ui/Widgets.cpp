@@ -111,6 +111,14 @@ void Button::Click() {
   }
 }
 
+void SetShown(SceneObject& object, bool shown) {
+  if (Widget* w = object.Find<Widget>()) {
+    w->shown = shown;
+    return;
+  }
+  for (Transform* child : object.transform().children()) SetShown(child->object(), shown);
+}
+
 bool AcceptsPointer(const SceneObject& widget) {
   if (widget.destroyed() || !widget.IsActive()) return false;
   const Button* b = widget.Find<Button>();

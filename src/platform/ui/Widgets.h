@@ -25,6 +25,9 @@ class Widget final : public Component {
   // Drawn over other widgets on purpose (a panel, a cover, a warning): the content check lets it
   // and its children overlap what lies outside it.
   bool overlay = false;
+  // False: left out of drawing with its children, and so out of a finger's reach too (the
+  // head-up display under an end panel, a replay's driving controls). Set at run time only.
+  bool shown = true;
   // Held by a pointer now: drawn with the pressed look, as a held button is.
   bool held() const { return held_; }
   void OnPointerDown() override { held_ = true; }
@@ -164,5 +167,8 @@ class Button final : public Component {
 
 // Whether a pointer event on this object reaches it: active, and interactable if it is a button.
 bool AcceptsPointer(const SceneObject& widget);
+// Shows or hides an object's widget (see Widget::shown); an object without one, a group, passes it
+// on to its children.
+void SetShown(SceneObject& object, bool shown);
 
 }  // namespace bw
