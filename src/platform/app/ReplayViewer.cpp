@@ -37,15 +37,8 @@ void ReplayViewer::End(Game& game) {
 
 std::string ReplayViewer::Caption() const {
   const Replay& r = player_->replay();
-  double total = 0;
-  for (const auto& [delta, count] : r.deltas) total += delta * static_cast<double>(count);
-  double now = 0;
-  int64_t left = player_->played();
-  for (const auto& [delta, count] : r.deltas) {
-    int64_t n = left < count ? left : count;
-    now += delta * static_cast<double>(n);
-    left -= n;
-  }
+  const double total = r.SecondsBefore(r.FrameCount());
+  const double now = r.SecondsBefore(player_->played());
   auto clock = [](double s) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "%d:%04.1f", static_cast<int>(s / 60),
