@@ -180,6 +180,9 @@ int RunGame(const Options& o, const char* argv0) {
     Warn(error);
     return kExitBadCommandLine;
   }
+  // The script is the player's fingers: on the screen of --size (a headless run's too).
+  script.SetFingers(true);
+  script.SetScreen(display.width, display.height);
   std::optional<Replay> replay;
   if (!o.replay.empty()) {
     replay.emplace();
@@ -305,6 +308,7 @@ int RunGame(const Options& o, const char* argv0) {
   }
   // What the run did not reach: a script's names that no scene had.
   if (std::string unused = script.NamesNeverFound(); !unused.empty()) Warn(unused);
+  if (std::string missed = script.Missed(); !missed.empty()) Warn(missed);
   status = SaveAtExit(game.store(), status);
   bool written = true;
   std::string why;
