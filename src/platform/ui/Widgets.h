@@ -2,6 +2,7 @@
 // touch hit-testing read these; headless runs route pointer events to them by name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,6 @@
 namespace bw {
 
 class SceneObject;
-class SoundSource;
 
 // Placement on a screen of the design size: an anchor point in [0, 1] of the screen (or of the
 // parent widget), an offset in design pixels from it, and a size. Drawing scales the design size to
@@ -153,8 +153,9 @@ class Button final : public Component {
   bool pressed() const { return pressed_; }
   // Runs the bound operations, as a finished tap does.
   void Click();
-  // The short sound every finished tap on a button plays, set by the scene that has one.
-  static Ref<SoundSource>& ClickSound();
+  // Runs on every finished tap on any button, before its operations: the scene that has a click
+  // sound sets it to play it (the widgets know nothing of sound). Empty: taps are silent.
+  static std::function<void()>& TapFeedback();
   std::vector<ButtonCall> onClick;
 
   void OnPointerDown() override;
