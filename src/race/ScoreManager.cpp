@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/core/Format.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/ClassState.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
