@@ -10,6 +10,7 @@ class AdService;
 class SceneObject;
 class EventLog;
 class Input;
+class MenuFocus;
 class ProgressStore;
 class Random;
 class SoundDevice;
@@ -66,6 +67,7 @@ struct Services {
   ActiveObserver* activeObserver = nullptr;
   SoundDevice* sound = nullptr;
   ReplayRequests* replays = nullptr;  // the app's sound output; nullptr: sources keep state only
+  MenuFocus* focus = nullptr;         // the menus' focus, which the screens' focus groups join
   RunningPlatform platform = RunningPlatform::Other;
   // False when nothing draws this run's frames (a headless run): work that only the picture
   // needs (wheel models' poses, skid trails, the overlay's ray lines) is left out. Sound and
