@@ -8,9 +8,11 @@
 #include <limits>
 #include <optional>
 
+#include "ai/Autopilot.h"
 #include "controls/ControlBindings.h"
 #include "game/CommandValues.h"
 #include "garage/CarSelector.h"
+#include "looks/ReplayCamera.h"
 #include "platform/app/Game.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ReplayFile.h"
@@ -23,11 +25,9 @@
 #include "platform/core/ContentDir.h"
 #include "platform/core/FilePaths.h"
 #include "platform/core/Log.h"
-#include "ai/Autopilot.h"
 #include "race/GhostCar.h"
 #include "records/RaceReplays.h"
 #include "records/RaceReport.h"
-#include "looks/ReplayCamera.h"
 
 namespace bw {
 
@@ -245,7 +245,7 @@ int RunGame(const Options& o, const char* argv0) {
   std::unique_ptr<ReplayPlayer> player;
   if (replay) {
     player = std::make_unique<ReplayPlayer>(std::move(*replay), RaceReplayHooks());
-    if (!player->Start(game, false, error)) {
+    if (!player->Start(game, error)) {
       Warn("--replay " + o.replay + ": " + error);
       return error.find("does not load") != std::string::npos ? kExitSceneErrors
                                                               : kExitBadCommandLine;
@@ -276,6 +276,7 @@ int RunGame(const Options& o, const char* argv0) {
     WindowReplays replays;
     replays.recorder = recorder.get();
     replays.hooks = RaceReplayHooks();
+    replays.dress = DressReplay;
     replays.camera = [] {
       auto camera = std::make_shared<ReplayCamera>();
       return [camera](Scene& scene, double time, Vec3& position, Quat& rotation) {

@@ -143,6 +143,7 @@ void UiPass::Draw(const UiLayout& layout, const MenuFocus* focus, RenderStats& s
   ShapeBatch shapes(vertices_, font_.whiteU(), font_.whiteV());
   const SceneObject* focused = focus && focus->shown() ? focus->focused() : nullptr;
   for (const UiItem& item : layout.items()) {
+    if (!item.drawn) continue;
     const SceneObject& o = *item.object;
     if (&o == focused) {
       // The focus: a thick bright ring just outside the button, under its face.
