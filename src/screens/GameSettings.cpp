@@ -5,6 +5,7 @@
 
 #include "platform/audio/SoundSource.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 #include "race/GhostCar.h"
