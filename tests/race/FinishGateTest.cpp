@@ -9,8 +9,8 @@
 #include "garage/CarSelector.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
-#include "support/TestGame.h"
 #include "race/FinishGate.h"
+#include "support/TestGame.h"
 
 namespace bw::test {
 namespace {

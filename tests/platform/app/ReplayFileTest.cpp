@@ -3,6 +3,8 @@
 // played on numbers the game cannot hold, hung on or read into memory whole when it is too big.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -97,7 +99,7 @@ BW_TEST_TABLE(
         DamagedReplay{"SeedOf1e308", "\"seed\":1", "\"seed\":1e308", "1e308",
                       "seed: 1e+308 is not a whole number from 0 to 18446744073709551615"},
         DamagedReplay{"HeldKeysOf1p8e19", "\"keys\":0", "\"keys\":1.8e19", "1.8e19",
-                      "held/keys: 1.8e+19 is not a whole number from 0 to 127"},
+                      "held/keys: 1.8e+19 is not a whole number from 0 to 255"},
         DamagedReplay{"HeldValueOf1e308", "\"sources\":[]",
                       "\"sources\":[[\"Horizontal\",\"pad\",1e308]]", "1e308",
                       "held/sources/0/2: 1e+308 is not a number from"},
@@ -133,6 +135,31 @@ TEST(Replay, AFileOverTheSizeLimitIsRefusedUnread) {
   EXPECT_NE(run.output.find(file + ": 16777217 bytes, more than a replay may hold (16777216)"),
             std::string::npos)
       << run.output;
+}
+
+TEST(Replay, PartsLeftByAKilledWriteGoWhenTheFolderIsNextWritten) {
+  test::TempDir dir;
+  const std::string replays = dir.File("kept");
+  fs::create_directories(replays);
+  const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"race-000007.json.part", "best-Level2.json.part"}) {
+    WriteText(replays + "/" + name, "{\"replay\":1,\"bui");
+    fs::last_write_time(replays + "/" + name, anHourAgo);
+  }
+  // A write still going on (just begun) and a file that is not the game's stay.
+  WriteText(replays + "/race-000008.json.part", "{");
+  WriteText(replays + "/notes.part", "mine");
+  std::string out;
+  ASSERT_EQ(test::RunBinary("--headless --scene Level1 --frames 5 --replays " + replays, &out), 0)
+      << out;
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(replays)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"notes.part", "race-000001.json", "race-000008.json.part"}));
+  EXPECT_NE(out.find("race-000007.json.part, a replay whose writing was cut off"),
+            std::string::npos)
+      << out;
 }
 
 TEST(Replay, TimeStepsAreLookedUpByFrameAcrossTheirRuns) {
