@@ -8,9 +8,12 @@
 #include <limits>
 #include <optional>
 
+#include "ai/Autopilot.h"
 #include "controls/ControlBindings.h"
 #include "game/CommandValues.h"
 #include "garage/CarSelector.h"
+#include "looks/ReplayCamera.h"
+#include "platform/app/BrowserPage.h"
 #include "platform/app/Game.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ReplayFile.h"
@@ -23,11 +26,9 @@
 #include "platform/core/ContentDir.h"
 #include "platform/core/FilePaths.h"
 #include "platform/core/Log.h"
-#include "ai/Autopilot.h"
 #include "race/GhostCar.h"
 #include "records/RaceReplays.h"
 #include "records/RaceReport.h"
-#include "looks/ReplayCamera.h"
 
 namespace bw {
 
@@ -216,7 +217,9 @@ int RunGame(const Options& o, const char* argv0) {
     return kExitBadCommandLine;
   }
   game.services().activeObserver = &script;
-  if (o.platform == "iphone") game.services().platform = RunningPlatform::IPhone;
+  // In a browser with no --platform, the device it runs on decides the ad placement.
+  if (o.platform == "iphone" || (o.platform.empty() && BrowserOnAppleMobile()))
+    game.services().platform = RunningPlatform::IPhone;
   AdMode adMode = AdMode::Ok;
   ParseAdMode(o.ads, adMode);  // the command line has checked the name
   game.ads().SetMode(adMode);

@@ -25,6 +25,10 @@ class Widget final : public Component {
   // Drawn over other widgets on purpose (a panel, a cover, a warning): the content check lets it
   // and its children overlap what lies outside it.
   bool overlay = false;
+  // Rows: above 0, the widget's children stand one under another from its top edge, this many
+  // design pixels apart, in their order (inactive ones take no place); each child's own anchor
+  // and offset then place it within its row. A list grows by appending a child.
+  float rowPitch = 0;
   // Held by a pointer now: drawn with the pressed look, as a held button is.
   bool held() const { return held_; }
   void OnPointerDown() override { held_ = true; }
