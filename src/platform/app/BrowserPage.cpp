@@ -59,7 +59,7 @@ void TellPageFrameDone(long frame) {
 
 bool BrowserOnAppleMobile() {
   return EM_ASM_INT({
-    var ua = navigator.userAgent || '';
+    var ua = navigator.userAgent || "";
     return / iPhone | iPad | iPod /.test(ua) ||
            (/ Macintosh /.test(ua) && navigator.maxTouchPoints > 1);
   });
