@@ -248,7 +248,7 @@ int RunGame(const Options& o, const char* argv0) {
   std::unique_ptr<ReplayPlayer> player;
   if (replay) {
     player = std::make_unique<ReplayPlayer>(std::move(*replay), RaceReplayHooks());
-    if (!player->Start(game, false, error)) {
+    if (!player->Start(game, error)) {
       Warn("--replay " + o.replay + ": " + error);
       return error.find("does not load") != std::string::npos ? kExitSceneErrors
                                                               : kExitBadCommandLine;
@@ -279,6 +279,7 @@ int RunGame(const Options& o, const char* argv0) {
     WindowReplays replays;
     replays.recorder = recorder.get();
     replays.hooks = RaceReplayHooks();
+    replays.dress = DressReplay;
     replays.camera = [] {
       auto camera = std::make_shared<ReplayCamera>();
       return [camera](Scene& scene, double time, Vec3& position, Quat& rotation) {

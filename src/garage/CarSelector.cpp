@@ -34,6 +34,7 @@ void CarSelector::Describe(ClassBuilder<CarSelector>& c) {
 }
 BW_REGISTER_COMPONENT(CarSelector);
 BW_CLASS_STATE_RESET([] { CarSelector::CarSelectorNumber = 0; });
+BW_CLASS_STATE_KEPT(CarSelector::CarSelectorNumber);
 
 void CarSelector::OnSceneStart() {
   // A missing key means the first car, not the position carried over from the last scene.

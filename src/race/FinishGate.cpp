@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "ai/LevelLookups.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Scene.h"
 #include "race/PassTrigger.h"
 #include "race/RaceFinish.h"
 #include "race/TimedLevelFinish.h"
-#include "ai/LevelLookups.h"
 
 namespace bw {
 

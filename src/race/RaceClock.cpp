@@ -27,6 +27,8 @@ BW_CLASS_STATE_RESET([] {
   TimeController::MilliDisplay.clear();
   CheckPointTimer::MilliDisplay.clear();
 });
+BW_CLASS_STATE_KEPT(TimeController::MilliDisplay);
+BW_CLASS_STATE_KEPT(CheckPointTimer::MilliDisplay);
 BW_REGISTER_COMPONENT(CheckPointTimer);
 
 }  // namespace bw

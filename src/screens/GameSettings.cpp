@@ -121,7 +121,9 @@ BW_REGISTER_COMPONENT(GameSettings);
 void GameSettings::OnSceneStart() {
   if (const ProgressStore* store = scene().services().store) PlayerSettings::Current().Load(*store);
   ++PlayerSettings::Version();
-  Button::ClickSound() = clickSound;
+  Button::TapFeedback() = [click = clickSound] {
+    if (SoundSource* sound = click.get()) sound->Play();
+  };
   Apply();
   ShowValues();
 }

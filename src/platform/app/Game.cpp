@@ -6,6 +6,7 @@
 #include "platform/app/ReplayRecorder.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/ClassState.h"
 #include "platform/ui/Widgets.h"
 
@@ -30,8 +31,13 @@ Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressSto
   services_.scenes = this;
   services_.ads = &ads_;
   services_.replays = this;
+  services_.mainView = &Camera::MainObject;
   SetSound(SoundDevice::Silent(contentDir_));
   store_->SetEvents(&events_);
+  ClaimLogSink();
+}
+
+void Game::ClaimLogSink() {
   SetLogSink([this](std::string_view text) { events_.Log(text); });
 }
 

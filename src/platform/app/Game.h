@@ -63,6 +63,7 @@ class Game final : public SceneControl, public PlayerInput, public ReplayRequest
   Random& random() { return random_; }
   Services& services() { return services_; }
   const SceneList& sceneList() const { return scenes_; }
+  const std::string& contentDir() const { return contentDir_; }
   SceneLoader& loader() { return loader_; }
   // The sound output: silent unless the app sets another before the first scene. A loopback
   // device renders each frame's sound at the end of RunFrame.
@@ -95,6 +96,9 @@ class Game final : public SceneControl, public PlayerInput, public ReplayRequest
   }
   // The keys and controller controls that work widgets; the table must outlive the game.
   void SetWidgetBindings(WidgetBindings bindings) { bindings_ = bindings; }
+  WidgetBindings widgetBindings() const { return bindings_; }
+  // The debug log writes to this game's events again (another game made since took it).
+  void ClaimLogSink();
   // Keys feed the axes and work the widgets bound to them.
   void SetKey(Key key, bool down);
   // A controller's trigger or button, pressed or let go: works the widgets bound to it.

@@ -15,6 +15,7 @@
 #include "platform/app/BrowserPage.h"
 #include "platform/app/FramePacer.h"
 #include "platform/app/Game.h"
+#include "platform/app/PanelReplay.h"
 #include "platform/app/ReplayViewer.h"
 #include "platform/app/WindowInput.h"
 #include "platform/core/DebugDraw.h"
@@ -75,14 +76,36 @@ void RunBrowserFrame(void* frame) {
 }
 #endif
 
-// The replay's controls: space or a tap pauses, F or the right arrow (or a tap on the right third
-// of the screen) doubles the speed, escape or the phone's back leaves.
+// A tap on the screen at a fraction of its width: the right third doubles the speed; elsewhere it
+// pauses a watched replay and leaves one shown from an end panel.
+void TapReplay(ReplayViewer& viewer, float across, bool& leave) {
+  if (across > 2.0f / 3)
+    viewer.ToggleSpeed();
+  else if (viewer.fromPanel())
+    leave = true;
+  else
+    viewer.TogglePause();
+}
+
+// The replay's controls: space pauses, F or the right arrow doubles the speed, escape or the
+// phone's back leaves, and so does the window losing focus for an end panel's replay (a watched
+// one pauses then).
 void PumpReplayControls(ReplayViewer& viewer, bool& quit, bool& leave) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          if (viewer.fromPanel())
+            leave = true;
+          else if (!viewer.paused())
+            viewer.TogglePause();
+        }
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
@@ -103,14 +126,14 @@ void PumpReplayControls(ReplayViewer& viewer, bool& quit, bool& leave) {
         }
         break;
       case SDL_FINGERDOWN:
-        e.tfinger.x > 2.0f / 3 ? viewer.ToggleSpeed() : viewer.TogglePause();
+        TapReplay(viewer, e.tfinger.x, leave);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         if (SDL_Window* w = SDL_GetWindowFromID(e.button.windowID)) {
           int width, height;
           SDL_GetWindowSize(w, &width, &height);
-          e.button.x > width * 2 / 3 ? viewer.ToggleSpeed() : viewer.TogglePause();
+          TapReplay(viewer, static_cast<float>(e.button.x) / std::max(width, 1), leave);
         }
         break;
       default:
@@ -190,9 +213,13 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
   Uint64 frameStart = 0;
   DebugDraw lines;
   double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  std::unique_ptr<ReplayViewer> viewer = replays ? std::move(replays->watch) : nullptr;
+  std::unique_ptr<ReplayViewer> watch = replays ? std::move(replays->watch) : nullptr;
+  std::unique_ptr<PanelReplay> panel;  // the end panel's replay, in a game of its own
+  auto shown = [&]() -> ReplayViewer* { return panel ? &panel->viewer() : watch.get(); };
   const DebugDraw noLines;
   std::function<void(Game&)> render = [&](Game& g) {
+    ReplayViewer* viewer = shown();
+    if (viewer && replays && replays->dress && g.scene()) replays->dress(*g.scene());
     int w, h;
     window->DrawableSize(w, h);
     double gameMs = (SDL_GetPerformanceCounter() - frameStart) * 1000 / frequency;
@@ -247,26 +274,27 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
     if (double wait = pacer.WaitBefore(SDL_GetPerformanceCounter() / frequency); wait > 0)
       std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 #endif
-    if (viewer) {
+    if (ReplayViewer* viewer = shown()) {
       // The replay's own controls; the game hears nothing while it plays.
+      Game& played = panel ? panel->game() : game;
       bool leave = false;
       PumpReplayControls(*viewer, replayQuit, leave);
       Uint64 now = SDL_GetPerformanceCounter();
       double took = std::min(kMaxFrameDelta, (now - last) / frequency);
       last = now;
-      game.SetRenderStep({});
-      if (leave) viewer->RunToEnd(game);
-      viewer->Advance(game, took);
-      game.SetRenderStep(render);
-      if (game.scene()) render(game);
-      if (viewer->finished() && viewer->insideGame()) {
-        // Back where the player left the race.
-        viewer->End(game);
-        viewer.reset();
+      if (panel && (leave || replayQuit || viewer->finished())) {
+        // Back at the panel, exactly as the player left it.
+        panel.reset();
         game.time().frameDelta = took;
-      } else if (leave) {
-        replayQuit = true;
+        TellPageFrameDone(static_cast<long>(f));
+        return true;
       }
+      game.SetRenderStep({});
+      if (leave) viewer->RunToEnd(played);
+      viewer->Advance(played, took);
+      game.SetRenderStep(render);
+      if (played.scene()) render(played);
+      if (leave) replayQuit = true;
       TellPageFrameDone(static_cast<long>(f));
       return true;
     }
@@ -278,14 +306,10 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
     game.RunFrame(pump);
     if (game.TakeReplayRequest() && replays && replays->recorder) {
       if (std::optional<Replay> race = replays->recorder->Snapshot(game)) {
-        viewer = std::make_unique<ReplayViewer>(
-            std::make_unique<ReplayPlayer>(std::move(*race), replays->hooks), true,
-            replays->camera ? replays->camera() : ReplayViewer::CameraView{});
-        if (!viewer->Begin(game, error)) {
-          Warn("replay: " + error);
-          viewer->End(game);
-          viewer.reset();
-        }
+        panel = PanelReplay::Begin(game, std::move(*race), replays->hooks,
+                                   replays->camera ? replays->camera() : ReplayViewer::CameraView{},
+                                   error);
+        if (!panel) Warn("replay: " + error);
       }
     }
     if (input.fullscreenToggled()) {
@@ -316,13 +340,8 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
   while (frame()) {
   }
 #endif
-  if (viewer && viewer->player().diverged()) Warn("replay: " + viewer->player().Verdict());
-  if (viewer && viewer->insideGame()) {
-    // Closed during the race's replay: the game ends where the player left it.
-    game.SetRenderStep({});
-    viewer->RunToEnd(game);
-    viewer->End(game);
-  }
+  if (watch && watch->player().diverged()) Warn("replay: " + watch->player().Verdict());
+  panel.reset();  // closed during the panel's replay: the game ends where the player left it
   game.SetRenderStep({});
   game.events().Flush();
   return game.healthy() ? RunOutcome::Done : RunOutcome::SceneErrors;

@@ -39,6 +39,11 @@ Camera* Camera::Main(const Scene& scene) {
   return first;
 }
 
+SceneObject* Camera::MainObject(const Scene& scene) {
+  Camera* camera = Main(scene);
+  return camera ? &camera->object() : nullptr;
+}
+
 void DirectionalLight::Describe(ClassBuilder<DirectionalLight>& c) {
   c.Field("color", &DirectionalLight::color)
       .Field("intensity", &DirectionalLight::intensity)

@@ -140,6 +140,7 @@ void UiPass::Draw(const UiLayout& layout, RenderStats& stats) {
   float s = layout.scale();
   ShapeBatch shapes(vertices_, font_.whiteU(), font_.whiteV());
   for (const UiItem& item : layout.items()) {
+    if (!item.drawn) continue;
     const SceneObject& o = *item.object;
     Look look = LookOf(o);
     UiRect rect = look.shrink > 0 ? Shrunk(item.rect, look.shrink) : item.rect;

@@ -17,4 +17,9 @@ inline constexpr int kMaxJsonNesting = 256;
 // False with `error` = "line L, column C: what is wrong".
 bool ParseJsonText(std::string_view text, Json& out, std::string& error);
 
+// "line L, column C" of the value at `at` in text that ParseJsonText accepted (of the last member
+// of that name, as the parsed document holds it); where the path ends early, the place of the
+// deepest value it reaches. Meant for messages about a value found wrong after parsing.
+std::string PlaceOf(std::string_view text, const Json::json_pointer& at);
+
 }  // namespace bw

@@ -30,7 +30,7 @@ void UiLayout::Build(const Scene& scene, int width, int height) {
   scale_ = UiScaleFor(width, height);
   UiRect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
   for (SceneObject* o : scene.objects())
-    if (!o->destroyed() && !o->transform().parent()) Place(*o, screen);
+    if (!o->destroyed() && !o->transform().parent()) Place(*o, screen, true);
 }
 
 // A cover larger than the screen lends its children the screen's edges.
@@ -55,7 +55,7 @@ UiRect PlaceWidget(const Widget& w, const UiRect& reference, float s) {
   return {left, top, width, height};
 }
 
-void UiLayout::Place(SceneObject& object, const UiRect& reference) {
+void UiLayout::Place(SceneObject& object, const UiRect& reference, bool drawn) {
   if (object.destroyed() || !object.IsActive()) return;
   UiRect childReference = reference;
   const Widget* w = object.Find<Widget>();
@@ -67,16 +67,17 @@ void UiLayout::Place(SceneObject& object, const UiRect& reference) {
           !dynamic_cast<const Label*>(c.get()) && !dynamic_cast<const Icon*>(c.get()) &&
           !dynamic_cast<const MapView*>(c.get()))
         target = true;
-    items_.push_back({&object, w, rect, target});
+    drawn = drawn && w->shown;
+    items_.push_back({&object, w, rect, target && drawn, drawn});
     childReference = OnScreen(rect, float(width_), float(height_));
   }
   int row = 0;
   for (Transform* child : object.transform().children()) {
     SceneObject& c = child->object();
     if (!w || w->rowPitch <= 0) {
-      Place(c, childReference);
+      Place(c, childReference, drawn);
     } else if (!c.destroyed() && c.IsActive()) {
-      Place(c, RowReference(*w, childReference, row++, scale_));
+      Place(c, RowReference(*w, childReference, row++, scale_), drawn);
     }
   }
 }

@@ -37,6 +37,8 @@ struct UiItem {
   // Takes pointer events: a widget with more than a label, an icon or a map (an image, a button, a
   // pedal).
   bool pointerTarget;
+  // Drawn: no widget on its way up to the screen is hidden (see Widget::shown).
+  bool drawn = true;
 };
 
 class UiLayout {
@@ -54,7 +56,7 @@ class UiLayout {
   const UiItem* Find(const SceneObject& object) const;
 
  private:
-  void Place(SceneObject& object, const UiRect& reference);
+  void Place(SceneObject& object, const UiRect& reference, bool drawn);
 
   std::vector<UiItem> items_;
   float scale_ = 1;
