@@ -13,6 +13,7 @@
 #include "game/CommandValues.h"
 #include "garage/CarSelector.h"
 #include "looks/ReplayCamera.h"
+#include "platform/app/BrowserPage.h"
 #include "platform/app/Game.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ReplayFile.h"
@@ -224,7 +225,9 @@ int SetUpGame(const Options& o, const std::string& contentDir, InputScript& scri
     return kExitBadCommandLine;
   }
   game.services().activeObserver = &script;
-  if (o.platform == "iphone") game.services().platform = RunningPlatform::IPhone;
+  // In a browser with no --platform, the device it runs on decides the ad placement.
+  if (o.platform == "iphone" || (o.platform.empty() && BrowserOnAppleMobile()))
+    game.services().platform = RunningPlatform::IPhone;
   AdMode adMode = AdMode::Ok;
   ParseAdMode(o.ads, adMode);  // the command line has checked the name
   game.ads().SetMode(adMode);
