@@ -4,6 +4,7 @@
 #include "platform/core/Format.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
 

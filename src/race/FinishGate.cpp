@@ -5,6 +5,7 @@
 #include "ai/LevelLookups.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "race/PassTrigger.h"
 #include "race/RaceFinish.h"

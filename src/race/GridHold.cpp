@@ -1,6 +1,7 @@
 #include "race/GridHold.h"
 
 #include "ai/CarAI.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "race/RaceClock.h"
 #include "vehicle/DriveInput.h"

@@ -4,6 +4,8 @@
 // its path twice. One CTest case per level and player, so the runs go in parallel.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "levels/LevelRunSupport.h"
 #include "support/TestTable.h"
 

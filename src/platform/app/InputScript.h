@@ -19,14 +19,17 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "platform/scene/Services.h"
 #include "platform/ui/PointerRouter.h"
 
 namespace bw {
+
+using Json = nlohmann::json;
 
 class Game;
 class Scene;
