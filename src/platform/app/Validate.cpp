@@ -48,7 +48,7 @@ int ValidateContent(const std::string& contentDir, std::ostream& out) {
   // Labels are measured with the game's own font.
   FontAtlas font;
   bool haveFont = font.Load({contentDir + "/fonts", ShippedContentDir() + "/fonts"}, error);
-  if (!haveFont) report(contentDir + ": " + error + "; labels cannot be measured");
+  if (!haveFont) report(error + "; labels cannot be measured");
   auto scenes = JsonFiles(fs::path(contentDir) / "scenes");
   for (const fs::path& file : scenes) {
     // Scenes of the build list get their index, so checks know the menu from the levels.
