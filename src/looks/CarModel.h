@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
 #include "looks/CarModelMesh.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace bw {
 
@@ -28,6 +28,7 @@ template <>
 struct FieldCodec<CarPart> {
   static constexpr const char* kName = "part {\"at\", \"size\", \"color\", \"tilt\"}";
   static void Read(const Json& j, CarPart& v, FieldReader& r);
+  static void ReadPartFields(const Json& j, CarPart& v, FieldReader& r);
 };
 
 class CarModel final : public Component {
