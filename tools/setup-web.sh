@@ -21,6 +21,18 @@ fail() {
   echo "setup-web: $*" >&2
   exit 1
 }
+# Whatever stops the set-up, it says which step did and drops its half-made build.
+step="checking the browser build's tools"
+work=
+finish() {
+  local status=$?
+  if [ -n "$work" ]; then rm -rf "$work"; fi
+  if [ "$status" -ne 0 ]; then
+    echo "setup-web: stopped while $step (status $status; the message above says why)." >&2
+    echo "setup-web: $cache keeps only what was whole before that step." >&2
+  fi
+}
+trap finish EXIT
 
 packages=(emscripten chromium tcl dpkg-dev nodejs npm python3 xz-utils)
 missing=()
@@ -32,9 +44,11 @@ for p in $(setup_missing "${packages[@]}"); do
   esac
   missing+=("$p")
 done
+step="installing the browser build's tools"
 setup_apt_install setup-web "${missing[@]}" || fail "the browser build's tools are not installed"
 
 # Source packages need a deb-src line for the configured release.
+step="adding Debian's source packages to apt's lists"
 if ! apt-get source --print-uris -qq libsdl2 >/dev/null 2>&1; then
   release=$(. /etc/os-release && echo "$VERSION_CODENAME")
   if [ "$(id -u)" -eq 0 ]; then tee_cmd=(tee); else tee_cmd=(sudo tee); fi
@@ -59,7 +73,7 @@ fetch() { # fetch PACKAGE NAME: prints the folder of Debian's source of PACKAGE,
   if [ -z "$dir" ]; then
     echo "setup-web: fetching Debian's source of $1" >&2
     mkdir -p "$work/fetch-$1"
-    (cd "$work/fetch-$1" && apt-get source -qq "$1" >&2) ||
+    (cd "$work/fetch-$1" && apt-get source -qq "$1" >/dev/null) ||
       fail "could not fetch Debian's source of $1 (apt's message is above)"
     mv "$work/fetch-$1"/* "$cache/src/"
     dir=$(find "$cache/src" -maxdepth 1 -type d -name "$2-*" | head -n 1)
@@ -69,7 +83,8 @@ fetch() { # fetch PACKAGE NAME: prints the folder of Debian's source of PACKAGE,
 }
 
 build_sqlite() {
-  echo "setup-web: building SQLite" >&2
+  step="building SQLite"
+  echo "setup-web: $step" >&2
   local dir bld=$work/sqlite
   dir=$(fetch sqlite3 sqlite3)
   mkdir -p "$bld"
@@ -80,7 +95,8 @@ build_sqlite() {
 }
 
 build_bullet() {
-  echo "setup-web: building Bullet" >&2
+  step="building Bullet"
+  echo "setup-web: $step" >&2
   local dir lib bld=$work/bullet
   dir=$(fetch bullet bullet)
   emcmake cmake -S "$dir" -B "$bld" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" \
@@ -97,7 +113,8 @@ build_bullet() {
 }
 
 build_sdl() {
-  echo "setup-web: building SDL2" >&2
+  step="building SDL2"
+  echo "setup-web: $step" >&2
   local dir d objs=$work/sdl
   dir=$(fetch libsdl2 libsdl2)
   # Compiled file by file against SDL's own configuration for this platform (its SDL_config.h picks
@@ -119,6 +136,7 @@ build_sdl() {
 }
 
 build_stb() {
+  step="building stb"
   # The host's libstb holds the implementations of the two stb headers the game uses.
   printf '#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n' >"$work/stb.c"
   emcc -O2 -c "$work/stb.c" -I"$stage/include/stb" -o "$work/stb.o"
@@ -139,6 +157,7 @@ build_prefix() {
     [ -d "$stage/include/$h" ] || cp -r "/usr/include/$h" "$stage/include/"
   done
   [ -f "$stage/lib/libstb.a" ] || build_stb
+  step="moving the libraries into place"
   prefix_whole "$stage" || fail "the libraries' build in $stage left out some of ${prefix_files[*]}"
   if [ -d "$prefix" ]; then mv "$prefix" "$work/old-prefix"; fi
   mv "$stage" "$prefix"
@@ -146,7 +165,8 @@ build_prefix() {
 
 # The browser test's driver, pinned to a version for node 20, installed beside the cache and moved in.
 install_driver() {
-  echo "setup-web: installing puppeteer-core" >&2
+  step="installing puppeteer-core"
+  echo "setup-web: $step" >&2
   local npm_dir=$work/npm
   mkdir -p "$npm_dir"
   echo '{}' >"$npm_dir/package.json" # npm would otherwise install into the cache's own package
@@ -160,6 +180,7 @@ install_driver() {
 }
 
 if ! prefix_whole "$prefix" || ! driver_whole; then
+  step="waiting for the cache's lock"
   mkdir -p "$cache/src"
   exec 9>"$cache/lock"
   if ! flock -n 9; then
@@ -169,7 +190,6 @@ if ! prefix_whole "$prefix" || ! driver_whole; then
   # Under the lock no other set-up is at work: what an earlier one cut short is thrown away.
   rm -rf "$cache"/building.*
   work=$(mktemp -d "$cache/building.XXXXXX")
-  trap 'rm -rf "$work"' EXIT
   prefix_whole "$prefix" || build_prefix
   driver_whole || install_driver
 fi

@@ -7,6 +7,7 @@
 #include "platform/ui/Widgets.h"
 #include "race/FinishGate.h"
 #include "race/RaceClock.h"
+#include "race/RaceEnd.h"
 #include "race/ScoreManager.h"
 
 namespace bw {
@@ -28,6 +29,8 @@ ReplayHooks RaceReplayHooks() {
   hooks.judge = [](Scene& scene, bool& won, double& seconds) {
     SceneObject* panel = scene.Find("WinPanel");
     won = panel && panel->IsActive();
+    // Timed by the race: its final time, not the clock that runs on behind the end panel.
+    if (ShownFinalTime(scene, won ? "Win" : "Lose", seconds)) return;
     if (auto* clock = scene.FindFirst<TimeController>(true))
       seconds = clock->minuteCount * 60.0 + clock->SecondCount + clock->Millicount / 10.0;
   };

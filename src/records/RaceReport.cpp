@@ -7,15 +7,15 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/CarAI.h"
-#include "track/Path.h"
+#include "ai/LevelLookups.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Scene.h"
+#include "race/CarRecovery.h"
 #include "race/RaceClock.h"
 #include "race/RaceFinish.h"
 #include "race/TimedLevelFinish.h"
-#include "race/CarRecovery.h"
-#include "ai/LevelLookups.h"
+#include "track/Path.h"
 
 namespace bw {
 
