@@ -35,8 +35,9 @@ DressedRun Drive(int level, bool dress) {
     const UiItem* item = o ? layout.Find(*o) : nullptr;
     if (item && item->drawn) run.drawn.push_back(name);
   }
-  if (SceneObject* mark = game->scene()->Find("ReplayMark"))
+  if (SceneObject* mark = game->scene()->Find("ReplayMark")) {
     EXPECT_EQ(mark->Find<Label>()->text(), "REPLAY");
+  }
   run.digest = game->events().digest();
   run.lines = game->events().digestedLines();
   return run;
