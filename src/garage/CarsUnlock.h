@@ -32,8 +32,7 @@ class CarsUnlock final : public Component {
 
   bool bought(size_t car) const { return unlocked[car] == 1; }
 
- private:
-  // The purchase of a buy button (the car's unlock operation, MooseButt).
+  // The purchase (the car's unlock operation, MooseButt), as the confirmation's Buy makes it.
   void Buy(size_t car);
 };
 
