@@ -1,5 +1,6 @@
 #include "screens/ControlLayout.h"
 
+#include "platform/input/Feel.h"
 #include "platform/scene/Scene.h"
 #include "race/RaceClock.h"
 #include "screens/GameSettings.h"
@@ -58,12 +59,18 @@ void ControlLayout::Apply() {
       w.x = -from.x * k;
     }
     if (p.label) p.label->fontSize = p.baseFont * k;
+    // While the phone's tilt steers, the steering buttons make way.
+    if (p.control >= 2) w.shown = !steerByTilt_;
   }
 }
 
 void ControlLayout::OnFrame() {
-  if (version_ != PlayerSettings::Version()) {
+  // Tilt steers where the setting is on and the device reports its tilt (a phone's browser).
+  float degrees = 0;
+  const bool byTilt = PlayerSettings::Current().tilt > 0 && BrowserTilt(degrees);
+  if (version_ != PlayerSettings::Version() || byTilt != steerByTilt_) {
     version_ = PlayerSettings::Version();
+    steerByTilt_ = byTilt;
     Apply();
   }
   // Auto-accelerate: press the accelerator whenever nothing holds it or the brake.
