@@ -2,7 +2,7 @@
 // "Horizontal" axis, as the arrow keys do.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

@@ -2,6 +2,7 @@
 
 #include "platform/audio/SoundSource.h"
 #include "platform/input/Feel.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace bw {
 

@@ -1,6 +1,7 @@
 #include "screens/ControlLayout.h"
 
 #include "platform/input/Feel.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "race/RaceClock.h"
 #include "screens/GameSettings.h"
@@ -59,8 +60,6 @@ void ControlLayout::Apply() {
       w.x = -from.x * k;
     }
     if (p.label) p.label->fontSize = p.baseFont * k;
-    // While the phone's tilt steers, the steering buttons make way.
-    if (p.control >= 2) w.shown = !steerByTilt_;
   }
 }
 
@@ -68,9 +67,15 @@ void ControlLayout::OnFrame() {
   // Tilt steers where the setting is on and the device reports its tilt (a phone's browser).
   float degrees = 0;
   const bool byTilt = PlayerSettings::Current().tilt > 0 && BrowserTilt(degrees);
-  if (version_ != PlayerSettings::Version() || byTilt != steerByTilt_) {
-    version_ = PlayerSettings::Version();
+  if (byTilt != steerByTilt_) {
+    // The steering buttons make way while the tilt steers, and come back when it stops (only
+    // then: a replay hides them for its own reasons).
     steerByTilt_ = byTilt;
+    for (Placed& p : placed_)
+      if (p.widget && p.control >= 2) p.widget->shown = !byTilt;
+  }
+  if (version_ != PlayerSettings::Version()) {
+    version_ = PlayerSettings::Version();
     Apply();
   }
   // Auto-accelerate: press the accelerator whenever nothing holds it or the brake.

@@ -7,6 +7,7 @@
 #include "platform/input/Feel.h"
 #include "platform/render/DisplayChoices.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Widgets.h"

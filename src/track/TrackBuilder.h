@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "track/TrackMeshes.h"
 
 namespace bw {
@@ -29,32 +29,13 @@ struct TrackLane {
   float start = 0;  // distance of the first waypoint: just ahead of the cars that follow the lane
 };
 
-template <>
-struct FieldCodec<TrackPlacement> {
-  static constexpr const char* kName =
-      "placement {\"object\", \"distance\", \"offset\", \"height\"}";
-  static void Read(const Json& j, TrackPlacement& v, FieldReader& r);
-};
-template <>
-struct FieldCodec<TrackLane> {
-  static constexpr const char* kName = "lane {\"name\", \"offset\", \"spacing\", \"start\"}";
-  static void Read(const Json& j, TrackLane& v, FieldReader& r);
-};
-
-template <>
-struct FieldCodec<TrackStyle> {
-  static constexpr const char* kName =
-      "style {\"kerbWidth\", \"barrierGap\", ..., \"roadColor\", ...}";
-  static void Read(const Json& j, TrackStyle& v, FieldReader& r);
-};
-
 class TrackBuilder final : public Component {
  public:
   static void Describe(ClassBuilder<TrackBuilder>& c);
 
-  std::vector<Vec3> points;   // control points of the closed loop, in world space
-  std::vector<float> widths;  // road width at each point (or one for all)
-  float spacing = 2;          // metres between the road's cross sections
+  std::vector<Vec3> points;       // control points of the closed loop, in world space
+  std::vector<float> widths{10};  // road width at each point (or one for all)
+  float spacing = 2;              // metres between the road's cross sections
   TrackStyle style;
   std::vector<TrackLane> lanes;
   std::vector<TrackPlacement> placements;

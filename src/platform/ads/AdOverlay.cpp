@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/MenuFocus.h"
 #include "platform/ui/Widgets.h"
 
 namespace bw {
@@ -42,6 +44,10 @@ AdOverlay& AdOverlay::Open(Scene& scene, std::string_view placement, Owner owner
   button.SetInteractable(false);
   button.onClick.push_back({Ref<SceneObject>(&panel), "AdOverlay", "Close", ""});
   overlay.closeButton_.Reset(&button);
+  // Keys and a controller close it too, once it may be closed (the group joins the focus as it
+  // is made).
+  FocusGroup& focus = panel.Add<FocusGroup>();
+  focus.first = focus.back = "AdCloseButton";
   return overlay;
 }
 

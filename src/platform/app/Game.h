@@ -25,6 +25,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/ui/MenuFocus.h"
 
 namespace bw {
 
@@ -105,10 +106,15 @@ class Game final : public SceneControl, public PlayerInput, public ReplayRequest
   void SetPad(PadControl control, bool down);
   // The window was hidden or minimised: works the widgets bound to that.
   void WindowHidden();
+  // The menus' focus, drawn by the window and worked by the keys and the controller.
+  MenuFocus& focus() { return focus_; }
 
  private:
   // True when it was a click that reached its widget: the control's later bindings wait.
   bool Work(const WidgetBinding& binding, bool down);
+  // A menu control pressed while a menu shows: true when the menu took it.
+  bool Navigate(int menuAction);
+  void PressObject(SceneObject& widget);
 
   std::string contentDir_;
   SceneList scenes_;
@@ -126,6 +132,7 @@ class Game final : public SceneControl, public PlayerInput, public ReplayRequest
   std::function<void()> startup_;
   WidgetBindings bindings_;
   std::array<bool, static_cast<size_t>(PadControl::Count)> padHeld_{};
+  MenuFocus focus_;
   ReplayRecorder* recorder_ = nullptr;
   ReplayPlayer* player_ = nullptr;
   bool replayAsked_ = false;

@@ -11,6 +11,7 @@ class Scene;
 class SceneObject;
 class EventLog;
 class Input;
+class MenuFocus;
 class ProgressStore;
 class Random;
 class SoundDevice;
@@ -70,6 +71,7 @@ struct Services {
   // The object the scene is seen from (its main camera's), or nullptr: a scene without a sound
   // listener is heard from there. The app hands the renderer's choice to the sound this way.
   SceneObject* (*mainView)(const Scene& scene) = nullptr;
+  MenuFocus* focus = nullptr;  // the menus' focus, which the screens' focus groups join
   RunningPlatform platform = RunningPlatform::Other;
   // False when nothing draws this run's frames (a headless run): work that only the picture
   // needs (wheel models' poses, skid trails, the overlay's ray lines) is left out. Sound and

@@ -99,7 +99,7 @@ BW_TEST_TABLE(
         DamagedReplay{"SeedOf1e308", "\"seed\":1", "\"seed\":1e308", "1e308",
                       "seed: 1e+308 is not a whole number from 0 to 18446744073709551615"},
         DamagedReplay{"HeldKeysOf1p8e19", "\"keys\":0", "\"keys\":1.8e19", "1.8e19",
-                      "held/keys: 1.8e+19 is not a whole number from 0 to 127"},
+                      "held/keys: 1.8e+19 is not a whole number from 0 to 255"},
         DamagedReplay{"HeldValueOf1e308", "\"sources\":[]",
                       "\"sources\":[[\"Horizontal\",\"pad\",1e308]]", "1e308",
                       "held/sources/0/2: 1e+308 is not a number from"},
