@@ -10,9 +10,18 @@ CLANG_FLAG = $$(command -v clang++ >/dev/null && echo -DCMAKE_CXX_COMPILER=clang
 else
 BUILD ?= build
 endif
-# The fuzz targets: built with clang in $(FUZZ_BUILD); `make fuzz` runs both for FUZZ_SECONDS.
+# The fuzz targets: built with clang in $(FUZZ_BUILD); `make fuzz` runs each for FUZZ_SECONDS.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
+# The browser build (WebAssembly).
+WEB_BUILD ?= build-web
+# `make test` builds the browser build and the fuzz targets first, so the tests of both fail on
+# anything missing rather than skipping; under the sanitizers neither is built and both are skipped.
+ifeq ($(SANITIZE),1)
+TEST_ENV =
+else
+TEST_ENV = BEASTWAY_WEB_BUILD=$(abspath $(WEB_BUILD)) BEASTWAY_FUZZ_REQUIRED=1
+endif
 
 .PHONY: setup configure build test play bench validate balance format clean web play-web fuzz fuzz-build screenshots
 
@@ -20,13 +29,13 @@ setup:
 	@bash tools/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(CLANG_FLAG) >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(CLANG_FLAG) -DBEASTWAY_FUZZ_BUILD=$(abspath $(FUZZ_BUILD)) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build $(if $(filter 1,$(SANITIZE)),,web fuzz-build)
-	@cd $(BUILD) && BEASTWAY_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
 
 play: build
 	@bash tools/play.sh $(BUILD)/beastway
@@ -45,26 +54,27 @@ validate: build
 balance: build
 	@python3 tools/balance.py run --binary $(BUILD)/beastway --out $(BUILD)/balance --jobs $(JOBS)
 
-# Skipped with a message where clang++ is missing; the test suite then skips its short fuzz run.
 fuzz-build: setup
-	@if command -v clang++ >/dev/null; then \
-	  cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DBEASTWAY_FUZZ=ON \
-	    -DBEASTWAY_TESTS=OFF -DBEASTWAY_BENCH=OFF >/dev/null && \
-	  cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene fuzz_input; \
-	else echo "fuzz: skipped: clang++ is not installed"; fi
+	@command -v clang++ >/dev/null || { echo "fuzz: clang++ is not installed (tools/setup.sh installs it)" >&2; exit 1; }
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DBEASTWAY_FUZZ=ON \
+	  -DBEASTWAY_TESTS=OFF -DBEASTWAY_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene fuzz_input fuzz_replay
 
 fuzz: fuzz-build
 	@bash tools/fuzz.sh scene $(FUZZ_SECONDS) $(FUZZ_BUILD) & s=$$!; \
-	  bash tools/fuzz.sh input $(FUZZ_SECONDS) $(FUZZ_BUILD); i=$$?; wait $$s; s=$$?; \
-	  [ $$s -eq 0 -o $$s -eq 77 ] && [ $$i -eq 0 -o $$i -eq 77 ]
+	  bash tools/fuzz.sh replay $(FUZZ_SECONDS) $(FUZZ_BUILD) & r=$$!; \
+	  bash tools/fuzz.sh input $(FUZZ_SECONDS) $(FUZZ_BUILD); i=$$?; \
+	  wait $$s; s=$$?; wait $$r; r=$$?; \
+	  [ $$s -eq 0 -o $$s -eq 77 ] && [ $$i -eq 0 -o $$i -eq 77 ] && [ $$r -eq 0 -o $$r -eq 77 ]
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-# The browser build: WebAssembly in $(WEB_BUILD)/, its libraries compiled once into a cache.
-WEB_BUILD ?= build-web
-web:
-	@prefix=$$(bash tools/setup-web.sh | tail -n 1) && \
+# The browser build: WebAssembly in $(WEB_BUILD)/, its libraries compiled once into a cache. The
+# set-up prints the cache's library folder and nothing else on standard output.
+web: setup
+	@prefix=$$(bash tools/setup-web.sh) || \
+	  { echo "web: the browser build's set-up failed (its message is above); nothing was built" >&2; exit 1; }; \
 	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	    -DBEASTWAY_WEB_PREFIX="$$prefix" >/dev/null && \
 	  NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) && \

@@ -1,8 +1,10 @@
 #include "fuzz/FuzzTargets.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/app/InputScript.h"
+#include "platform/app/ReplayFile.h"
 #include "platform/scene/JsonText.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -28,6 +30,24 @@ void ParseInputScript(const uint8_t* data, size_t size) {
   InputScript script;
   std::string error;
   script.Parse({reinterpret_cast<const char*>(data), size}, "fuzz.json", error);
+}
+
+void ParseReplay(const uint8_t* data, size_t size) {
+  Replay replay;
+  std::string error;
+  if (size > Replay::kMaxBytes ||
+      !ParseReplayText({reinterpret_cast<const char*>(data), size}, replay, error))
+    return;
+  // The lookups a player and a ghost make, at the ends and past them.
+  for (int64_t frame : {int64_t{0}, replay.frames / 2, replay.frames - 1, replay.frames}) {
+    volatile double delta = replay.DeltaAt(frame);
+    volatile double seconds = replay.SecondsBefore(frame);
+    (void)delta;
+    (void)seconds;
+  }
+  ReplayPose pose;
+  for (double seconds : {0.0, replay.raceSeconds, 1e30}) replay.PoseAt(seconds, pose);
+  WriteReplayText(replay);
 }
 
 }  // namespace bw::fuzz

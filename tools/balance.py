@@ -4,7 +4,8 @@
 `balance.py run` writes one command line per race (jobs.txt, the same lines a batch scheduler
 would run), runs them through `xargs -P` with a progress bar, then makes the report.
 `balance.py report` reads the races' report and events files and writes index.html (inline SVG)
-and prints the same table. Time limits, coins and prices are read from the content folder.
+and prints the same table, with the step from each car to the one before it in the garage.
+Time limits, coins and prices are read from the content folder.
 """
 
 import argparse
@@ -17,6 +18,7 @@ import sys
 
 COUNTDOWN = 3.5  # seconds before the race clock starts (the start countdown)
 MARGIN_WARN = 5.0  # a level is listed when the autopilot wins by less than this
+STEP_WANTED = 2.0  # % a garage car is to win each level faster than the one before it
 RUN_EXTRA = 10.0  # seconds a run goes on past the countdown and the limit
 FINISHES = ("LevelFinish", "CheckPointCounter", "TimedLevelFinish")
 
@@ -241,6 +243,42 @@ def findings(rules, cars, results):
     return out
 
 
+def car_steps(rules, cars, results):
+    """{(scene, i): % by which car i won faster than car i - 1 (negative: slower); None where
+    either lost} for every car but the first."""
+    steps = {}
+    for r in rules:
+        for i in range(1, len(cars)):
+            a, b = results[(r["scene"], i - 1)], results[(r["scene"], i)]
+            won = a["won"] and b["won"] and a["time"] > 0
+            steps[(r["scene"], i)] = 100.0 * (1 - b["time"] / a["time"]) if won else None
+    return steps
+
+
+def short_steps(rules, cars, results):
+    """[(scene, [reasons])] of the levels where a car is not STEP_WANTED % faster than the car
+    before it in the garage (or loses where that one wins)."""
+    steps = car_steps(rules, cars, results)
+    out = []
+    for r in rules:
+        reasons = []
+        for i in range(1, len(cars)):
+            step, before, car = steps[(r["scene"], i)], cars[i - 1]["name"], cars[i]["name"]
+            if step is None:
+                if results[(r["scene"], i - 1)]["won"]:
+                    reasons.append("%s loses where the %s wins" % (car, before))
+            elif step < STEP_WANTED:
+                reasons.append("%s %.1f %% %s than the %s" % (
+                    car, abs(step), "faster" if step > 0 else "slower", before))
+        if reasons:
+            out.append((r["scene"], reasons))
+    return out
+
+
+def step_cell(step):
+    return "—" if step is None else "%+.1f" % step
+
+
 def cell(x):
     if x["error"]:
         return "error"
@@ -267,6 +305,18 @@ def text_table(rules, cars, results):
         lines.append(row + "  %7s" % ("—" if m is None else "%.1f" % m))
     lines.append("")
     lines.append("winning time in seconds on the race clock; margin: the least over the cars")
+    lines.append("")
+    steps = car_steps(rules, cars, results)
+    lines.append("%-7s %6s " % ("step", "") + " ".join(n.rjust(width) for n in names[1:]))
+    for r in rules:
+        lines.append("%-7s %6s " % (r["scene"], "") + " ".join(
+            step_cell(steps[(r["scene"], i)]).rjust(width) for i in range(1, len(cars))))
+    lines.append("step: %% faster than the car before it in the garage (%.0f %% wanted)" %
+                 STEP_WANTED)
+    short = short_steps(rules, cars, results)
+    lines.append("cars not %.0f %% faster than the one before them:" % STEP_WANTED)
+    lines += ["  %s: %s" % (s, "; ".join(why)) for s, why in short] or ["  none"]
+    lines.append("")
     rates = coins_per_hour(rules, cars, results)
     lines.append("coins per hour of play: " + ", ".join(
         "%s %d" % (n, round(v)) for n, v in zip(names, rates)))
@@ -373,6 +423,19 @@ def html_page(rules, cars, results):
     flagged = findings(rules, cars, results)
     items = "".join("<li><b>%s</b>: %s</li>" % (esc(s), esc("; ".join(why)))
                     for s, why in flagged) or "<li>none</li>"
+    steps = car_steps(rules, cars, results)
+    step_head = "".join("<th>%s</th>" % esc(c["name"]) for c in cars[1:])
+    step_rows = []
+    for r in rules:
+        cells = []
+        for i in range(1, len(cars)):
+            step = steps[(r["scene"], i)]
+            short = (step is None and results[(r["scene"], i - 1)]["won"]) or (
+                step is not None and step < STEP_WANTED)
+            cells.append("<td%s>%s</td>" % (' class="low"' if short else "", step_cell(step)))
+        step_rows.append("<tr><th>%s</th>%s</tr>" % (esc(r["scene"]), "".join(cells)))
+    short_items = "".join("<li><b>%s</b>: %s</li>" % (esc(s), esc("; ".join(why)))
+                          for s, why in short_steps(rules, cars, results)) or "<li>none</li>"
     return """<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>Beastway balance</title>
 <style>
@@ -390,6 +453,13 @@ td.low {{ background: #f5b7b1; }}
 any checkpoint's bonus or at the finish. Red: a margin under {warn:.0f} s or a race lost.</p>
 <h2>Levels under {warn:.0f} s of margin or that some car cannot win</h2>
 <ul id="findings">{items}</ul>
+<h2>Step from the car before (% faster on the same level)</h2>
+<table id="steps"><tr><th>level</th>{step_head}</tr>
+{step_rows}
+</table>
+<p>Each car in garage (price) order against the one before it; red: less than {want:.0f} % faster,
+or a race it loses that the car before wins.</p>
+<ul id="short-steps">{short_items}</ul>
 <h2>Winning time per car against the limit</h2>
 {times}
 <h2>Coins per hour of play against the prices of the cars</h2>
@@ -397,7 +467,8 @@ any checkpoint's bonus or at the finish. Red: a margin under {warn:.0f} s or a r
 wins and losses both pay.</p>
 {coins}
 </body></html>
-""".format(head=head, rows="\n".join(rows), warn=MARGIN_WARN, items=items,
+""".format(head=head, rows="\n".join(rows), warn=MARGIN_WARN, items=items, step_head=step_head,
+           step_rows="\n".join(step_rows), want=STEP_WANTED, short_items=short_items,
            times=svg_times(rules, cars, results), coins=svg_coins(rules, cars, results))
 
 

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a number of seconds from its corpus:
-#   tools/fuzz.sh scene|input SECONDS BUILD_DIR
+#   tools/fuzz.sh scene|input|replay SECONDS BUILD_DIR
 # The corpus (BUILD_DIR/corpus/TARGET, kept between runs) starts from the shipped scenes and
-# templates (scene) or the test suite's input scripts (input), and the saved inputs of
-# tests/data/fuzz/TARGET are read as well. An input that crashes is saved under BUILD_DIR/crashes
+# templates (scene), the test suite's input scripts (input) or its kept replays (replay), and the
+# saved inputs of tests/data/fuzz/TARGET are read as well. An input that crashes is saved under BUILD_DIR/crashes
 # and the run fails: copy it into tests/data/fuzz/TARGET/, where the test suite replays it.
-# Exits 77 (skipped) when the target is not built: it needs clang (`make fuzz` builds it).
+# A target that is not built (it needs clang; `make fuzz` builds it) fails the run when
+# BEASTWAY_FUZZ_REQUIRED=1 (`make test`, which has just built it, sets it) and is skipped (exit 77)
+# otherwise.
 set -euo pipefail
 target=$1 seconds=$2 build=$3
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$build/fuzz_$target
 if [ ! -x "$bin" ]; then
+  if [ "${BEASTWAY_FUZZ_REQUIRED:-0}" = 1 ]; then
+    echo "fuzz: $bin is not built: 'make fuzz-build' builds it with clang++ (tools/setup.sh installs clang)"
+    exit 1
+  fi
   echo "fuzz: skipped: $bin is not built (it needs clang++; 'make fuzz' builds it)"
   exit 77
 fi
@@ -19,8 +25,10 @@ crashes=$build/crashes
 mkdir -p "$corpus" "$crashes"
 case $target in
   scene) seeds=$(ls "$root"/content/scenes/*.json "$root"/content/templates/*.json) ;;
-  input) seeds=$(find "$root/tests/data" -name '*.json' -not -path '*/content/*' -not -path '*/fuzz/*') ;;
-  *) echo "fuzz: no target '$target' (scene or input)"; exit 2 ;;
+  input) seeds=$(find "$root/tests/data" -name '*.json' -not -path '*/content/*' -not -path '*/fuzz/*' \
+    -not -path '*/replays/*') ;;
+  replay) seeds=$(ls "$root"/tests/data/replays/*.json) ;;
+  *) echo "fuzz: no target '$target' (scene, input or replay)"; exit 2 ;;
 esac
 for f in $seeds; do cp "$f" "$corpus/seed-$(basename "$f")"; done
 saved=()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Beastway builds and tests with. Safe to run again: it installs only
-# what is missing, as root or through sudo.
+# what is missing, as root or through sudo, and waits for another package manager that holds apt's
+# locks. Exits non-zero, saying what it could not install, when apt fails.
 set -euo pipefail
+source "$(dirname "$0")/setup-apt.sh"
 packages=(
   cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev libsqlite3-dev sqlite3
@@ -9,14 +11,8 @@ packages=(
   libgl1-mesa-dri libegl-dev xvfb xdotool
   # clang: the sanitizer build and the fuzz targets (libFuzzer comes in libclang-rt-14-dev)
   clang libclang-rt-14-dev
+  # the balance report (tools/balance.py) and its test
+  python3
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "setup: installing ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then sudo_cmd=(); else sudo_cmd=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+mapfile -t missing < <(setup_missing "${packages[@]}")
+setup_apt_install setup "${missing[@]}"

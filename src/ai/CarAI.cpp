@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 #include "track/Path.h"

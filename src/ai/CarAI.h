@@ -18,7 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Described.h"
 #include "platform/scene/Ref.h"
 
 namespace bw {

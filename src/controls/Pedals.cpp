@@ -1,8 +1,10 @@
 #include "controls/Pedals.h"
 
 #include "controls/CarSelect.h"
-#include "vehicle/DriveInput.h"
+#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassState.h"
 #include "platform/scene/Scene.h"
+#include "vehicle/DriveInput.h"
 
 namespace bw {
 
@@ -51,5 +53,12 @@ template class PedalT<ForwardButton, 1>;
 template class PedalT<BackButton, -1>;
 BW_REGISTER_COMPONENT(ForwardButton);
 BW_REGISTER_COMPONENT(BackButton);
+// A game made while another's pedals live (a replay beside the race) registers its own.
+BW_CLASS_STATE_RESET([] {
+  ForwardButton::instance.Reset();
+  BackButton::instance.Reset();
+});
+BW_CLASS_STATE_KEPT(ForwardButton::instance);
+BW_CLASS_STATE_KEPT(BackButton::instance);
 
 }  // namespace bw

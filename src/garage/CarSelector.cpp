@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "garage/SceneNavigation.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/ClassState.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
@@ -34,6 +35,7 @@ void CarSelector::Describe(ClassBuilder<CarSelector>& c) {
 }
 BW_REGISTER_COMPONENT(CarSelector);
 BW_CLASS_STATE_RESET([] { CarSelector::CarSelectorNumber = 0; });
+BW_CLASS_STATE_KEPT(CarSelector::CarSelectorNumber);
 
 void CarSelector::OnSceneStart() {
   // A missing key means the first car, not the position carried over from the last scene.

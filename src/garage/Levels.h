@@ -1,11 +1,12 @@
-// Navigation buttons of a scene: load the next level (unlocking it), restart the current scene, or
-// load a scene of the build list by name. Level n is the scene with build index n.
+// Navigation buttons of a scene: load the next level (unlocking it, as winning does), restart the
+// current scene, or load a scene of the build list by name. Level n is the scene with build index
+// n.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

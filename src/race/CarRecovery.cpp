@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "ai/CarAI.h"
-#include "vehicle/DriveInput.h"
 #include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
 #include "race/RaceClock.h"
 #include "track/TrackBuilder.h"
+#include "vehicle/DriveInput.h"
 
 namespace bw {
 

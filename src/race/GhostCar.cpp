@@ -11,9 +11,10 @@
 #include "platform/render/MeshView.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
-#include "race/RaceClock.h"
-#include "race/RaceFinish.h"
 #include "race/FinishGate.h"
+#include "race/RaceClock.h"
+#include "race/RaceEnd.h"
+#include "race/RaceFinish.h"
 
 namespace bw {
 
@@ -61,9 +62,8 @@ void GhostCar::Observe(Game& game) {
   SceneObject* win = scene->Find("WinPanel");
   if (!finished_ && win && win->IsActive()) {
     finished_ = true;
-    if (auto* clock = scene->FindFirst<TimeController>(true))
-      ShowGap(clock->minuteCount * 60.0 + clock->SecondCount + clock->Millicount / 10.0 -
-              best_.raceSeconds);
+    if (double seconds; ShownFinalTime(*scene, "Win", seconds))
+      ShowGap(seconds - best_.raceSeconds);
   }
   if (gapLeft_ > 0 && (gapLeft_ -= dt) <= 0 && gapText_) gapText_->object().SetActive(false);
 }

@@ -1,6 +1,7 @@
 #include "race/RaceClock.h"
 
 #include "platform/core/Format.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/ClassState.h"
 #include "platform/ui/Widgets.h"
 
@@ -27,6 +28,8 @@ BW_CLASS_STATE_RESET([] {
   TimeController::MilliDisplay.clear();
   CheckPointTimer::MilliDisplay.clear();
 });
+BW_CLASS_STATE_KEPT(TimeController::MilliDisplay);
+BW_CLASS_STATE_KEPT(CheckPointTimer::MilliDisplay);
 BW_REGISTER_COMPONENT(CheckPointTimer);
 
 }  // namespace bw

@@ -1,8 +1,12 @@
 #include "race/RaceEnd.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "ads/AdManager.h"
 #include "platform/core/Format.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
 #include "race/CheckPointAudio.h"
 #include "race/RaceClock.h"
@@ -45,6 +49,21 @@ void RunRaceEnd(std::span<const EndStep> steps, const RaceEnd& end) {
         break;
     }
   }
+}
+
+bool ShownFinalTime(const Scene& scene, std::string_view panel, double& seconds) {
+  double parts[3];
+  const char* const names[3] = {"MinuteText", "SecondText", "MilliText"};
+  std::string name;
+  for (int i = 0; i < 3; ++i) {
+    name.assign(panel).append(names[i]);
+    const SceneObject* o = scene.Find(name);
+    const Label* label = o ? o->Find<Label>() : nullptr;
+    if (!label || label->text().empty()) return false;
+    parts[i] = std::strtod(label->text().c_str(), nullptr);
+  }
+  seconds = parts[0] * 60 + parts[1] + parts[2] / 10;
+  return true;
 }
 
 bool IsPlayer(const Collider& collider) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/scene/Ref.h"
 
@@ -13,6 +14,7 @@ class AdManager;
 class CheckPointAudio;
 class Collider;
 class Label;
+class Scene;
 class SceneObject;
 class ScoreManager;
 class TimeController;
@@ -48,6 +50,11 @@ void RunRaceEnd(std::span<const EndStep> steps, const RaceEnd& end);
 // The final-time texts: seconds and minutes in the clock's two-digit form, the tenths in the
 // general float form (4.25 stays 4.25; it is not rounded like the running clock's).
 void WriteFinalTimes(const TimeController& clock, const FinalTimeLabels& labels);
+
+// The final time an end panel's labels show (`panel` "Win" or "Lose": its WinMinuteText,
+// WinSecondText, WinMilliText), in seconds of the race clock as the race ended; false when the
+// scene has no such labels or they are still empty (the race has not ended that way).
+bool ShownFinalTime(const Scene& scene, std::string_view panel, double& seconds);
 
 // A collider counts as the player when the object that carries it is tagged "Player".
 bool IsPlayer(const Collider& collider);

@@ -1,14 +1,25 @@
 #include "records/RaceReplays.h"
 
+#include "ai/LevelLookups.h"
 #include "garage/CarSelector.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Scene.h"
-#include "race/RaceClock.h"
-#include "race/ScoreManager.h"
+#include "platform/ui/Widgets.h"
 #include "race/FinishGate.h"
-#include "ai/LevelLookups.h"
+#include "race/RaceClock.h"
+#include "race/RaceEnd.h"
+#include "race/ScoreManager.h"
 
 namespace bw {
+
+namespace {
+constexpr const char* kDrivingControls[] = {"DriveControls", "PauseButton", "ResetButton"};
+}  // namespace
+
+void DressReplay(Scene& scene) {
+  for (const char* name : kDrivingControls)
+    if (SceneObject* o = scene.Find(name)) SetShown(*o, false);
+}
 
 ReplayHooks RaceReplayHooks() {
   ReplayHooks hooks;
@@ -18,6 +29,8 @@ ReplayHooks RaceReplayHooks() {
   hooks.judge = [](Scene& scene, bool& won, double& seconds) {
     SceneObject* panel = scene.Find("WinPanel");
     won = panel && panel->IsActive();
+    // Timed by the race: its final time, not the clock that runs on behind the end panel.
+    if (ShownFinalTime(scene, won ? "Win" : "Lose", seconds)) return;
     if (auto* clock = scene.FindFirst<TimeController>(true))
       seconds = clock->minuteCount * 60.0 + clock->SecondCount + clock->Millicount / 10.0;
   };

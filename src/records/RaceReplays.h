@@ -8,5 +8,7 @@
 namespace bw {
 
 ReplayHooks RaceReplayHooks();
+// A replayed race shows no driving controls: nobody drives it.
+void DressReplay(Scene& scene);
 
 }  // namespace bw

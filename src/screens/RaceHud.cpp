@@ -8,10 +8,12 @@
 #include "ai/CarAI.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 #include "race/PassTrigger.h"
 #include "race/RaceClock.h"
+#include "race/RaceEnd.h"
 #include "race/RaceFinish.h"
 #include "race/RaceTimeLimit.h"
 #include "race/ScoreManager.h"
@@ -33,6 +35,16 @@ void Play(const Ref<SoundSource>& s) {
 void Show(const Ref<Label>& label, bool on) {
   if (label) label->alpha = on ? 1.0f : 0.0f;
 }
+
+// What goes away under an end panel: the race's readouts and the countdown's box.
+constexpr const char* kHeadUpDisplay[] = {
+    "MinuteText",   "SecondText",      "MilliText", "RaceTimeCaption", "CheckPointText",
+    "TimeLeftText", "TimeLeftCaption", "BonusText", "PositionText",    "Minimap",
+    "CountPanel",   "CountDownText",   "GoText",    "GoalText",        "WrongWayText",
+    "GhostGapText", "SpeedText"};
+// Every car carries its own speed readout.
+constexpr const char* kCarSpeedText = "CarSpeedText";
+constexpr const char* kFinalTimeParts[] = {"MinuteText", "SecondText", "MilliText"};
 
 // "1:05" for a limit of 1 minute 5 seconds.
 std::string Limit(int minutes, int seconds) {
@@ -87,6 +99,9 @@ void RaceHud::OnSceneStart() {
   loseEarned_.Reset(labelNamed("LoseEarnedText"));
   winPanel_.Reset(s.Find("WinPanel"));
   losePanel_.Reset(s.Find("LosePanel"));
+  countPanel_.Reset(s.Find("CountPanel"));
+  winTime_ = MakeFinalTimeLabel(winPanel_.get());
+  loseTime_ = MakeFinalTimeLabel(losePanel_.get());
   track_ = s.FindFirst<TrackBuilder>(true);
   if (track_ && track_->shape()) progress_ = std::make_unique<RaceProgress>(*track_->shape());
   Show(goText, false);
@@ -112,6 +127,25 @@ void RaceHud::OnSceneStart() {
       minimap->line.push_back(v);
     }
   }
+}
+
+Ref<Label> RaceHud::MakeFinalTimeLabel(SceneObject* panel) {
+  if (!panel) return {};
+  // Where the rules' minute, second and tenths labels sit, after the panel's "Time" caption.
+  SceneObject& o = scene().CreateObject(panel->name() + "FinalTime", &panel->transform());
+  Widget& w = o.Add<Widget>();
+  w.anchorX = 0.5f;
+  w.anchorY = 0.5f;
+  w.x = 20;
+  w.y = 80;
+  w.width = 300;
+  w.height = 56;
+  Label& label = o.Add<Label>();
+  label.fontSize = 42;
+  label.bold = true;
+  label.alignment = TextAlign::Left;
+  label.logged = false;
+  return Ref<Label>(&label);
 }
 
 void RaceHud::MapPoint(Vec3 p, float& u, float& v) const {
@@ -169,6 +203,9 @@ void RaceHud::UpdateCountdown(float dt) {
   // A beep for each count the countdown shows, a higher one and "GO!" when the clock starts.
   if (countDown_) {
     const std::string& shown = countDown_->object().IsActive() ? countDown_->text() : "";
+    // The box comes with its digit, not before it.
+    if (countPanel_)
+      if (Widget* box = countPanel_->Find<Widget>()) box->shown = !shown.empty();
     if (shown != lastCount_) {
       if (!shown.empty()) Play(beep);
       lastCount_ = shown;
@@ -253,21 +290,34 @@ void RaceHud::FollowCars() {
   }
 }
 
-void RaceHud::KeepBestTime() {
-  // The win panel's final time, as the race's end wrote it.
+void RaceHud::KeepBestTime(double seconds) {
   Scene& s = scene();
-  auto number = [&](const char* name) -> double {
-    SceneObject* o = s.Find(name);
-    Label* l = o ? o->Find<Label>() : nullptr;
-    return l ? std::strtod(l->text().c_str(), nullptr) : 0.0;
-  };
-  double tenths = (number("WinMinuteText") * 60 + number("WinSecondText")) * 10 +
-                  std::floor(number("WinMilliText"));
+  double tenths = std::floor(seconds * 10 + 1e-6);
   ProgressStore* store = s.services().store;
   if (!store || tenths <= 0) return;
   const std::string key = BestTimeKey(s.name());
   auto best = static_cast<int32_t>(std::min(tenths, 2.0e9));
   if (!store->HasKey(key) || best < store->GetInt(key)) store->SetInt(key, best);
+}
+
+void RaceHud::ShowFinalTime(const char* panel, const Ref<Label>& shown) {
+  Scene& s = scene();
+  for (const char* name : kHeadUpDisplay)
+    if (SceneObject* o = s.Find(name)) SetShown(*o, false);
+  for (SceneObject* o : s.objects())
+    if (!o->destroyed() && o->name() == kCarSpeedText) SetShown(*o, false);
+  double seconds = 0;
+  if (!ShownFinalTime(s, panel, seconds)) return;
+  if (std::string(panel) == "Win") KeepBestTime(seconds);
+  if (!shown) return;
+  std::string part;
+  for (const char* name : kFinalTimeParts)
+    if (SceneObject* o = s.Find(part.assign(panel).append(name))) SetShown(*o, false);
+  // Whole tenths, as a race clock shows them: 36.79 s is 0:36.7.
+  auto tenths = static_cast<long long>(std::floor(seconds * 10 + 1e-6));
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
+  shown->SetText(text);
 }
 
 void RaceHud::UpdateEnd() {
@@ -277,7 +327,7 @@ void RaceHud::UpdateEnd() {
     endShown_ = true;
     Play(won ? winSting : loseSting);
     Show(wrongWayText, false);
-    if (won) KeepBestTime();
+    ShowFinalTime(won ? "Win" : "Lose", won ? winTime_ : loseTime_);
   }
   // The balance labels follow the bank every frame; the earned amount follows the balance.
   char text[24];

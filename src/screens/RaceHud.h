@@ -1,8 +1,10 @@
 // The race's head-up display beside the rules' own labels: says what the counts count (the
 // checkpoint or lap point total, the unit of the speed), the race position from the cars' progress
 // along the track, a minimap, a wrong-way warning, the level's goal during the countdown and "GO!"
-// after it with a beep for each count, the timed race's time left in amber then red with a flash
-// of each extension, and the coins this race earned on the end panels with a win or lose sting.
+// after it with a beep for each count (its box shown only with a digit in it), the timed race's
+// time left in amber then red with a flash of each extension, and on the end panels the final
+// time as "0:36.7" (the rules' own labels keep their texts, unshown) and the coins this race
+// earned, with a win or lose sting; the head-up display goes away under an end panel.
 // It only reads the race: nothing it does changes a rule or an events line of the race's own; a
 // win's time is kept as the level's best under a key of its own.
 #pragma once
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "platform/ui/Widgets.h"
 #include "race/RaceProgress.h"
 
@@ -55,7 +57,10 @@ class RaceHud final : public Component {
   void UpdateCountdown(float dt);
   void UpdateEnd();
   // A win's time becomes the level's stored best when it beats it.
-  void KeepBestTime();
+  void KeepBestTime(double seconds);
+  // The end panel's final time in one label of its own, and the head-up display hidden.
+  void ShowFinalTime(const char* panel, const Ref<Label>& shown);
+  Ref<Label> MakeFinalTimeLabel(SceneObject* panel);
   // A world point on the minimap, 0 to 1 across and up.
   void MapPoint(Vec3 p, float& u, float& v) const;
 
@@ -65,6 +70,8 @@ class RaceHud final : public Component {
   Ref<Label> countDown_, checkPoints_, timeLeft_;
   Ref<SceneObject> winPanel_, losePanel_;
   Ref<Label> winEarned_, loseEarned_;  // on the panels the level places
+  Ref<Label> winTime_, loseTime_;      // made here, beside the rules' final-time labels
+  Ref<SceneObject> countPanel_;
   const TrackBuilder* track_ = nullptr;
   std::unique_ptr<RaceProgress> progress_;
   std::vector<Ref<RigidBody>> cars_;  // the player's first, once found

@@ -2,6 +2,7 @@
 
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "vehicle/Gearbox.h"
 #include "vehicle/WheelEffects.h"
@@ -266,9 +267,8 @@ void CarControllerT<Self, D>::AdjustTorque(float forwardSlip) {
   if (m_CurrentTorque > m_FullTorqueOverAllWheels) m_CurrentTorque = m_FullTorqueOverAllWheels;
 }
 
-#define BW_DEFINE_CAR_CONTROLLER(name, Controller, Input, Sound, dispatch, garage, price, key, \
-                                 topspeed, ...)                                                \
-  template class CarControllerT<Controller, topspeed>;                                         \
+#define BW_DEFINE_CAR_CONTROLLER(name, Controller, ...)                               \
+  template class CarControllerT<Controller, kCarRoster[RosterIndex(#name)].topspeed>; \
   BW_REGISTER_COMPONENT(Controller);
 BW_CAR_ROSTER(BW_DEFINE_CAR_CONTROLLER)
 #undef BW_DEFINE_CAR_CONTROLLER

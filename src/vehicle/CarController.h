@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/core/Math.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "vehicle/CarRoster.h"
 #include "vehicle/CarTypes.h"
 
@@ -106,12 +106,12 @@ class CarControllerT : public Component {
 
 // One final class per roster row, registered under its own name. The Bison's nitro and upgrade
 // panel write the full torque and top speed of its class.
-#define BW_DECLARE_CAR_CONTROLLER(name, Controller, Input, Sound, dispatch, garage, price, key, \
-                                  topspeed, ...)                                                \
-  class Controller final : public CarControllerT<Controller, topspeed> {                        \
-   public:                                                                                      \
-    using CarControllerT::m_FullTorqueOverAllWheels;                                            \
-    using CarControllerT::m_Topspeed;                                                           \
+#define BW_DECLARE_CAR_CONTROLLER(name, Controller, ...)                             \
+  class Controller final                                                             \
+      : public CarControllerT<Controller, kCarRoster[RosterIndex(#name)].topspeed> { \
+   public:                                                                           \
+    using CarControllerT::m_FullTorqueOverAllWheels;                                 \
+    using CarControllerT::m_Topspeed;                                                \
   };
 BW_CAR_ROSTER(BW_DECLARE_CAR_CONTROLLER)
 #undef BW_DECLARE_CAR_CONTROLLER

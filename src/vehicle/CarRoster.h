@@ -20,71 +20,67 @@ struct CarNitro {
 inline constexpr CarNitro kNoNitro{};
 inline constexpr CarNitro kBisonNitro{2300, 160, 1300, 150, 5};
 
-// One row per car:
-//   ROW(name,                 the template and the level's car object
-//       Controller, Input, Sound,                               its three classes
-//       dispatch,             CarSelect's number for its input (-1: the pedals never drive it)
-//       garage,               its garage position (-1: not in the garage)
-//       price, saveKey,       what it costs and the key of its unlock flag (0, "": never sold)
-//       topspeed,             the controller's default top speed
-//       speedLabel,           the input's field naming its speed label ("": it shows none)
-//       nitro,
-//       levelField,           CarSelect's field for the level's car object
-//       modelField, panelField, buyField,   CarSelector's fields for its model and panels
-//       unlockName, unlockOp) CarsUnlock's field prefix and buy operation
+// One row per car: ROW(name, Controller, Input, Sound, fields...). The name is the car's template
+// and its level object's; the three classes are declared and registered from the row; the fields
+// that follow are CarRow's, by name, and a field a row leaves out keeps CarRow's default.
 // clang-format off
 #define BW_CAR_ROSTER(ROW)                                                                        \
-  ROW(Base, CarController, CarUserControl, CarAudi,                                               \
-      0, -1, 0, "", 200, "", kNoNitro, "", "", "", "", "", "")                                    \
-  ROW(Bison, BisonCarController, BisonCarUserController, BisonCarAudio,                           \
-      6, 0, 0, "", 150, "", kBisonNitro,                                                          \
-      "BisonCar", "theBisonCar", "TheBisonCarUI", "BuyBisonCar", "", "")                          \
-  ROW(Moose, MooseCarController, MooseCarUserController, MooseCarAudio,                           \
-      8, 1, 2500, "MooseNumberSave", 200, "CurrentSpeedText", kNoNitro,                           \
-      "theMooseCar", "TheMooseCar", "TheMooseCarUI", "BuyMooseCar", "Moose", "MooseButt")         \
-  ROW(Heron, HeronCarController, HeronCarUserController, HeronCarAudio,                           \
-      7, 2, 3500, "HeronNumberSave", 200, "CurrentSpeedText", kNoNitro,                           \
-      "HeronCar", "theHeronCar", "theHeronCarUI", "buyHeronCar", "Heron", "HeronButt")            \
-  ROW(Gecko, GeckoCarController, GeckoCarUserControl, GeckoCarAudio,                              \
-      4, 3, 5500, "GeckoNumberSave", 200, "Currenttext", kNoNitro,                                \
-      "GeckoCar", "theGeckoCar", "TheGeckoCarUI", "buyGeckoCar", "Gecko", "geckoButt")            \
-  ROW(Badger, BadgerCarController, BadgerCarUserController, BadgerCarAudio,                       \
-      5, 4, 8500, "BadgerNumberSave", 200, "CurrentText", kNoNitro,                               \
-      "badgerCar", "theBadgerCar", "TheBadgerCarUI", "buyBadgerCar", "Badger", "BadgerButt")      \
-  ROW(Tapir, TapirCarController, TapirCarUserControl, TapirCarAudio,                              \
-      1, 5, 16000, "TapirNumberSave", 200, "CurrentSpeedText", kNoNitro,                          \
-      "TheTapirCar", "theTapirCar", "TheTapirCarUI", "buyTapirCar", "Tapir", "TapirButt")         \
-  ROW(Ibex, IbexCarController, IbexCarUserController, IbexCarAudio,                               \
-      3, 6, 19000, "IbexNumberSave", 200, "CurrentText", kNoNitro,                                \
-      "ibexCar", "theibexCar", "theIbexCarUI", "buyIbexCar", "Ibex", "IbexButt")                  \
-  ROW(DarkStoat, DarkStoatCarController, DarkStoatUserController, DarkCarAudio,                   \
-      2, 7, 25000, "StoatNumberSave", 200, "CurrentText", kNoNitro,                               \
-      "darkStoat", "theStoatcar", "theStoatCarUI", "buyStoatCar", "Stoat", "StoatButt")           \
-  ROW(Hawk, HawkCarController, HawkCarUserController, HawkCarAudi,                                \
-      -1, -1, 0, "", 200, "", kNoNitro, "", "", "", "", "", "")
+  ROW(Base, CarController, CarUserControl, CarAudi, .dispatch = 0)                                \
+  ROW(Bison, BisonCarController, BisonCarUserController, BisonCarAudio, .dispatch = 6,            \
+      .garage = 0, .topspeed = 150, .nitro = kBisonNitro, .levelField = "BisonCar",               \
+      .modelField = "theBisonCar", .panelField = "TheBisonCarUI", .buyField = "BuyBisonCar")      \
+  ROW(Moose, MooseCarController, MooseCarUserController, MooseCarAudio, .dispatch = 8,            \
+      .garage = 1, .price = 2500, .saveKey = "MooseNumberSave",                                   \
+      .speedLabel = "CurrentSpeedText", .levelField = "theMooseCar",                              \
+      .modelField = "TheMooseCar", .panelField = "TheMooseCarUI", .buyField = "BuyMooseCar",      \
+      .unlockName = "Moose", .unlockOp = "MooseButt")                                             \
+  ROW(Heron, HeronCarController, HeronCarUserController, HeronCarAudio, .dispatch = 7,            \
+      .garage = 2, .price = 3500, .saveKey = "HeronNumberSave",                                   \
+      .speedLabel = "CurrentSpeedText", .levelField = "HeronCar", .modelField = "theHeronCar",    \
+      .panelField = "theHeronCarUI", .buyField = "buyHeronCar", .unlockName = "Heron",            \
+      .unlockOp = "HeronButt")                                                                    \
+  ROW(Gecko, GeckoCarController, GeckoCarUserControl, GeckoCarAudio, .dispatch = 4,               \
+      .garage = 3, .price = 5500, .saveKey = "GeckoNumberSave", .speedLabel = "Currenttext",      \
+      .levelField = "GeckoCar", .modelField = "theGeckoCar", .panelField = "TheGeckoCarUI",       \
+      .buyField = "buyGeckoCar", .unlockName = "Gecko", .unlockOp = "geckoButt")                  \
+  ROW(Badger, BadgerCarController, BadgerCarUserController, BadgerCarAudio, .dispatch = 5,        \
+      .garage = 4, .price = 8500, .saveKey = "BadgerNumberSave", .speedLabel = "CurrentText",     \
+      .levelField = "badgerCar", .modelField = "theBadgerCar", .panelField = "TheBadgerCarUI",    \
+      .buyField = "buyBadgerCar", .unlockName = "Badger", .unlockOp = "BadgerButt")               \
+  ROW(Tapir, TapirCarController, TapirCarUserControl, TapirCarAudio, .dispatch = 1,               \
+      .garage = 5, .price = 16000, .saveKey = "TapirNumberSave",                                  \
+      .speedLabel = "CurrentSpeedText", .levelField = "TheTapirCar",                              \
+      .modelField = "theTapirCar", .panelField = "TheTapirCarUI", .buyField = "buyTapirCar",      \
+      .unlockName = "Tapir", .unlockOp = "TapirButt")                                             \
+  ROW(Ibex, IbexCarController, IbexCarUserController, IbexCarAudio, .dispatch = 3, .garage = 6,   \
+      .price = 19000, .saveKey = "IbexNumberSave", .speedLabel = "CurrentText",                   \
+      .levelField = "ibexCar", .modelField = "theibexCar", .panelField = "theIbexCarUI",          \
+      .buyField = "buyIbexCar", .unlockName = "Ibex", .unlockOp = "IbexButt")                     \
+  ROW(DarkStoat, DarkStoatCarController, DarkStoatUserController, DarkCarAudio, .dispatch = 2,    \
+      .garage = 7, .price = 25000, .saveKey = "StoatNumberSave", .speedLabel = "CurrentText",     \
+      .levelField = "darkStoat", .modelField = "theStoatcar", .panelField = "theStoatCarUI",      \
+      .buyField = "buyStoatCar", .unlockName = "Stoat", .unlockOp = "StoatButt")                  \
+  ROW(Hawk, HawkCarController, HawkCarUserController, HawkCarAudi)
 // clang-format on
 
 struct CarRow {
   std::string_view name;
   std::string_view controller, input, sound;
-  int32_t dispatch;
-  int32_t garage;
-  int32_t price;
-  std::string_view saveKey;
-  int32_t topspeed;
-  std::string_view speedLabel;
-  CarNitro nitro;
-  std::string_view levelField;
-  std::string_view modelField, panelField, buyField;
-  std::string_view unlockName, unlockOp;
+  int32_t dispatch = -1;  // CarSelect's number for its input (-1: the pedals never drive it)
+  int32_t garage = -1;    // its garage position (-1: not in the garage)
+  int32_t price = 0;      // what it costs (0: never sold)
+  std::string_view saveKey = "";     // the key of its unlock flag ("": never sold)
+  int32_t topspeed = 200;            // the controller's default top speed
+  std::string_view speedLabel = "";  // the input's field naming its speed label ("": it shows none)
+  CarNitro nitro = kNoNitro;
+  std::string_view levelField = "";  // CarSelect's field for the level's car object
+  // CarSelector's fields for its model, its panels and its buy button.
+  std::string_view modelField = "", panelField = "", buyField = "";
+  std::string_view unlockName = "", unlockOp = "";  // CarsUnlock's field prefix and buy operation
 };
 
-#define BW_CAR_ROW(name, Controller, Input, Sound, dispatch, garage, price, saveKey, topspeed,  \
-                   speedLabel, nitro, levelField, modelField, panelField, buyField, unlockName, \
-                   unlockOp)                                                                    \
-  CarRow{#name,      #Controller, #Input,   #Sound,     dispatch, garage,                       \
-         price,      saveKey,     topspeed, speedLabel, nitro,    levelField,                   \
-         modelField, panelField,  buyField, unlockName, unlockOp},
+#define BW_CAR_ROW(Name, Controller, Input, Sound, ...) \
+  CarRow{.name = #Name, .controller = #Controller, .input = #Input, .sound = #Sound, __VA_ARGS__},
 inline constexpr CarRow kCarRoster[] = {BW_CAR_ROSTER(BW_CAR_ROW)};
 #undef BW_CAR_ROW
 

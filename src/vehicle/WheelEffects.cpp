@@ -2,6 +2,8 @@
 
 #include "platform/audio/SoundSource.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassState.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
@@ -16,6 +18,8 @@ void WheelEffects::Describe(ClassBuilder<WheelEffects>& c) {
       });
 }
 BW_REGISTER_COMPONENT(WheelEffects);
+BW_CLASS_STATE_RESET([] { WheelEffects::skidTrailsDetachedParent.Reset(); });
+BW_CLASS_STATE_KEPT(WheelEffects::skidTrailsDetachedParent);
 
 void WheelEffects::OnSceneStart() {
   wheel_.Reset(object().Find<WheelCollider>());

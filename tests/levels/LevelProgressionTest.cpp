@@ -42,6 +42,23 @@ TEST(LevelProgression, AFullRunFromTheMenuWinsEveryLevelInOrder) {
   EXPECT_GE(coins, 2500);  // the Moose's price: one win of each level buys it
 }
 
+// A controller alone: A on the garage's Race and on Level1's card, the race driven on the
+// triggers and the stick, B on the win panel back to the garage; its race replays the same
+// from the controller's recorded buttons.
+TEST(LevelProgression, APadAloneGoesFromTheGarageThroughAWinAndBack) {
+  TempDir dir;
+  const std::string replays = dir.File("replays");
+  RunEvents run = RunGame(dir, "--frames 3000 --replays " + replays + " --input " +
+                                   Script("pad_only_run.json"));
+  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_EQ(run.Scenes(), (std::vector<std::string>{"Menu", "Level1", "Menu"}));
+  EXPECT_EQ(run.Activated("LevelsPanel").size(), 1u);
+  EXPECT_EQ(run.Activated("WinPanel").size(), 1u);
+  EXPECT_EQ(run.Stored("SaveCoins"), kLevels[0].winCoins);
+  std::string out;
+  EXPECT_EQ(RunBinary("--headless --replay " + replays + "/race-000001.json", &out), 0) << out;
+}
+
 class GarageCarInLevel1 : public ::testing::TestWithParam<int> {};
 
 TEST_P(GarageCarInLevel1, IsActivatedAndItsAutopilotFinishes) {

@@ -47,8 +47,8 @@ TEST(CarHeadlessRun, TheHeronDrivesBrakesAndReversesFromAnInputScript) {
     return v;
   };
   EXPECT_LE(at(10), 2);      // settling on its springs
-  EXPECT_GE(at(1200), 134);  // the Heron's top speed is 135 mph
-  EXPECT_LE(at(1200), 136);
+  EXPECT_GE(at(1200), 139);  // the Heron's top speed is 140 mph
+  EXPECT_LE(at(1200), 141);
   EXPECT_LE(at(1700), 25);  // braked to a stop, then reversing
   EXPECT_GE(at(1800), 10);
 }

@@ -6,6 +6,7 @@
 #include "platform/app/ReplayRecorder.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/ClassState.h"
 #include "platform/ui/Widgets.h"
 
@@ -14,6 +15,63 @@ namespace bw {
 namespace {
 constexpr double kStepEpsilon = 1e-9;
 constexpr int kMaxStepsPerFrame = 8;  // a long stall is not caught up all at once
+
+// What the menu controls do while a menu shows.
+enum MenuAction {
+  kNoMenuAction = -1,
+  kFocusUp,
+  kFocusDown,
+  kFocusLeft,
+  kFocusRight,
+  kPress,
+  kBack
+};
+
+struct MenuKey {
+  Key key;
+  int action;
+};
+constexpr MenuKey kMenuKeys[] = {{Key::Up, kFocusUp},     {Key::Down, kFocusDown},
+                                 {Key::Left, kFocusLeft}, {Key::Right, kFocusRight},
+                                 {Key::Enter, kPress},    {Key::Escape, kBack}};
+
+struct MenuPad {
+  PadControl pad;
+  int action;
+};
+constexpr MenuPad kMenuPads[] = {{PadControl::DpadUp, kFocusUp},
+                                 {PadControl::DpadDown, kFocusDown},
+                                 {PadControl::DpadLeft, kFocusLeft},
+                                 {PadControl::DpadRight, kFocusRight},
+                                 {PadControl::StickUp, kFocusUp},
+                                 {PadControl::StickDown, kFocusDown},
+                                 {PadControl::StickLeft, kFocusLeft},
+                                 {PadControl::StickRight, kFocusRight},
+                                 {PadControl::A, kPress},
+                                 {PadControl::B, kBack}};
+
+// The controller's buttons that drive as the keys do: the d-pad steers, A holds the handbrake.
+struct PadAxis {
+  PadControl pad;
+  const char* axis;
+  const char* source;
+  float value;
+};
+constexpr PadAxis kPadAxes[] = {{PadControl::DpadLeft, "Horizontal", "pad left", -1},
+                                {PadControl::DpadRight, "Horizontal", "pad right", 1},
+                                {PadControl::A, "Jump", "pad", 1}};
+
+template <class Table, class Control>
+int MenuActionOf(const Table& table, Control control) {
+  for (const auto& row : table)
+    if (row.key == control) return row.action;
+  return kNoMenuAction;
+}
+int MenuActionOfPad(PadControl pad) {
+  for (const MenuPad& row : kMenuPads)
+    if (row.pad == pad) return row.action;
+  return kNoMenuAction;
+}
 }  // namespace
 
 Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressStore> store)
@@ -30,8 +88,14 @@ Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressSto
   services_.scenes = this;
   services_.ads = &ads_;
   services_.replays = this;
+  services_.mainView = &Camera::MainObject;
+  services_.focus = &focus_;
   SetSound(SoundDevice::Silent(contentDir_));
   store_->SetEvents(&events_);
+  ClaimLogSink();
+}
+
+void Game::ClaimLogSink() {
   SetLogSink([this](std::string_view text) { events_.Log(text); });
 }
 
@@ -52,6 +116,7 @@ bool Game::StartScene(int index) {
   if (scene_ && recorder_) recorder_->SceneEnding(*this);
   ads_.SetScene(nullptr);
   scene_.reset();  // tear the old scene down first: Refs to its objects read empty from here
+  focus_.Clear();
   if (index < 0 || index >= scenes_.count()) {
     Warn("no scene with build index " + std::to_string(index));
     healthy_ = false;
@@ -120,6 +185,7 @@ void Game::RunFrame(const std::function<void(Game&)>& input) {
   scene_->RunSequences();
   scene_->RunDelayedDestruction();
   store_->Commit();
+  focus_.Follow();
   if (pendingLoad_ >= 0) {
     int index = pendingLoad_;
     pendingLoad_ = -1;
@@ -153,17 +219,25 @@ void Game::SetKey(Key key, bool down) {
   if (input_.KeyHeld(key) == down) return;
   InputTap::Scope heard(input_.tap(), HeardInput::Of(HeardInput::Kind::Key, KeyName(key), down));
   input_.SetKey(key, down);
+  if (down && Navigate(MenuActionOf(kMenuKeys, key))) return;
   for (const WidgetBinding& b : bindings_)
     if (b.control == WidgetBinding::Control::Key && b.key == key && Work(b, down)) break;
 }
 
 void Game::SetPad(PadControl control, bool down) {
   bool& held = padHeld_[static_cast<size_t>(control)];
-  if (held == down) return;
+  const PadAxis* axis = nullptr;
+  for (const PadAxis& a : kPadAxes)
+    if (a.pad == control) axis = &a;
+  // A release always lets its axis go: a replay may start with the button held.
+  if (held == down && !(axis && !down)) return;
   InputTap::Scope heard(
       input_.tap(),
       HeardInput::Of(HeardInput::Kind::Pad, kPadControlNames[static_cast<size_t>(control)], down));
+  if (axis) input_.SetAxisSource(axis->axis, axis->source, down ? axis->value : 0.0f);
+  if (held == down) return;
   held = down;
+  if (down && Navigate(MenuActionOfPad(control))) return;
   for (const WidgetBinding& b : bindings_)
     if (b.control == WidgetBinding::Control::Pad && b.pad == control && Work(b, down)) break;
 }
@@ -172,6 +246,37 @@ void Game::WindowHidden() {
   InputTap::Scope heard(input_.tap(), HeardInput::Of(HeardInput::Kind::WindowHidden));
   for (const WidgetBinding& b : bindings_)
     if (b.control == WidgetBinding::Control::WindowHidden) Work(b, true);
+}
+
+bool Game::Navigate(int action) {
+  if (action == kNoMenuAction || !scene_) return false;
+  focus_.Follow();
+  if (!focus_.engaged()) return false;
+  switch (action) {
+    case kPress:
+      if (SceneObject* o = focus_.focused()) {
+        focus_.Show();
+        PressObject(*o);
+      }
+      return true;
+    case kBack:
+      // A screen without a way back leaves the key to its bindings (escape pauses).
+      if (SceneObject* o = focus_.BackButton(*scene_)) {
+        PressObject(*o);
+        return true;
+      }
+      return false;
+    default:
+      focus_.Step(*scene_, static_cast<FocusStep>(action - kFocusUp));
+      return true;
+  }
+}
+
+void Game::PressObject(SceneObject& widget) {
+  InputTap::Scope heard(input_.tap(), HeardInput::Of(HeardInput::Kind::Click, widget.name()));
+  Ref<SceneObject> target(&widget);
+  if (AcceptsPointer(widget)) scene_->PointerDown(widget);
+  if (target && AcceptsPointer(*target)) scene_->PointerUp(*target);
 }
 
 bool Game::Work(const WidgetBinding& binding, bool down) {

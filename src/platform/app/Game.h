@@ -25,6 +25,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/ui/MenuFocus.h"
 
 namespace bw {
 
@@ -63,6 +64,7 @@ class Game final : public SceneControl, public PlayerInput, public ReplayRequest
   Random& random() { return random_; }
   Services& services() { return services_; }
   const SceneList& sceneList() const { return scenes_; }
+  const std::string& contentDir() const { return contentDir_; }
   SceneLoader& loader() { return loader_; }
   // The sound output: silent unless the app sets another before the first scene. A loopback
   // device renders each frame's sound at the end of RunFrame.
@@ -95,16 +97,24 @@ class Game final : public SceneControl, public PlayerInput, public ReplayRequest
   }
   // The keys and controller controls that work widgets; the table must outlive the game.
   void SetWidgetBindings(WidgetBindings bindings) { bindings_ = bindings; }
+  WidgetBindings widgetBindings() const { return bindings_; }
+  // The debug log writes to this game's events again (another game made since took it).
+  void ClaimLogSink();
   // Keys feed the axes and work the widgets bound to them.
   void SetKey(Key key, bool down);
   // A controller's trigger or button, pressed or let go: works the widgets bound to it.
   void SetPad(PadControl control, bool down);
   // The window was hidden or minimised: works the widgets bound to that.
   void WindowHidden();
+  // The menus' focus, drawn by the window and worked by the keys and the controller.
+  MenuFocus& focus() { return focus_; }
 
  private:
   // True when it was a click that reached its widget: the control's later bindings wait.
   bool Work(const WidgetBinding& binding, bool down);
+  // A menu control pressed while a menu shows: true when the menu took it.
+  bool Navigate(int menuAction);
+  void PressObject(SceneObject& widget);
 
   std::string contentDir_;
   SceneList scenes_;
@@ -122,6 +132,7 @@ class Game final : public SceneControl, public PlayerInput, public ReplayRequest
   std::function<void()> startup_;
   WidgetBindings bindings_;
   std::array<bool, static_cast<size_t>(PadControl::Count)> padHeld_{};
+  MenuFocus focus_;
   ReplayRecorder* recorder_ = nullptr;
   ReplayPlayer* player_ = nullptr;
   bool replayAsked_ = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/app/Game.h"
@@ -94,7 +95,12 @@ bool InputScript::ParseEvents(const Json& j, const std::string& label, std::stri
       const std::string name = e["pad"].is_string() ? e["pad"].get<std::string>() : "";
       bool known = false;
       for (const char* n : kPadControlNames) known = known || name == n;
-      if (!known) return fail("pad is one of RightTrigger, LeftTrigger, Start");
+      if (!known) {
+        std::string names;
+        for (const char* n : kPadControlNames)
+          names += (names.empty() ? "" : ", ") + std::string(n);
+        return fail("pad is one of " + names);
+      }
       if (!e.contains("down") || !e["down"].is_boolean())
         return fail("a pad event needs \"down\": true or false");
       ev.action = Action::Pad;

@@ -1,11 +1,14 @@
 #include "platform/app/ReplayFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/app/ReplayReader.h"
 #include "platform/core/FilePaths.h"
 #include "platform/scene/JsonText.h"
 
@@ -14,19 +17,6 @@ namespace bw {
 namespace {
 
 using nlohmann::json;
-
-bool FromHex(const json& j, uint64_t& v) {
-  if (!j.is_string()) return false;
-  const std::string& s = j.get_ref<const std::string&>();
-  if (s.empty() || s.size() > 16) return false;
-  v = 0;
-  for (char c : s) {
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    if (d < 0) return false;
-    v = v << 4 | static_cast<uint64_t>(d);
-  }
-  return true;
-}
 
 Quat Nlerp(Quat a, Quat b, float t) {
   float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
@@ -45,23 +35,59 @@ std::string DigestText(uint64_t v) {
   return buf;
 }
 
+void Replay::AddFrame(double delta) {
+  if (!deltas.empty() && deltas.back().first == delta) {
+    ++deltas.back().second;
+    ++deltaEnds.back();
+    return;
+  }
+  deltaSeconds.push_back(deltas.empty()
+                             ? 0.0
+                             : deltaSeconds.back() +
+                                   deltas.back().first * static_cast<double>(deltas.back().second));
+  deltaEnds.push_back(FrameCount() + 1);
+  deltas.emplace_back(delta, 1);
+}
+
+void Replay::IndexDeltas() {
+  deltaEnds.clear();
+  deltaSeconds.clear();
+  int64_t end = 0;
+  double seconds = 0;
+  for (const auto& [delta, count] : deltas) {
+    deltaSeconds.push_back(seconds);
+    end += count;
+    seconds += delta * static_cast<double>(count);
+    deltaEnds.push_back(end);
+  }
+}
+
 int64_t Replay::FrameCount() const {
-  int64_t n = 0;
-  for (const auto& d : deltas) n += d.second;
-  return n;
+  return deltaEnds.empty() ? 0 : deltaEnds.back();
 }
 
 double Replay::DeltaAt(int64_t frame) const {
-  for (const auto& [delta, count] : deltas) {
-    if (frame < count) return delta;
-    frame -= count;
+  if (deltas.empty()) return 1.0 / 60.0;
+  auto it = std::upper_bound(deltaEnds.begin(), deltaEnds.end(), frame);
+  return it == deltaEnds.end() ? deltas.back().first : deltas[it - deltaEnds.begin()].first;
+}
+
+double Replay::SecondsBefore(int64_t frame) const {
+  if (deltas.empty() || frame <= 0) return 0;
+  auto it = std::upper_bound(deltaEnds.begin(), deltaEnds.end(), frame);
+  if (it == deltaEnds.end()) {
+    const auto& [delta, count] = deltas.back();
+    return deltaSeconds.back() + delta * static_cast<double>(count);
   }
-  return deltas.empty() ? 1.0 / 60.0 : deltas.back().first;
+  const size_t run = static_cast<size_t>(it - deltaEnds.begin());
+  const int64_t runStart = deltaEnds[run] - deltas[run].second;
+  return deltaSeconds[run] + deltas[run].first * static_cast<double>(frame - runStart);
 }
 
 bool Replay::PoseAt(double seconds, ReplayPose& pose) const {
-  if (poses.empty() || seconds < 0) return false;
+  if (poses.size() < 2 || !(seconds >= 0)) return false;
   double at = seconds / kPoseSeconds;
+  if (!(at < static_cast<double>(poses.size() - 1))) return false;  // and before the cast
   size_t i = static_cast<size_t>(at);
   if (i + 1 >= poses.size()) return false;
   float t = static_cast<float>(at - static_cast<double>(i));
@@ -117,79 +143,22 @@ std::string WriteReplayText(const Replay& r) {
 bool ParseReplayText(const std::string& text, Replay& r, std::string& error) {
   json j;
   if (!ParseJsonText(text, j, error)) return false;
-  auto fail = [&](const std::string& why) {
-    error = why;
-    return false;
-  };
-  if (!j.is_object() || !j.contains("replay")) return fail("not a replay file");
-  if (!j["replay"].is_number_integer() || j["replay"].get<int>() != Replay::kFormat)
-    return fail("a replay of another format (" + j["replay"].dump() + "; this build reads " +
-                std::to_string(Replay::kFormat) + ")");
-  try {
-    r.build = j.at("build").get<std::string>();
-    r.content = j.at("content").get<std::string>();
-    r.scene = j.at("scene").get<std::string>();
-    r.firstFrame = j.at("firstFrame").get<int64_t>();
-    r.seed = j.at("seed").get<uint64_t>();
-    r.draws = j.at("draws").get<uint64_t>();
-    r.physicsOwed = j.at("physicsOwed").get<double>();
-    r.ads = j.at("ads").get<std::string>();
-    r.adOverlay = j.at("adOverlay").get<bool>();
-    r.platform = j.at("platform").get<std::string>();
-    r.classValues.clear();
-    for (auto& [k, v] : j.at("classValues").items())
-      r.classValues.emplace_back(k, v.get<int32_t>());
-    r.save.clear();
-    for (auto& [k, v] : j.at("save").items()) r.save.emplace_back(k, v.get<int32_t>());
-    const json& held = j.at("held");
-    r.held.sources.clear();
-    for (const json& s : held.at("sources"))
-      r.held.sources.push_back(
-          {s.at(0).get<std::string>(), s.at(1).get<std::string>(), s.at(2).get<float>()});
-    r.held.keys = held.at("keys").get<uint32_t>();
-    r.deltas.clear();
-    for (const json& d : j.at("deltas")) {
-      double delta = d.at(0).get<double>();
-      int64_t count = d.at(1).get<int64_t>();
-      if (!(delta > 0 && delta <= 1) || count < 1)
-        return fail("deltas: " + d.dump() + " is not [seconds from 0 to 1, frames from 1]");
-      r.deltas.emplace_back(delta, count);
-    }
-    r.input = j.at("input");
-    if (!r.input.is_array()) return fail("input is not a list of events");
-    r.frames = j.at("frames").get<int64_t>();
-    if (r.frames != r.FrameCount())
-      return fail("frames " + std::to_string(r.frames) + " but the deltas cover " +
-                  std::to_string(r.FrameCount()));
-    r.digests.clear();
-    for (const json& d : j.at("digests")) {
-      uint64_t v;
-      if (!FromHex(d, v)) return fail("digests: " + d.dump() + " is not a hex digest");
-      r.digests.push_back(v);
-    }
-    if (!FromHex(j.at("digest"), r.digest)) return fail("digest is not a hex digest");
-    r.eventLines = j.at("eventLines").get<int64_t>();
-    r.won = j.value("won", false);
-    r.raceSeconds = j.value("raceSeconds", 0.0);
-    r.lapPointTimes = j.value("lapPointTimes", std::vector<double>{});
-    r.poses.clear();
-    for (const json& p : j.value("poses", json::array())) {
-      auto f = [&](int i) { return p.at(i).get<float>(); };
-      r.poses.push_back({{f(0), f(1), f(2)}, {f(3), f(4), f(5), f(6)}});
-    }
-  } catch (const json::exception& e) {
-    return fail(std::string("missing or wrong value: ") + e.what());
-  }
-  if (r.firstFrame < 1) return fail("firstFrame is a frame number from 1");
-  return true;
+  ReplayReader read(text, error);
+  return read.All(j, r);
 }
 
 bool SaveReplay(const std::string& path, const Replay& replay, std::string& error) {
   // Written aside and renamed over, so a replay is whole or not there.
   std::string temp = path + ".part";
+  const std::string text = WriteReplayText(replay);
+  if (text.size() > Replay::kMaxBytes) {
+    error = path + ": not kept: the race's replay would take " + std::to_string(text.size()) +
+            " bytes, more than a replay may hold (" + std::to_string(Replay::kMaxBytes) + ")";
+    return false;
+  }
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << WriteReplayText(replay);
+    out << text;
     out.close();
     if (!out) {
       std::error_code ignored;
@@ -209,6 +178,13 @@ bool SaveReplay(const std::string& path, const Replay& replay, std::string& erro
 }
 
 bool LoadReplay(const std::string& path, Replay& replay, std::string& error) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > Replay::kMaxBytes) {
+    error = path + ": " + std::to_string(size) + " bytes, more than a replay may hold (" +
+            std::to_string(Replay::kMaxBytes) + ")";
+    return false;
+  }
   std::string text;
   if (!ReadFileText(path, text, error)) return false;
   if (!ParseReplayText(text, replay, error)) {

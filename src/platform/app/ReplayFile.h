@@ -27,6 +27,11 @@ struct Replay {
   static constexpr int kFormat = 1;
   static constexpr int64_t kDigestEvery = 60;  // frames between digests of the events lines
   static constexpr double kPoseSeconds = 0.1;  // scene time between samples of the player car
+  // What a file may hold. A run is at most 2^31 - 1 frames (--frames, --seconds), so a race is
+  // too; the generator's draws are replayed one by one, and a run draws a few dozen a level.
+  static constexpr uint64_t kMaxBytes = 16u << 20;
+  static constexpr int64_t kMaxFrames = 2147483647;
+  static constexpr uint64_t kMaxDraws = 50'000'000;
 
   // What the race was played with: the build and its content. Another build may still play it
   // the same: the digests decide.
@@ -58,8 +63,17 @@ struct Replay {
   std::vector<double> lapPointTimes;  // seconds of the scene's time at which each was passed
   std::vector<ReplayPose> poses;      // the player car every kPoseSeconds of the scene's time
 
-  int64_t FrameCount() const;                 // frames the deltas cover
-  double DeltaAt(int64_t frameOfRace) const;  // frame of the race counts from 0
+  // Where each run of `deltas` ends (frames from the race's start) and the seconds before it.
+  std::vector<int64_t> deltaEnds;
+  std::vector<double> deltaSeconds;
+
+  // One more frame of the race, with its time step; kept run-length in `deltas`.
+  void AddFrame(double delta);
+  // Builds the lookups of the time steps after `deltas` was filled some other way.
+  void IndexDeltas();
+  int64_t FrameCount() const;                       // frames the deltas cover
+  double DeltaAt(int64_t frameOfRace) const;        // frame of the race counts from 0
+  double SecondsBefore(int64_t frameOfRace) const;  // the time steps of the frames before it
   // The player car's pose `seconds` of scene time into the race, between the samples; false
   // once its samples end.
   bool PoseAt(double seconds, ReplayPose& pose) const;
@@ -68,8 +82,10 @@ struct Replay {
 // A digest as replays hold it: 16 hex digits.
 std::string DigestText(uint64_t digest);
 std::string WriteReplayText(const Replay& replay);
+// Every value whole and in range, or false with "line L, column C: what is wrong".
 bool ParseReplayText(const std::string& text, Replay& replay, std::string& error);
-// False with a message naming the file.
+// False with a message naming the file (and the place in it); a file over kMaxBytes is refused
+// before it is read.
 bool SaveReplay(const std::string& path, const Replay& replay, std::string& error);
 bool LoadReplay(const std::string& path, Replay& replay, std::string& error);
 

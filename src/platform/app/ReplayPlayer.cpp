@@ -7,23 +7,14 @@ namespace bw {
 ReplayPlayer::ReplayPlayer(Replay replay, ReplayHooks hooks)
     : replay_(std::move(replay)), hooks_(std::move(hooks)) {}
 
-bool ReplayPlayer::Start(Game& game, bool insideGame, std::string& error) {
+bool ReplayPlayer::Start(Game& game, std::string& error) {
   int index = game.sceneList().IndexOf(replay_.scene);
   if (index < 0) {
     error = "its scene '" + replay_.scene + "' is not in this build's list";
     return false;
   }
   if (!script_.ParseEvents(replay_.input, "the replay's input", error)) return false;
-  inside_ = insideGame;
   EventLog& events = game.events();
-  if (inside_) {
-    savedDigest_ = events.digest();
-    savedLines_ = events.digestedLines();
-    savedDigesting_ = events.digesting();
-    events.SetMuted(true);
-    if (ReplayRecorder* r = game.recorder()) r->SetPaused(true);
-    game.store().BeginDetour(replay_.save);
-  }
   AdMode mode = AdMode::Ok;
   ParseAdMode(replay_.ads, mode);
   game.ads().SetMode(mode);
@@ -92,14 +83,6 @@ bool ReplayPlayer::Step(Game& game) {
 
 void ReplayPlayer::Stop(Game& game) {
   game.SetPlayer(nullptr);
-  if (!inside_) return;
-  inside_ = false;
-  game.store().EndDetour();
-  EventLog& events = game.events();
-  events.SetMuted(false);
-  events.SetDigesting(savedDigesting_);
-  events.RestoreDigest(savedDigest_, savedLines_);
-  if (ReplayRecorder* r = game.recorder()) r->SetPaused(false);
 }
 
 std::string ReplayPlayer::Verdict() const {

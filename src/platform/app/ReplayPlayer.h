@@ -21,15 +21,13 @@ class ReplayPlayer {
  public:
   ReplayPlayer(Replay replay, ReplayHooks hooks);
 
-  // A fresh game (`--replay`): its store already holds the replay's save values. Inside a game
-  // being played (the win panel's replay): the player's save is set aside for the replay's
-  // values, the events file is muted and the recorder paused until Stop. False with a message
-  // when the replay's scene is not in the build list or its input is malformed.
-  bool Start(Game& game, bool insideGame, std::string& error);
+  // On a fresh game, whose store already holds the replay's save values (`--replay`, and the end
+  // panels' replay, which gets a game of its own). False with a message when the replay's scene
+  // is not in the build list or its input is malformed.
+  bool Start(Game& game, std::string& error);
   // One frame of the race; false once it is over or has parted from the recording.
   bool Step(Game& game);
-  // Inside a game: back to the player's own save, events and recording. The replay should have
-  // run to its end first (the game is then where the player left it).
+  // The game no longer tells this player of its scenes.
   void Stop(Game& game);
 
   // Told by the game (see Game::SetPlayer).
@@ -53,7 +51,6 @@ class ReplayPlayer {
   ReplayHooks hooks_;
   InputScript script_;
   std::function<void(Game&)> extra_;
-  bool inside_ = false;
   bool started_ = false;
   bool ended_ = false;  // the scene ended within the race's last frame
   uint64_t endDigest_ = 0;
@@ -62,10 +59,6 @@ class ReplayPlayer {
   bool diverged_ = false;
   int64_t goodUpTo_ = 0;  // frames known to play the same
   double sceneTime_ = 0;
-  // The game's own events digest, put back by Stop.
-  uint64_t savedDigest_ = 0;
-  int64_t savedLines_ = 0;
-  bool savedDigesting_ = false;
 };
 
 }  // namespace bw

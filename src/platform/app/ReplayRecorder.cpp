@@ -1,8 +1,10 @@
 #include "platform/app/ReplayRecorder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/app/Game.h"
@@ -35,6 +37,26 @@ int64_t SequenceOf(const std::string& name) {
   std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 5);
   if (digits.empty() || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return -1;
   return std::stoll(digits);
+}
+
+// A replay is written beside its name as NAME.part and renamed over it; a process killed in
+// between leaves the part behind. One some seconds old is no write still going on (a replay's
+// write takes milliseconds), so the next write into the folder removes it.
+void RemoveDeadParts(const std::string& folder) {
+  constexpr auto kDeadAfter = std::chrono::seconds(10);
+  const auto now = fs::file_time_type::clock::now();
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const bool ours = name.rfind(kRacePrefix, 0) == 0 || name.rfind(kBestPrefix, 0) == 0;
+    if (!ours || it->path().extension() != ".part" || !it->is_regular_file(ec)) continue;
+    std::error_code timeError;
+    const auto written = fs::last_write_time(it->path(), timeError);
+    if (timeError || now - written < kDeadAfter) continue;
+    if (fs::remove(it->path(), timeError))
+      Warn("removed " + it->path().string() + ", a replay whose writing was cut off");
+  }
 }
 
 }  // namespace
@@ -87,6 +109,8 @@ void ReplayRecorder::SceneStarting(Game& game) {
   r.save = game.store().AllValues();
   r.held = game.input().HeldState();
   r.deltas.reserve(1 << 14);
+  r.deltaEnds.reserve(1 << 14);
+  r.deltaSeconds.reserve(1 << 14);
   r.digests.reserve(1 << 10);
   r.poses.reserve(1 << 12);
   heard_.clear();
@@ -125,11 +149,7 @@ void ReplayRecorder::FrameStarting(Game& game) {
     if (done % Replay::kDigestEvery == 0) race_.digests.push_back(game.events().digest());
     Sample(game);
   }
-  double delta = game.time().frameDelta;
-  if (!race_.deltas.empty() && race_.deltas.back().first == delta)
-    ++race_.deltas.back().second;
-  else
-    race_.deltas.emplace_back(delta, 1);
+  race_.AddFrame(game.time().frameDelta);
   sceneTime_ += game.time().scaledDelta();
 }
 
@@ -210,6 +230,7 @@ void ReplayRecorder::Keep(const Replay& replay) {
   if (folder_.empty()) return;
   std::error_code ec;
   fs::create_directories(folder_, ec);
+  RemoveDeadParts(folder_);
   std::vector<std::pair<int64_t, fs::path>> kept;
   for (auto it = fs::directory_iterator(folder_, ec); !ec && it != fs::directory_iterator();
        it.increment(ec))

@@ -8,11 +8,11 @@
 
 namespace bw {
 
-ReplayViewer::ReplayViewer(std::unique_ptr<ReplayPlayer> player, bool insideGame, CameraView camera)
-    : player_(std::move(player)), inside_(insideGame), camera_(std::move(camera)) {}
+ReplayViewer::ReplayViewer(std::unique_ptr<ReplayPlayer> player, bool fromPanel, CameraView camera)
+    : player_(std::move(player)), fromPanel_(fromPanel), camera_(std::move(camera)) {}
 
 bool ReplayViewer::Begin(Game& game, std::string& error) {
-  return player_->Start(game, inside_, error);
+  return player_->Start(game, error);
 }
 
 void ReplayViewer::Advance(Game& game, double seconds) {
@@ -37,15 +37,8 @@ void ReplayViewer::End(Game& game) {
 
 std::string ReplayViewer::Caption() const {
   const Replay& r = player_->replay();
-  double total = 0;
-  for (const auto& [delta, count] : r.deltas) total += delta * static_cast<double>(count);
-  double now = 0;
-  int64_t left = player_->played();
-  for (const auto& [delta, count] : r.deltas) {
-    int64_t n = left < count ? left : count;
-    now += delta * static_cast<double>(n);
-    left -= n;
-  }
+  const double total = r.SecondsBefore(r.FrameCount());
+  const double now = r.SecondsBefore(player_->played());
   auto clock = [](double s) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "%d:%04.1f", static_cast<int>(s / 60),
@@ -57,8 +50,9 @@ std::string ReplayViewer::Caption() const {
                       : paused_           ? "paused"
                                           : std::to_string(speed_) + "x";
   return "REPLAY " + r.scene + "  " + state + "  " + clock(now) + " / " + clock(total) +
-         "    space or tap: pause   F or right: speed   Esc: " +
-         (inside_ ? "back to the race" : "quit");
+         (fromPanel_
+              ? "    space: pause   F, right or a tap on the right: speed   Esc or a tap: back"
+              : "    space or tap: pause   F or right: speed   Esc: quit");
 }
 
 void ReplayViewer::DrawThroughCamera(Game& game, const std::function<void()>& draw) {

@@ -1,7 +1,6 @@
 // Watching a replay in a window: its frames run at the pace of their recorded steps (paused, or at
-// double speed), drawn from the replay camera the game gives, with a caption of what is on.
-// Inside a game being played (the win and lose panels' Replay button) it ends where the player
-// left the race, and the game goes on from there.
+// double speed), drawn from the replay camera the game gives, with a caption of what is on. The
+// end panels' replay (see PanelReplay) plays in a game of its own and leaves back to the panel.
 #pragma once
 
 #include <functional>
@@ -26,6 +25,8 @@ struct WindowReplays {
   ReplayHooks hooks;
   // A replay camera for each replay shown.
   std::function<std::function<bool(Scene&, double, Vec3&, Quat&)>()> camera;
+  // Before each drawing of a replayed scene: marks it as a replay (its driving controls hidden).
+  std::function<void(Scene&)> dress;
 };
 
 class ReplayViewer {
@@ -34,20 +35,22 @@ class ReplayViewer {
   using CameraView = std::function<bool(Scene&, double sceneTime, Vec3&, Quat&)>;
   static constexpr int kMostFramesPerDraw = 8;
 
-  ReplayViewer(std::unique_ptr<ReplayPlayer> player, bool insideGame, CameraView camera);
+  ReplayViewer(std::unique_ptr<ReplayPlayer> player, bool fromPanel, CameraView camera);
   // False with a message when the replay cannot start (see ReplayPlayer::Start).
   bool Begin(Game& game, std::string& error);
   // Runs the frames `seconds` of the display's time owe at the chosen speed: none while paused.
   void Advance(Game& game, double seconds);
   // What is left, at once and undrawn (the player leaves the replay early).
   void RunToEnd(Game& game);
-  // Inside a game: back to the player's own save, events and recording.
+  // The game no longer plays the replay.
   void End(Game& game);
 
   void TogglePause() { paused_ = !paused_; }
+  bool paused() const { return paused_; }
   void ToggleSpeed() { speed_ = speed_ == 1 ? 2 : 1; }
   bool finished() const { return player_->finished(); }
-  bool insideGame() const { return inside_; }
+  // Shown from an end panel, to which it leaves.
+  bool fromPanel() const { return fromPanel_; }
   const ReplayPlayer& player() const { return *player_; }
   // "REPLAY  1x  0:12.4 / 0:41.0 ..." for the corner of the screen.
   std::string Caption() const;
@@ -56,7 +59,7 @@ class ReplayViewer {
 
  private:
   std::unique_ptr<ReplayPlayer> player_;
-  bool inside_;
+  bool fromPanel_;
   CameraView camera_;
   bool paused_ = false;
   int speed_ = 1;

@@ -19,13 +19,37 @@ struct KeyBinding {
   Key key;
 };
 constexpr KeyBinding kKeys[] = {
-    {SDL_SCANCODE_UP, Key::Up},       {SDL_SCANCODE_W, Key::Up},
-    {SDL_SCANCODE_DOWN, Key::Down},   {SDL_SCANCODE_S, Key::Down},
-    {SDL_SCANCODE_LEFT, Key::Left},   {SDL_SCANCODE_A, Key::Left},
-    {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_D, Key::Right},
-    {SDL_SCANCODE_SPACE, Key::Space}, {SDL_SCANCODE_ESCAPE, Key::Escape},
+    {SDL_SCANCODE_UP, Key::Up},
+    {SDL_SCANCODE_W, Key::Up},
+    {SDL_SCANCODE_DOWN, Key::Down},
+    {SDL_SCANCODE_S, Key::Down},
+    {SDL_SCANCODE_LEFT, Key::Left},
+    {SDL_SCANCODE_A, Key::Left},
+    {SDL_SCANCODE_RIGHT, Key::Right},
+    {SDL_SCANCODE_D, Key::Right},
+    {SDL_SCANCODE_SPACE, Key::Space},
+    {SDL_SCANCODE_ESCAPE, Key::Escape},
     {SDL_SCANCODE_R, Key::R},
+    {SDL_SCANCODE_RETURN, Key::Enter},
+    {SDL_SCANCODE_KP_ENTER, Key::Enter},
 };
+
+struct PadButton {
+  int button;
+  PadControl control;
+};
+constexpr PadButton kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, PadControl::A},
+    {SDL_CONTROLLER_BUTTON_B, PadControl::B},
+    {SDL_CONTROLLER_BUTTON_START, PadControl::Start},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadControl::DpadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadControl::DpadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadControl::DpadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadControl::DpadRight},
+};
+// A push of the stick past this moves a menu's focus; it must come back inside the release
+// before it moves again.
+constexpr float kStickPush = 0.6f, kStickRelease = 0.4f;
 
 float StickValue(int16_t raw) {
   float v = raw / 32767.0f;
@@ -43,6 +67,16 @@ WindowInput::~WindowInput() {
   if (pad_) SDL_GameControllerClose(pad_);
 }
 
+void WindowInput::OnStick(Game& game, float value, PadControl negative, PadControl positive) {
+  auto push = [&](PadControl control, float along) {
+    bool& held = stick_[static_cast<size_t>(control)];
+    held = held ? along > kStickRelease : along > kStickPush;
+    game.SetPad(control, held);
+  };
+  push(negative, -value);
+  push(positive, value);
+}
+
 void WindowInput::OnPad(Game& game, int which, float value, bool isAxis) {
   Input& in = game.input();
   if (isAxis) {
@@ -55,29 +89,19 @@ void WindowInput::OnPad(Game& game, int which, float value, bool isAxis) {
         break;
       case SDL_CONTROLLER_AXIS_LEFTX:
         in.SetAxisSource("Horizontal", "pad stick", value);
+        OnStick(game, value, PadControl::StickLeft, PadControl::StickRight);
+        break;
+      case SDL_CONTROLLER_AXIS_LEFTY:  // down is positive
+        OnStick(game, value, PadControl::StickUp, PadControl::StickDown);
         break;
       default:
         break;
     }
     return;
   }
-  bool down = value > 0;
-  switch (which) {
-    case SDL_CONTROLLER_BUTTON_A:
-      in.SetAxisSource("Jump", "pad", down ? 1.0f : 0.0f);
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      in.SetAxisSource("Horizontal", "pad left", down ? -1.0f : 0.0f);
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      in.SetAxisSource("Horizontal", "pad right", down ? 1.0f : 0.0f);
-      break;
-    case SDL_CONTROLLER_BUTTON_START:
-      game.SetPad(PadControl::Start, down);
-      break;
-    default:
-      break;
-  }
+  // The game's pad controls steer and hold the handbrake as well as working the menus.
+  for (const PadButton& b : kPadButtons)
+    if (b.button == which) game.SetPad(b.control, value > 0);
 }
 
 void WindowInput::Pump(Game& game, int width, int height, int windowWidth, int windowHeight) {
@@ -93,6 +117,7 @@ void WindowInput::Pump(Game& game, int width, int height, int windowWidth, int w
         quit_ = true;
         break;
       case SDL_FINGERDOWN:
+        game.focus().Hide();
         router_.Down(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x * width,
                      e.tfinger.y * height, layout_, *scene);
         break;
@@ -101,9 +126,11 @@ void WindowInput::Pump(Game& game, int width, int height, int windowWidth, int w
         break;
       case SDL_MOUSEBUTTONDOWN:
         // Touches also arrive as mouse events; the finger events above already handle them.
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          game.focus().Hide();
           router_.Down(kMousePointer, e.button.x * mouseScaleX, e.button.y * mouseScaleY, layout_,
                        *scene);
+        }
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

@@ -4,8 +4,10 @@
 // buttons do the same.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "platform/input/WidgetBindings.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/UiLayout.h"
 
@@ -37,10 +39,13 @@ class WindowInput {
 
  private:
   void OnPad(Game& game, int axisOrButton, float value, bool isAxis);
+  // The stick's pushes along one axis, as the two pad controls for its ends.
+  void OnStick(Game& game, float value, PadControl negative, PadControl positive);
 
   PointerRouter router_;
   UiLayout layout_;
   _SDL_GameController* pad_ = nullptr;
+  std::array<bool, static_cast<size_t>(PadControl::Count)> stick_{};
   bool quit_ = false;
   bool devOverlay_ = false;
   bool fullscreenToggle_ = false;

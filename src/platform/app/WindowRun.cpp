@@ -7,16 +7,21 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 #include "platform/app/BrowserPage.h"
+#include "platform/app/FramePacer.h"
 #include "platform/app/Game.h"
+#include "platform/app/PanelReplay.h"
 #include "platform/app/ReplayViewer.h"
 #include "platform/app/WindowInput.h"
 #include "platform/core/DebugDraw.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/DisplayChoices.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -38,14 +43,31 @@ void DrawDevOverlays(const Scene& scene, DebugDraw& lines) {
 }
 
 #ifdef __EMSCRIPTEN__
-// The page decides the canvas's size (the whole window, turned with the phone): follow it.
-void FitWindowToPage(SDL_Window* window) {
+// The page decides the canvas's size (the whole window, turned with the phone) and how many of
+// the device's pixels it draws (web/page.js, from the render scale): follow both.
+void FitWindowToPage(SDL_Window* window, float renderScale) {
+  static double shownRatio = 0;
+  double ratio = EM_ASM_DOUBLE(
+      {
+        Module.renderScale = $0;
+        return window.devicePixelRatio;
+      },
+      renderScale);
   int width = EM_ASM_INT({ return window.innerWidth; });
   int height = EM_ASM_INT({ return window.innerHeight; });
   int w, h;
   SDL_GetWindowSize(window, &w, &h);
-  if (width > 0 && height > 0 && (width != w || height != h))
+  if (width > 0 && height > 0 && (width != w || height != h || ratio != shownRatio))
     SDL_SetWindowSize(window, width, height);
+  shownRatio = ratio;
+}
+
+// The browser's display callback runs every frame, or every second one for the battery saver.
+void FollowFrameCap(int maxFps) {
+  static int shown = -1;
+  if (maxFps == shown) return;
+  shown = maxFps;
+  emscripten_set_main_loop_timing(EM_TIMING_RAF, maxFps > 0 && maxFps <= 30 ? 2 : 1);
 }
 
 // The browser calls this once per display frame; the frame's work is the loop's body.
@@ -54,14 +76,36 @@ void RunBrowserFrame(void* frame) {
 }
 #endif
 
-// The replay's controls: space or a tap pauses, F or the right arrow (or a tap on the right third
-// of the screen) doubles the speed, escape or the phone's back leaves.
+// A tap on the screen at a fraction of its width: the right third doubles the speed; elsewhere it
+// pauses a watched replay and leaves one shown from an end panel.
+void TapReplay(ReplayViewer& viewer, float across, bool& leave) {
+  if (across > 2.0f / 3)
+    viewer.ToggleSpeed();
+  else if (viewer.fromPanel())
+    leave = true;
+  else
+    viewer.TogglePause();
+}
+
+// The replay's controls: space pauses, F or the right arrow doubles the speed, escape or the
+// phone's back leaves, and so does the window losing focus for an end panel's replay (a watched
+// one pauses then).
 void PumpReplayControls(ReplayViewer& viewer, bool& quit, bool& leave) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          if (viewer.fromPanel())
+            leave = true;
+          else if (!viewer.paused())
+            viewer.TogglePause();
+        }
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
@@ -82,14 +126,14 @@ void PumpReplayControls(ReplayViewer& viewer, bool& quit, bool& leave) {
         }
         break;
       case SDL_FINGERDOWN:
-        e.tfinger.x > 2.0f / 3 ? viewer.ToggleSpeed() : viewer.TogglePause();
+        TapReplay(viewer, e.tfinger.x, leave);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         if (SDL_Window* w = SDL_GetWindowFromID(e.button.windowID)) {
           int width, height;
           SDL_GetWindowSize(w, &width, &height);
-          e.button.x > width * 2 / 3 ? viewer.ToggleSpeed() : viewer.TogglePause();
+          TapReplay(viewer, static_cast<float>(e.button.x) / std::max(width, 1), leave);
         }
         break;
       default:
@@ -169,9 +213,13 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
   Uint64 frameStart = 0;
   DebugDraw lines;
   double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  std::unique_ptr<ReplayViewer> viewer = replays ? std::move(replays->watch) : nullptr;
+  std::unique_ptr<ReplayViewer> watch = replays ? std::move(replays->watch) : nullptr;
+  std::unique_ptr<PanelReplay> panel;  // the end panel's replay, in a game of its own
+  auto shown = [&]() -> ReplayViewer* { return panel ? &panel->viewer() : watch.get(); };
   const DebugDraw noLines;
   std::function<void(Game&)> render = [&](Game& g) {
+    ReplayViewer* viewer = shown();
+    if (viewer && replays && replays->dress && g.scene()) replays->dress(*g.scene());
     int w, h;
     window->DrawableSize(w, h);
     double gameMs = (SDL_GetPerformanceCounter() - frameStart) * 1000 / frequency;
@@ -206,6 +254,7 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
   Uint64 last = SDL_GetPerformanceCounter();
   game.time().frameDelta = 1.0 / window->refreshRate();
   QualityChooser chooser;
+  [[maybe_unused]] FramePacer pacer;  // the browser paces its own frames
   // The command line's quality, else the player's setting, else what the frame times allow.
   auto quality = [&] {
     return display.quality.value_or(PlayerQuality().asked.value_or(chooser.quality()));
@@ -219,44 +268,48 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
     if (input.quitRequested() || replayQuit || !game.healthy() || (frames >= 0 && f >= frames))
       return false;
     ++f;
-    if (viewer) {
+#ifndef __EMSCRIPTEN__
+    // Never faster than the display shows: where the swap does not wait for it, wait here.
+    pacer.SetInterval(FrameInterval(window->refreshRate(), PlayerDisplay().maxFps));
+    if (double wait = pacer.WaitBefore(SDL_GetPerformanceCounter() / frequency); wait > 0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+#endif
+    if (ReplayViewer* viewer = shown()) {
       // The replay's own controls; the game hears nothing while it plays.
+      Game& played = panel ? panel->game() : game;
       bool leave = false;
       PumpReplayControls(*viewer, replayQuit, leave);
       Uint64 now = SDL_GetPerformanceCounter();
       double took = std::min(kMaxFrameDelta, (now - last) / frequency);
       last = now;
-      game.SetRenderStep({});
-      if (leave) viewer->RunToEnd(game);
-      viewer->Advance(game, took);
-      game.SetRenderStep(render);
-      if (game.scene()) render(game);
-      if (viewer->finished() && viewer->insideGame()) {
-        // Back where the player left the race.
-        viewer->End(game);
-        viewer.reset();
+      if (panel && (leave || replayQuit || viewer->finished())) {
+        // Back at the panel, exactly as the player left it.
+        panel.reset();
         game.time().frameDelta = took;
-      } else if (leave) {
-        replayQuit = true;
+        TellPageFrameDone(static_cast<long>(f));
+        return true;
       }
+      game.SetRenderStep({});
+      if (leave) viewer->RunToEnd(played);
+      viewer->Advance(played, took);
+      game.SetRenderStep(render);
+      if (played.scene()) render(played);
+      if (leave) replayQuit = true;
       TellPageFrameDone(static_cast<long>(f));
       return true;
     }
 #ifdef __EMSCRIPTEN__
-    FitWindowToPage(window->sdl());
+    FitWindowToPage(window->sdl(), PlayerDisplay().renderScale);
+    FollowFrameCap(PlayerDisplay().maxFps);
 #endif
     frameStart = SDL_GetPerformanceCounter();
     game.RunFrame(pump);
     if (game.TakeReplayRequest() && replays && replays->recorder) {
       if (std::optional<Replay> race = replays->recorder->Snapshot(game)) {
-        viewer = std::make_unique<ReplayViewer>(
-            std::make_unique<ReplayPlayer>(std::move(*race), replays->hooks), true,
-            replays->camera ? replays->camera() : ReplayViewer::CameraView{});
-        if (!viewer->Begin(game, error)) {
-          Warn("replay: " + error);
-          viewer->End(game);
-          viewer.reset();
-        }
+        panel = PanelReplay::Begin(game, std::move(*race), replays->hooks,
+                                   replays->camera ? replays->camera() : ReplayViewer::CameraView{},
+                                   error);
+        if (!panel) Warn("replay: " + error);
       }
     }
     if (input.fullscreenToggled()) {
@@ -267,7 +320,9 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
     double took = (now - last) / frequency;
     game.time().frameDelta = std::min(kMaxFrameDelta, took);
     last = now;
-    if (!display.quality && !PlayerQuality().asked) chooser.AddFrame(took);
+    // The chooser weighs the frame's own work: the wait for the frame cap is not its cost.
+    double worked = (now - frameStart) / frequency;
+    if (!display.quality && !PlayerQuality().asked) chooser.AddFrame(worked);
     if (quality() != drawn) {
       drawn = quality();
       renderer->SetQuality(drawn);
@@ -285,13 +340,8 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
   while (frame()) {
   }
 #endif
-  if (viewer && viewer->player().diverged()) Warn("replay: " + viewer->player().Verdict());
-  if (viewer && viewer->insideGame()) {
-    // Closed during the race's replay: the game ends where the player left it.
-    game.SetRenderStep({});
-    viewer->RunToEnd(game);
-    viewer->End(game);
-  }
+  if (watch && watch->player().diverged()) Warn("replay: " + watch->player().Verdict());
+  panel.reset();  // closed during the panel's replay: the game ends where the player left it
   game.SetRenderStep({});
   game.events().Flush();
   return game.healthy() ? RunOutcome::Done : RunOutcome::SceneErrors;

@@ -5,7 +5,6 @@
 #include "platform/audio/SoundDevice.h"
 #include "platform/audio/SoundListener.h"
 #include "platform/audio/SoundSource.h"
-#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
@@ -29,8 +28,8 @@ SoundListener* AudioSystem::listener() const {
 const Transform* AudioSystem::Ear() {
   if (const SoundListener* l = listener()) return &l->transform();
   if (earFrame_ != scene_.frame() || (ear_ && !ear_->IsActive())) {
-    const Camera* camera = Camera::Main(scene_);
-    ear_.Reset(camera ? &camera->object() : nullptr);
+    const auto mainView = scene_.services().mainView;
+    ear_.Reset(mainView ? mainView(scene_) : nullptr);
     earFrame_ = scene_.frame();
   }
   return ear_ ? &ear_->transform() : nullptr;

@@ -26,8 +26,8 @@ class AudioSystem final : public SceneSystem {
   SoundDevice* device() const { return device_; }
   // The first active listener, or nullptr.
   SoundListener* listener() const;
-  // Where the scene is heard from: the first active listener, else the main camera; nullptr when
-  // it has neither. The search for the camera runs at most once a frame.
+  // Where the scene is heard from: the first active listener, else the main view the services
+  // name (the main camera); nullptr when it has neither. The view is looked up once a frame.
   const Transform* Ear();
 
   void Add(SoundSource& source);
@@ -42,7 +42,7 @@ class AudioSystem final : public SceneSystem {
   SoundDevice* device_;
   std::vector<SoundSource*> sources_;
   std::vector<SoundListener*> listeners_;
-  Ref<SceneObject> ear_;  // the main camera's object found this frame
+  Ref<SceneObject> ear_;  // the main view's object found this frame
   int64_t earFrame_ = -1;
   const Transform* heardFrom_ = nullptr;  // where the last frame was heard from
   Vec3 listenerLast_;

@@ -235,6 +235,12 @@ void SoundDevice::SetVoice(uint32_t voice, const VoiceState& s) {
   alSourcef(voice, AL_MAX_DISTANCE, std::max(s.maxDistance, 0.0f));
 }
 
+void SoundDevice::SetMuted(bool muted) {
+  if (!native_) return;
+  MakeCurrent();
+  alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+}
+
 void SoundDevice::SetListener(Vec3 position, Vec3 forward, Vec3 up) {
   if (!native_) return;
   MakeCurrent();

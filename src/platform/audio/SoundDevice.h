@@ -57,6 +57,8 @@ class SoundDevice {
   void StartVoice(uint32_t voice, const SoundClip& clip, bool loop, float offsetSeconds);
   void StopVoice(uint32_t voice);
   void SetVoice(uint32_t voice, const VoiceState& state);
+  // Muted, every voice plays on unheard (a game set aside while another is shown).
+  void SetMuted(bool muted);
   // The listener's pose in world coordinates (y-up, left-handed).
   void SetListener(Vec3 position, Vec3 forward, Vec3 up);
 

@@ -9,7 +9,7 @@ namespace bw {
 namespace {
 constexpr std::pair<std::string_view, Key> kKeyNames[] = {
     {"up", Key::Up},       {"down", Key::Down},     {"left", Key::Left}, {"right", Key::Right},
-    {"space", Key::Space}, {"escape", Key::Escape}, {"r", Key::R}};
+    {"space", Key::Space}, {"escape", Key::Escape}, {"r", Key::R},       {"enter", Key::Enter}};
 }  // namespace
 
 std::string_view KeyName(Key key) {

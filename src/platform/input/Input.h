@@ -12,9 +12,9 @@
 
 namespace bw {
 
-enum class Key { Up, Down, Left, Right, Space, Escape, R, Count };
+enum class Key { Up, Down, Left, Right, Space, Escape, R, Enter, Count };
 
-// "up", "down", "left", "right", "space", "escape", "r"; false for any other name.
+// "up", "down", "left", "right", "space", "escape", "r", "enter"; false for any other name.
 bool KeyFromName(std::string_view name, Key& key);
 std::string_view KeyName(Key key);
 

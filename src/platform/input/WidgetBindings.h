@@ -2,16 +2,37 @@
 // names the widgets (its pedals, its pause button) in one table it hands the frame loop.
 #pragma once
 
+#include <iterator>
 #include <span>
 
 #include "platform/input/Input.h"
 
 namespace bw {
 
-// The controller's controls that may work a widget (the stick and pad steer axes, not widgets).
-enum class PadControl { RightTrigger, LeftTrigger, Start, Count };
-// Their names in input scripts: "RightTrigger", "LeftTrigger", "Start".
-inline constexpr const char* kPadControlNames[] = {"RightTrigger", "LeftTrigger", "Start"};
+// The controller's controls that work widgets or the menus. The d-pad's left and right also
+// steer and A holds the handbrake, as the keys do; the stick's pushes (past half way) only move a
+// menu's focus, its steering is an axis of its own.
+enum class PadControl {
+  RightTrigger,
+  LeftTrigger,
+  Start,
+  A,
+  B,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight,
+  StickUp,
+  StickDown,
+  StickLeft,
+  StickRight,
+  Count
+};
+// Their names in input scripts.
+inline constexpr const char* kPadControlNames[] = {
+    "RightTrigger", "LeftTrigger", "Start",   "A",         "B",         "DpadUp",    "DpadDown",
+    "DpadLeft",     "DpadRight",   "StickUp", "StickDown", "StickLeft", "StickRight"};
+static_assert(std::size(kPadControlNames) == static_cast<size_t>(PadControl::Count));
 
 struct WidgetBinding {
   enum class Control { Key, Pad, WindowHidden };

@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
@@ -37,6 +38,11 @@ Camera* Camera::Main(const Scene& scene) {
     }
   }
   return first;
+}
+
+SceneObject* Camera::MainObject(const Scene& scene) {
+  Camera* camera = Main(scene);
+  return camera ? &camera->object() : nullptr;
 }
 
 void DirectionalLight::Describe(ClassBuilder<DirectionalLight>& c) {

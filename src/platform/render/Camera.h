@@ -2,17 +2,21 @@
 // around it. Looks along its object's forward (+z), up is the object's up.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 
 class Scene;
+class SceneObject;
 
 class Camera final : public Component {
  public:
   static void Describe(ClassBuilder<Camera>& c);
   // The scene's main camera: the first active camera marked main, else the first active camera.
   static Camera* Main(const Scene& scene);
+  // The main camera's object, or nullptr: the view the services hand to the sound.
+  static SceneObject* MainObject(const Scene& scene);
 
   bool main = true;
   float fieldOfView = 60;  // vertical, degrees

@@ -29,7 +29,7 @@ void Renderer::Draw(const Scene& scene, int width, int height) {
   stats_ = {};
   scenePass_.Draw(scene, width, height, stats_);
   layout_.Build(scene, width, height);
-  uiPass_.Draw(layout_, stats_);
+  uiPass_.Draw(layout_, scene.services().focus, stats_);
 }
 
 Renderer::~Renderer() {

@@ -5,7 +5,8 @@
 #include "platform/render/Gl.h"
 #include "platform/render/ScenePass.h"
 #include "platform/render/TextWrap.h"
-#include "platform/scene/SceneObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/MenuFocus.h"
 #include "platform/ui/Widgets.h"
 
 namespace bw {
@@ -61,6 +62,7 @@ constexpr int kFloats = ShapeBatch::kFloats;
 struct Look {
   float shade, fade, shrink;
 };
+constexpr Rgba kFocusRing{1.0f, 0.86f, 0.2f, 1};
 constexpr Look kNormal{1, 1, 0}, kPressed{0.7f, 1, 0.03f}, kDisabled{0.55f, 0.5f, 0};
 
 // The look of a widget: its own button or held state, else that of the button it sits on, so the
@@ -135,12 +137,21 @@ void UiPass::Solid(const UiRect& r, Rgba c) {
   Quad(r.x, r.y, r.x + r.width, r.y + r.height, u, v, u, v, c);
 }
 
-void UiPass::Draw(const UiLayout& layout, RenderStats& stats) {
+void UiPass::Draw(const UiLayout& layout, const MenuFocus* focus, RenderStats& stats) {
   vertices_.clear();
   float s = layout.scale();
   ShapeBatch shapes(vertices_, font_.whiteU(), font_.whiteV());
+  const SceneObject* focused = focus && focus->shown() ? focus->focused() : nullptr;
   for (const UiItem& item : layout.items()) {
+    if (!item.drawn) continue;
     const SceneObject& o = *item.object;
+    if (&o == focused) {
+      // The focus: a thick bright ring just outside the button, under its face.
+      float grow = 7 * s;
+      UiRect ring{item.rect.x - grow, item.rect.y - grow, item.rect.width + 2 * grow,
+                  item.rect.height + 2 * grow};
+      shapes.Rounded(ring, std::min(20 * s, 0.3f * ring.height), {0, 0, 0, 0}, 5 * s, kFocusRing);
+    }
     Look look = LookOf(o);
     UiRect rect = look.shrink > 0 ? Shrunk(item.rect, look.shrink) : item.rect;
     if (const Image* img = o.Find<Image>()) {

@@ -17,12 +17,14 @@ namespace bw {
 
 struct RenderStats;
 class Label;
+class MenuFocus;
 
 class UiPass {
  public:
   ~UiPass();
   bool Init(const std::vector<std::string>& fontFolders, bool gles, std::string& error);
-  void Draw(const UiLayout& layout, RenderStats& stats);
+  // The focus ring goes round the menu's focused button while it is shown.
+  void Draw(const UiLayout& layout, const MenuFocus* focus, RenderStats& stats);
   // Lines of text at the top left over a dark band (the development overlay's readout).
   void DrawReadout(std::string_view text, int width, int height);
   const FontAtlas& font() const { return font_; }

@@ -1,6 +1,8 @@
 #include "platform/scene/JsonText.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 namespace bw {
 
@@ -114,7 +116,121 @@ std::string Place(std::string_view text, std::size_t position) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Walks text already known to be JSON, value by value, without building anything.
+class JsonWalk {
+ public:
+  explicit JsonWalk(std::string_view text) : text_(text) {}
+
+  // The offset of the value at `at`, or of the deepest value on its way.
+  std::size_t Find(const Json::json_pointer& at) {
+    std::vector<std::string> tokens;
+    for (Json::json_pointer p = at; !p.empty(); p = p.parent_pointer()) tokens.push_back(p.back());
+    std::reverse(tokens.begin(), tokens.end());
+    Space();
+    std::size_t found = i_;
+    for (const std::string& token : tokens) {
+      i_ = found;
+      if (Peek() == '{') {
+        std::size_t match = std::string::npos;
+        ++i_;
+        for (Space(); Peek() == '"';) {
+          const bool same = Key() == token;
+          Space();
+          ++i_;  // ':'
+          Space();
+          if (same) match = i_;
+          Skip();
+          Space();
+          if (Peek() == ',') ++i_;
+          Space();
+        }
+        if (match == std::string::npos) return found;
+        found = match;
+      } else if (Peek() == '[') {
+        const std::size_t index = IndexOf(token);
+        ++i_;
+        Space();
+        for (std::size_t k = 0; k < index && Peek() != ']' && i_ < text_.size(); ++k) {
+          Skip();
+          Space();
+          if (Peek() == ',') ++i_;
+          Space();
+        }
+        if (Peek() == ']' || i_ >= text_.size()) return found;
+        found = i_;
+      } else {
+        return found;
+      }
+    }
+    return found;
+  }
+
+ private:
+  char Peek() const { return i_ < text_.size() ? text_[i_] : '\0'; }
+  void Space() {
+    while (i_ < text_.size() &&
+           (text_[i_] == ' ' || text_[i_] == '\n' || text_[i_] == '\r' || text_[i_] == '\t'))
+      ++i_;
+  }
+  static std::size_t IndexOf(const std::string& token) {
+    std::size_t n = 0;
+    for (char c : token) {
+      if (c < '0' || c > '9') return std::string::npos;
+      n = n * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return n;
+  }
+  // A quoted text from its opening quote; escapes are decoded by the library.
+  std::string Key() {
+    const std::size_t start = i_++;
+    bool escaped = false;
+    while (i_ < text_.size() && text_[i_] != '"') {
+      if (text_[i_] == '\\') {
+        escaped = true;
+        ++i_;
+      }
+      ++i_;
+    }
+    ++i_;
+    std::string_view raw = text_.substr(start, std::min(i_, text_.size()) - start);
+    if (!escaped) return std::string(raw.substr(1, raw.size() >= 2 ? raw.size() - 2 : 0));
+    Json decoded = Json::parse(raw, nullptr, false);
+    return decoded.is_string() ? decoded.get<std::string>() : std::string();
+  }
+  // One value, lists and objects whole; their nesting is capped by the parser's.
+  void Skip() {
+    const char c = Peek();
+    if (c == '"') {
+      Key();
+    } else if (c == '{' || c == '[') {
+      int depth = 0;
+      do {
+        const char d = Peek();
+        if (d == '"') {
+          Key();
+          continue;
+        }
+        if (d == '{' || d == '[') ++depth;
+        if (d == '}' || d == ']') --depth;
+        ++i_;
+      } while (depth > 0 && i_ < text_.size());
+    } else {
+      while (i_ < text_.size() && text_[i_] != ',' && text_[i_] != ']' && text_[i_] != '}' &&
+             text_[i_] != ' ' && text_[i_] != '\n' && text_[i_] != '\r' && text_[i_] != '\t')
+        ++i_;
+    }
+  }
+
+  std::string_view text_;
+  std::size_t i_ = 0;
+};
+
 }  // namespace
+
+std::string PlaceOf(std::string_view text, const Json::json_pointer& at) {
+  // Place counts one past the parser's stopping point; a value's first character is asked for.
+  return Place(text, JsonWalk(text).Find(at) + 1);
+}
 
 bool ParseJsonText(std::string_view text, Json& out, std::string& error) {
   Json parsed;

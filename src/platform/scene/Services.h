@@ -7,9 +7,11 @@
 namespace bw {
 
 class AdService;
+class Scene;
 class SceneObject;
 class EventLog;
 class Input;
+class MenuFocus;
 class ProgressStore;
 class Random;
 class SoundDevice;
@@ -64,8 +66,12 @@ struct Services {
   SceneControl* scenes = nullptr;
   AdService* ads = nullptr;
   ActiveObserver* activeObserver = nullptr;
-  SoundDevice* sound = nullptr;
-  ReplayRequests* replays = nullptr;  // the app's sound output; nullptr: sources keep state only
+  SoundDevice* sound = nullptr;  // the app's sound output; nullptr: sources keep state only
+  ReplayRequests* replays = nullptr;
+  // The object the scene is seen from (its main camera's), or nullptr: a scene without a sound
+  // listener is heard from there. The app hands the renderer's choice to the sound this way.
+  SceneObject* (*mainView)(const Scene& scene) = nullptr;
+  MenuFocus* focus = nullptr;  // the menus' focus, which the screens' focus groups join
   RunningPlatform platform = RunningPlatform::Other;
   // False when nothing draws this run's frames (a headless run): work that only the picture
   // needs (wheel models' poses, skid trails, the overlay's ray lines) is left out. Sound and

@@ -15,6 +15,14 @@ void PersistCommittedSave() {
 #endif
 }
 
+bool SaveHeldByAnotherTab() {
+#ifdef __EMSCRIPTEN__
+  return EM_ASM_INT({ return Module.saveHeldElsewhere ? 1 : 0; }) != 0;
+#else
+  return false;
+#endif
+}
+
 const char* ProgressJournalMode() {
 #ifdef __EMSCRIPTEN__
   return "DELETE";

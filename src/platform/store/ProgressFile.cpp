@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/BrowserStorage.h"
+#include "platform/store/SaveLock.h"
 #include "platform/store/SavePath.h"
 #include "platform/store/SetAside.h"
 
@@ -228,8 +229,8 @@ Outcome OpenChecked(const std::string& path, int busyWaitMs, std::vector<Progres
     if (rc != SQLITE_ROW) {
       outcome = FromCode(db, rc);
     } else if (strcasecmp(wal.Text(0).c_str(), ProgressJournalMode()) != 0) {
-      Warn("progress file '" + path + "' keeps journal mode " + wal.Text(0) +
-           " (" + std::string(ProgressJournalMode()) + " unavailable here)");
+      Warn("progress file '" + path + "' keeps journal mode " + wal.Text(0) + " (" +
+           std::string(ProgressJournalMode()) + " unavailable here)");
     }
   }
   if (outcome.verdict == Verdict::Good) {
@@ -252,12 +253,15 @@ std::unique_ptr<ProgressFile> ProgressFile::Open(const std::string& path, int bu
     error = "cannot use '" + path + "' as the progress file: " + why;
     return nullptr;
   }
+  // Before anything is read: another copy of the game could write it meanwhile.
+  std::unique_ptr<SaveLock> lock = SaveLock::Take(path, error);
+  if (!lock) return nullptr;
   // At most one set-aside: the fresh file made in its place must then pass.
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* db = nullptr;
     Outcome outcome = OpenChecked(path, busyWaitMs, rows, db);
     if (outcome.verdict == Verdict::Good) {
-      std::unique_ptr<ProgressFile> file(new ProgressFile(path, db));
+      std::unique_ptr<ProgressFile> file(new ProgressFile(path, db, std::move(lock)));
       if (!file->Prepare(error)) return nullptr;
       return file;
     }
@@ -277,6 +281,9 @@ std::unique_ptr<ProgressFile> ProgressFile::Open(const std::string& path, int bu
   }
   return nullptr;
 }
+
+ProgressFile::ProgressFile(std::string path, sqlite3* db, std::unique_ptr<SaveLock> lock)
+    : path_(std::move(path)), lock_(std::move(lock)), db_(db) {}
 
 ProgressFile::~ProgressFile() {
   for (sqlite3_stmt* statement : {begin_, upsert_, commit_, rollback_}) sqlite3_finalize(statement);

@@ -13,6 +13,8 @@ struct sqlite3_stmt;
 
 namespace bw {
 
+class SaveLock;
+
 class ProgressFile {
  public:
   struct Row {
@@ -24,7 +26,8 @@ class ProgressFile {
   // a whole number among them) is set aside with a warning and a fresh one made in its place; a
   // whole number beyond 32 bits is clamped with a warning. A file another program holds is waited
   // for up to `busyWaitMs`, then refused: nullptr and `error` filled; so is a path that is not a
-  // regular file in a writable folder, and any other failure.
+  // regular file in a writable folder, a save another copy of the game has open (its SaveLock,
+  // held for as long as the file is), and any other failure.
   static std::unique_ptr<ProgressFile> Open(const std::string& path, int busyWaitMs,
                                             std::vector<Row>& rows, std::string& error);
   ~ProgressFile();
@@ -47,11 +50,12 @@ class ProgressFile {
   int64_t transactions() const { return transactions_; }
 
  private:
-  ProgressFile(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+  ProgressFile(std::string path, sqlite3* db, std::unique_ptr<SaveLock> lock);
   bool Prepare(std::string& error);
   bool Step(sqlite3_stmt* statement);
 
   std::string path_;
+  std::unique_ptr<SaveLock> lock_;  // released after the connection closes
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;

@@ -7,6 +7,17 @@
 
 namespace bw {
 
+bool PressedByFinger(const SceneObject& object) {
+  if (!object.Find<Widget>()) return false;
+  for (const auto& c : object.components()) {
+    if (c->destroyed()) continue;
+    if (const Button* b = dynamic_cast<const Button*>(c.get()); b && !b->onClick.empty())
+      return true;
+    if (c->PressedByFinger()) return true;
+  }
+  return false;
+}
+
 float UiScaleFor(int width, int height) {
   return std::min(static_cast<float>(width) / kDesignWidth,
                   static_cast<float>(height) / kDesignHeight);
@@ -19,7 +30,7 @@ void UiLayout::Build(const Scene& scene, int width, int height) {
   scale_ = UiScaleFor(width, height);
   UiRect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
   for (SceneObject* o : scene.objects())
-    if (!o->destroyed() && !o->transform().parent()) Place(*o, screen);
+    if (!o->destroyed() && !o->transform().parent()) Place(*o, screen, true);
 }
 
 // A cover larger than the screen lends its children the screen's edges.
@@ -27,6 +38,12 @@ UiRect OnScreen(const UiRect& r, float width, float height) {
   float x0 = std::max(r.x, 0.0f), y0 = std::max(r.y, 0.0f);
   float x1 = std::min(r.x + r.width, width), y1 = std::min(r.y + r.height, height);
   return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+}
+
+UiRect RowReference(const Widget& rows, const UiRect& reference, int row, float scale) {
+  UiRect r = reference;
+  r.y += static_cast<float>(row) * rows.rowPitch * scale;
+  return r;
 }
 
 UiRect PlaceWidget(const Widget& w, const UiRect& reference, float s) {
@@ -38,10 +55,11 @@ UiRect PlaceWidget(const Widget& w, const UiRect& reference, float s) {
   return {left, top, width, height};
 }
 
-void UiLayout::Place(SceneObject& object, const UiRect& reference) {
+void UiLayout::Place(SceneObject& object, const UiRect& reference, bool drawn) {
   if (object.destroyed() || !object.IsActive()) return;
   UiRect childReference = reference;
-  if (const Widget* w = object.Find<Widget>()) {
+  const Widget* w = object.Find<Widget>();
+  if (w) {
     UiRect rect = PlaceWidget(*w, reference, scale_);
     bool target = false;
     for (const auto& c : object.components())
@@ -49,10 +67,19 @@ void UiLayout::Place(SceneObject& object, const UiRect& reference) {
           !dynamic_cast<const Label*>(c.get()) && !dynamic_cast<const Icon*>(c.get()) &&
           !dynamic_cast<const MapView*>(c.get()))
         target = true;
-    items_.push_back({&object, w, rect, target});
+    drawn = drawn && w->shown;
+    items_.push_back({&object, w, rect, target && drawn, drawn});
     childReference = OnScreen(rect, float(width_), float(height_));
   }
-  for (Transform* child : object.transform().children()) Place(child->object(), childReference);
+  int row = 0;
+  for (Transform* child : object.transform().children()) {
+    SceneObject& c = child->object();
+    if (!w || w->rowPitch <= 0) {
+      Place(c, childReference, drawn);
+    } else if (!c.destroyed() && c.IsActive()) {
+      Place(c, RowReference(*w, childReference, row++, scale_), drawn);
+    }
+  }
 }
 
 SceneObject* UiLayout::HitTest(float px, float py) const {

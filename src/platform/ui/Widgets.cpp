@@ -1,7 +1,7 @@
 #include "platform/ui/Widgets.h"
 
-#include "platform/audio/SoundSource.h"
 #include "platform/core/EventLog.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
@@ -13,7 +13,8 @@ void Widget::Describe(ClassBuilder<Widget>& c) {
       .Field("y", &Widget::y)
       .Field("width", &Widget::width)
       .Field("height", &Widget::height)
-      .Field("overlay", &Widget::overlay);
+      .Field("overlay", &Widget::overlay)
+      .Field("rowPitch", &Widget::rowPitch);
 }
 BW_REGISTER_COMPONENT(Widget);
 
@@ -80,16 +81,16 @@ void Button::OnPointerDown() {
   if (interactable_) pressed_ = true;
 }
 
-Ref<SoundSource>& Button::ClickSound() {
-  static Ref<SoundSource> sound;
-  return sound;
+std::function<void()>& Button::TapFeedback() {
+  static std::function<void()> feedback;
+  return feedback;
 }
 
 void Button::OnPointerUp() {
   bool wasPressed = pressed_;
   pressed_ = false;
   if (!wasPressed || !interactable_) return;
-  if (SoundSource* click = ClickSound().get()) click->Play();
+  if (const std::function<void()>& feedback = TapFeedback()) feedback();
   Click();
 }
 
@@ -109,6 +110,14 @@ void Button::Click() {
       }
     }
   }
+}
+
+void SetShown(SceneObject& object, bool shown) {
+  if (Widget* w = object.Find<Widget>()) {
+    w->shown = shown;
+    return;
+  }
+  for (Transform* child : object.transform().children()) SetShown(child->object(), shown);
 }
 
 bool AcceptsPointer(const SceneObject& widget) {

@@ -2,16 +2,17 @@
 // touch hit-testing read these; headless runs route pointer events to them by name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 
 class SceneObject;
-class SoundSource;
 
 // Placement on a screen of the design size: an anchor point in [0, 1] of the screen (or of the
 // parent widget), an offset in design pixels from it, and a size. Drawing scales the design size to
@@ -25,6 +26,13 @@ class Widget final : public Component {
   // Drawn over other widgets on purpose (a panel, a cover, a warning): the content check lets it
   // and its children overlap what lies outside it.
   bool overlay = false;
+  // Rows: above 0, the widget's children stand one under another from its top edge, this many
+  // design pixels apart, in their order (inactive ones take no place); each child's own anchor
+  // and offset then place it within its row. A list grows by appending a child.
+  float rowPitch = 0;
+  // False: left out of drawing with its children, and so out of a finger's reach too (the
+  // head-up display under an end panel, a replay's driving controls). Set at run time only.
+  bool shown = true;
   // Held by a pointer now: drawn with the pressed look, as a held button is.
   bool held() const { return held_; }
   void OnPointerDown() override { held_ = true; }
@@ -150,8 +158,9 @@ class Button final : public Component {
   bool pressed() const { return pressed_; }
   // Runs the bound operations, as a finished tap does.
   void Click();
-  // The short sound every finished tap on a button plays, set by the scene that has one.
-  static Ref<SoundSource>& ClickSound();
+  // Runs on every finished tap on any button, before its operations: the scene that has a click
+  // sound sets it to play it (the widgets know nothing of sound). Empty: taps are silent.
+  static std::function<void()>& TapFeedback();
   std::vector<ButtonCall> onClick;
 
   void OnPointerDown() override;
@@ -164,5 +173,8 @@ class Button final : public Component {
 
 // Whether a pointer event on this object reaches it: active, and interactable if it is a button.
 bool AcceptsPointer(const SceneObject& widget);
+// Shows or hides an object's widget (see Widget::shown); an object without one, a group, passes it
+// on to its children.
+void SetShown(SceneObject& object, bool shown);
 
 }  // namespace bw

@@ -32,5 +32,9 @@ TEST(FuzzRegression, SavedInputScriptsParseWithoutACrash) {
   ReplaySavedInputs("input", fuzz::ParseInputScript);
 }
 
+TEST(FuzzRegression, SavedReplayFilesParseWithoutACrash) {
+  ReplaySavedInputs("replay", fuzz::ParseReplay);
+}
+
 }  // namespace
 }  // namespace bw

@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "platform/store/ProgressStore.h"
 #include "platform/ui/UiLayout.h"
 #include "support/TestGame.h"
 
@@ -107,6 +110,107 @@ TEST(ReplayWindow, ARaceDrivenByRealClicksReplaysHeadlessToTheSameEvents) {
   EXPECT_EQ(test::ReadFile(dir.File("r.jsonl")), window);
   EXPECT_NE(window.find(R"("object":"SpeedText","value":" 1)"), std::string::npos)
       << "the car never went faster than 9 mph";
+}
+
+// The second of the race clock each SecondText line shows, in order, up to `until` in the text.
+std::vector<int> ClockSeconds(const std::string& events, size_t from, size_t until) {
+  std::vector<int> seconds;
+  const std::string mark = R"("object":"SecondText","value":")";
+  for (size_t at = events.find(mark, from); at != std::string::npos && at < until;
+       at = events.find(mark, at + 1))
+    seconds.push_back(std::atoi(events.c_str() + at + mark.size()));
+  return seconds;
+}
+
+// The lose panel's Replay button, left by escape, by a tap and by its own end: each time the
+// player is back at the panel as left (the race clock goes on from where it was, no race starts
+// again), and the menu button then saves the coins the loss paid.
+TEST(ReplayWindow, LeavingThePanelsReplayInAnyWayReturnsToThePanelAsLeft) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  test::TempDir dir;
+  // The shipped content with Level1's time limit cut to 4 s, so the race is lost soon.
+  std::string content = dir.path() + "/content";
+  std::filesystem::copy(BEASTWAY_SOURCE_CONTENT_DIR, content,
+                        std::filesystem::copy_options::recursive);
+  std::string level = test::ReadFile(content + "/scenes/Level1.json");
+  for (auto [from, to] :
+       {std::pair{R"("LevelFinishTimer": 1)", R"("LevelFinishTimer": 0)"},
+        std::pair{R"("SecLevelFinishTimer": 0)", R"("SecLevelFinishTimer": 4)"}}) {
+    size_t at = level.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    level.replace(at, std::string(from).size(), to);
+  }
+  std::ofstream(content + "/scenes/Level1.json") << level;
+
+  std::string display = ":" + std::to_string(100 + (::getpid() + 350) % 700);
+  pid_t server = Spawn({"Xvfb", display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
+                       dir.File("xvfb.log"));
+  std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+  for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) Sleep(50);
+
+  auto layoutGame = test::MakeGame(content);
+  ASSERT_TRUE(layoutGame->StartScene(layoutGame->sceneList().IndexOf("Level1")));
+  layoutGame->RunFrame();
+  layoutGame->scene()->Find("LosePanel")->SetActive(true);
+  int rx, ry, mx, my;
+  CentreOf(*layoutGame->scene(), "LoseReplayButton", rx, ry);
+  CentreOf(*layoutGame->scene(), "LoseMenuButton", mx, my);
+
+  ::setenv("DISPLAY", display.c_str(), 1);
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  ::setenv("BEASTWAY_CONTENT", content.c_str(), 1);
+  // No interstitial to close: the panel is there at once.
+  pid_t game =
+      Spawn({BEASTWAY_BINARY, "--scene", "Level1", "--size", "1280x720", "--ads", "fail-show",
+             "--save", dir.File("p.sqlite3"), "--events", dir.File("window.jsonl")},
+            dir.File("game.log"));
+  ::unsetenv("BEASTWAY_CONTENT");
+  auto xdotool = [&](const std::string& args) {
+    ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
+  };
+  const std::string lost = R"("object":"LosePanel","value":true)";
+  for (int i = 0;
+       i < 400 && test::ReadFile(dir.File("window.jsonl")).find(lost) == std::string::npos; ++i)
+    Sleep(50);
+  Sleep(500);
+  auto replay = [&] {
+    xdotool("mousemove " + std::to_string(rx) + " " + std::to_string(ry) + " click 1");
+    Sleep(2500);
+  };
+  replay();
+  xdotool("key Escape");
+  Sleep(800);
+  replay();
+  xdotool("mousemove 200 360 click 1");  // a tap away from the right third
+  Sleep(800);
+  replay();
+  Sleep(9000);  // the race's 3 s of countdown and 4 s of clock, and its time on the panel
+  xdotool("mousemove " + std::to_string(mx) + " " + std::to_string(my) + " click 1");
+  Sleep(1500);
+  ::kill(game, SIGTERM);
+  int status = 0;
+  ::waitpid(game, &status, 0);
+  ::kill(server, SIGTERM);
+  ::waitpid(server, nullptr, 0);
+  ::unsetenv("SDL_VIDEODRIVER");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << test::ReadFile(dir.File("game.log"));
+
+  std::string events = test::ReadFile(dir.File("window.jsonl"));
+  size_t lostAt = events.find(lost);
+  size_t menuAt = events.find(R"("type":"scene","name":"Menu")");
+  ASSERT_NE(lostAt, std::string::npos) << events;
+  ASSERT_NE(menuAt, std::string::npos) << "the menu button did nothing:\n" << events;
+  // Behind the panel the clock only ever goes on; a race started again would show it from 0.
+  std::vector<int> seconds = ClockSeconds(events, lostAt, menuAt);
+  ASSERT_FALSE(seconds.empty());
+  EXPECT_TRUE(std::is_sorted(seconds.begin(), seconds.end())) << events.substr(lostAt);
+  EXPECT_EQ(events.find("CountDownText", lostAt), std::string::npos) << events.substr(lostAt);
+  // The loss paid 40 coins, and the menu kept them.
+  std::string error;
+  auto store = ProgressStore::Open(dir.File("p.sqlite3"), error);
+  ASSERT_TRUE(store) << error;
+  EXPECT_EQ(store->GetInt("SaveCoins", -1), 40);
 }
 
 }  // namespace

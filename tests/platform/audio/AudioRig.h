@@ -10,6 +10,7 @@
 
 #include "platform/audio/SoundDevice.h"
 #include "platform/core/Random.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 
 namespace bw::test {
@@ -29,6 +30,7 @@ struct AudioRig {
     services.time = &time;
     services.random = &random;
     services.sound = device.get();
+    services.mainView = &Camera::MainObject;
     scene = std::make_unique<Scene>("AudioTest", 0, services);
   }
   ~AudioRig() { scene.reset(); }

@@ -54,8 +54,12 @@ TEST(ProgressStore, ReadsWithDefaultsAndExactKeys) {
     EXPECT_FALSE(store->HasUnsavedChanges());
   }
   EXPECT_EQ(stores[0]->TransactionCount(), 0);
-  const std::vector<std::string> walFiles = {"p.sqlite3", "p.sqlite3-shm", "p.sqlite3-wal"};
+  // The lock beside it is held while the store is open, and goes with it.
+  const std::vector<std::string> walFiles = {"p.sqlite3", "p.sqlite3-shm", "p.sqlite3-wal",
+                                             "p.sqlite3.lock"};
   EXPECT_EQ(dir.Names(), walFiles);
+  stores[1].reset();
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"p.sqlite3"});
 }
 
 TEST(ProgressStore, ReopeningLoadsWhatWasCommittedAndWhatWasLeftAtExit) {
