@@ -13,6 +13,7 @@ class SteerButton final : public Component {
   float value = 0;  // -1 steers left, +1 right
 
   void OnPointerDown() override;
+  bool PressedByFinger() const override { return true; }
   void OnPointerUp() override;
   void OnDeactivated() override;
 

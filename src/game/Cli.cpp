@@ -13,6 +13,7 @@
 #include "game/CommandValues.h"
 #include "garage/CarSelector.h"
 #include "looks/ReplayCamera.h"
+#include "platform/app/BrowserPage.h"
 #include "platform/app/Game.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ReplayFile.h"
@@ -224,7 +225,9 @@ int SetUpGame(const Options& o, const std::string& contentDir, InputScript& scri
     return kExitBadCommandLine;
   }
   game.services().activeObserver = &script;
-  if (o.platform == "iphone") game.services().platform = RunningPlatform::IPhone;
+  // In a browser with no --platform, the device it runs on decides the ad placement.
+  if (o.platform == "iphone" || (o.platform.empty() && BrowserOnAppleMobile()))
+    game.services().platform = RunningPlatform::IPhone;
   AdMode adMode = AdMode::Ok;
   ParseAdMode(o.ads, adMode);  // the command line has checked the name
   game.ads().SetMode(adMode);
@@ -308,6 +311,7 @@ int FinishRun(const Options& o, ReplayRecorder* recorder, const InputScript& scr
   }
   // What the run did not reach: a script's names that no scene had.
   if (std::string unused = script.NamesNeverFound(); !unused.empty()) Warn(unused);
+  if (std::string missed = script.Missed(); !missed.empty()) Warn(missed);
   status = SaveAtExit(game.store(), status);
   bool written = true;
   std::string why;
@@ -344,6 +348,9 @@ int RunGame(const Options& o, const char* argv0) {
   std::optional<Replay> replay;
   if (int status = ReadInputs(o, contentDir, list, first, script, replay); status != kExitOk)
     return status;
+  // The script is the player's fingers: on the screen of --size (a headless run's too).
+  script.SetFingers(true);
+  script.SetScreen(display.width, display.height);
   int openStatus = kExitOk;
   auto store = OpenStore(o, replay ? &*replay : nullptr, openStatus);
   if (!store) return openStatus;

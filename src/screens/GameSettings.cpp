@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include "platform/audio/SoundSource.h"
+#include "platform/render/DisplayChoices.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/ui/Widgets.h"
 #include "race/GhostCar.h"
 
 namespace bw {
@@ -30,10 +32,21 @@ constexpr StoredSetting kStoredSettings[] = {
     {"SettingQuality", &PlayerSettings::quality, 0, 3},
     {"SettingShowFps", &PlayerSettings::showFps, 0, 1},
     {kGhostSettingKey, &PlayerSettings::ghost, 0, 1},
+    {"SettingBatterySaver", &PlayerSettings::batterySaver, 0, 1},
+    {"SettingRenderScale", &PlayerSettings::renderScale, 0, 3},
 };
 
 constexpr const char* kButtonSizeLabels[] = {"Small", "Normal", "Large"};
 constexpr const char* kQualities[] = {"Low", "Medium", "High", "Auto"};
+// The render scale's choices: what the button says and the share of the screen's pixels.
+struct ScaleChoice {
+  const char* label;
+  float share;
+};
+constexpr ScaleChoice kScales[] = {{"Auto", 0}, {"100%", 1}, {"75%", 0.75f}, {"50%", 0.5f}};
+constexpr int kSaverFps = 30;
+constexpr Vec3 kTabShown{0.95f, 0.72f, 0.2f};
+constexpr Vec3 kTabOther{0.16f, 0.2f, 0.3f};
 
 void SetValue(const Ref<Label>& label, const char* text) {
   if (label) label->SetText(text);
@@ -81,6 +94,9 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("qualityText", &GameSettings::qualityText)
       .Field("fpsText", &GameSettings::fpsText)
       .Field("ghostText", &GameSettings::ghostText)
+      .Field("batteryText", &GameSettings::batteryText)
+      .Field("scaleText", &GameSettings::scaleText)
+      .Field("pages", &GameSettings::pages)
       .Field("fpsReadout", &GameSettings::fpsReadout)
       .Field("clickSound", &GameSettings::clickSound)
       .Op("Open", &GameSettings::Open)
@@ -96,7 +112,10 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("AutoAccelerate", &GameSettings::AutoAccelerate)
       .Op("Quality", &GameSettings::Quality)
       .Op("ShowFps", &GameSettings::ShowFps)
-      .Op("Ghost", &GameSettings::Ghost);
+      .Op("Ghost", &GameSettings::Ghost)
+      .Op("BatterySaver", &GameSettings::BatterySaver)
+      .Op("RenderScale", &GameSettings::RenderScale)
+      .Op("ShowPage", &GameSettings::ShowPage);
 }
 BW_REGISTER_COMPONENT(GameSettings);
 
@@ -112,7 +131,24 @@ void GameSettings::OnSceneStart() {
 
 void GameSettings::Open() {
   ShowValues();
+  if (pages && !pages->transform().children().empty())
+    ShowPage(pages->transform().children().front()->object().name());
   if (settingsPanel) settingsPanel->SetActive(true);
+}
+
+void GameSettings::ShowPage(const std::string& page) {
+  if (!pages) return;
+  for (Transform* child : pages->transform().children()) {
+    SceneObject& p = child->object();
+    const bool shown = p.name() == page;
+    p.SetActive(shown);
+    // "Settings<Name>Page" has the tab "SettingsPage<Name>".
+    const std::string& n = p.name();
+    if (n.size() < 12 || n.compare(0, 8, "Settings") != 0 || n.compare(n.size() - 4, 4, "Page"))
+      continue;
+    if (SceneObject* tab = scene().Find("SettingsPage" + n.substr(8, n.size() - 12)))
+      if (Image* look = tab->Find<Image>()) look->color = shown ? kTabShown : kTabOther;
+  }
 }
 
 void GameSettings::Close() {
@@ -142,6 +178,8 @@ void GameSettings::Apply() {
   PlayerQuality().asked = s.quality >= 0 && s.quality <= 2
                               ? std::optional<RenderQuality>(RenderQuality(s.quality))
                               : std::nullopt;
+  PlayerDisplay().maxFps = s.batterySaver ? kSaverFps : 0;
+  PlayerDisplay().renderScale = kScales[std::clamp(s.renderScale, 0, 3)].share;
 }
 
 void GameSettings::ShowValues() {
@@ -157,12 +195,23 @@ void GameSettings::ShowValues() {
   SetValue(pedalsText, s.pedalsLeft ? "Left" : "Right");
   SetValue(sizeText, kButtonSizeLabels[std::clamp(s.buttonSize, 0, 2)]);
   SetValue(autoText, s.autoAccelerate ? "On" : "Off");
-  SetValue(qualityText, kQualities[std::clamp(s.quality, 0, 3)]);
+  if (s.quality == 3) {
+    // Auto says what it chose: "Auto: Medium".
+    autoShown_ = int(PlayerQuality().drawn);
+    if (qualityText)
+      qualityText->SetText(std::string("Auto: ") + kQualities[std::clamp(autoShown_, 0, 2)]);
+  } else {
+    SetValue(qualityText, kQualities[std::clamp(s.quality, 0, 3)]);
+  }
+  SetValue(batteryText, s.batterySaver ? "On" : "Off");
+  SetValue(scaleText, kScales[std::clamp(s.renderScale, 0, 3)].label);
   SetValue(fpsText, s.showFps ? "On" : "Off");
   SetValue(ghostText, s.ghost ? "On" : "Off");
 }
 
 void GameSettings::OnFrame() {
+  if (PlayerSettings::Current().quality == 3 && int(PlayerQuality().drawn) != autoShown_)
+    ShowValues();
   if (!fpsReadout) return;
   // Smoothed over about half a second of frames, in real (unscaled) time.
   double delta = scene().time().frameDelta;

@@ -9,6 +9,18 @@
 
 namespace bw {
 
+std::string GroupedCoins(int32_t coins) {
+  char digits[16];
+  int n = std::snprintf(digits, sizeof digits, "%lld",
+                        static_cast<long long>(coins < 0 ? -int64_t(coins) : coins));
+  std::string grouped = coins < 0 ? "-" : "";
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 void CoinsMissing::Describe(ClassBuilder<CoinsMissing>& c) {
   c.Field("price", &CoinsMissing::price);
 }
@@ -21,16 +33,7 @@ void CoinsMissing::OnFrame() {
   Label* label = object().Find<Label>();
   if (!label) return;
   if (missing > 0) {
-    // Grouped in thousands, as the plate's price is.
-    char digits[16], text[48];
-    int n = std::snprintf(digits, sizeof digits, "%d", int(missing));
-    std::string grouped;
-    for (int i = 0; i < n; ++i) {
-      if (i > 0 && (n - i) % 3 == 0) grouped += ',';
-      grouped += digits[i];
-    }
-    std::snprintf(text, sizeof text, "Need %s more coins", grouped.c_str());
-    label->SetText(text);
+    label->SetText("Need " + GroupedCoins(missing) + " more coins");
     label->color = {1, 0.6f, 0.45f};
   } else {
     label->SetText("You can buy it");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/JsonText.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/UiLayout.h"
 
 namespace bw {
 
@@ -102,6 +104,23 @@ std::string InputScript::ReadPad(const Json& e, Event& ev, int& actions) {
   return "";
 }
 
+std::string InputScript::ReadTap(const Json& e, Event& ev, int& actions) {
+  if (!e.contains("tap")) return "";
+  const Json& at = e["tap"];
+  if (!at.is_array() || at.size() != 2 || !at[0].is_number() || !at[1].is_number() ||
+      !(std::fabs(at[0].get<double>()) <= 1e6) || !(std::fabs(at[1].get<double>()) <= 1e6))
+    return "a tap is at [X, Y], screen pixels from the top left";
+  ev.action = Action::Tap;
+  ev.x = at[0].get<float>();
+  ev.y = at[1].get<float>();
+  if (e.contains("down")) {
+    if (!e["down"].is_boolean()) return "a tap's \"down\" is true or false";
+    ev.tap = e["down"].get<bool>() ? TapKind::Down : TapKind::Up;
+  }
+  ++actions;
+  return "";
+}
+
 std::string InputScript::ReadWindow(const Json& e, Event& ev, int& actions) {
   if (!e.contains("window")) return "";
   if (e["window"] != "hidden") return "window is \"hidden\"";
@@ -126,18 +145,20 @@ std::string InputScript::ReadKey(const Json& e, Event& ev, int& actions) {
 
 std::string InputScript::ReadAction(const Json& e, Event& ev) {
   using Reader = std::string (*)(const Json&, Event&, int&);
-  static constexpr Reader kReaders[] = {&ReadWidget, &ReadAxis, &ReadPad, &ReadWindow, &ReadKey};
+  static constexpr Reader kReaders[] = {&ReadWidget, &ReadAxis,   &ReadPad,
+                                        &ReadTap,    &ReadWindow, &ReadKey};
   int actions = 0;
   for (Reader read : kReaders)
     if (std::string why = read(e, ev, actions); !why.empty()) return why;
-  if (actions != 1) return "needs exactly one of press, release, click, axis, key, pad, window";
+  if (actions != 1)
+    return "needs exactly one of press, release, click, tap, axis, key, pad, window";
   return "";
 }
 
 std::string InputScript::CheckKeys(const Json& e) {
-  static const char* const kKeys[] = {"frame",  "after", "delay", "press", "release",
-                                      "click",  "axis",  "value", "key",   "down",
-                                      "source", "pad",   "window"};
+  static const char* const kKeys[] = {"frame", "after",  "delay", "press", "release",
+                                      "click", "tap",    "axis",  "value", "key",
+                                      "down",  "source", "pad",   "window"};
   for (auto& [key, value] : e.items()) {
     bool known = false;
     for (const char* k : kKeys) known = known || key == k;
@@ -232,16 +253,63 @@ void InputScript::ActiveChanged(const SceneObject& object, bool active) {
       e.activatedFrame = object.scene().frame();
 }
 
+std::string InputScript::Missed() const {
+  if (missed_.empty()) return {};
+  return label_ + ": " + std::to_string(missedCount_) + (missedCount_ == 1 ? " event" : " events") +
+         " reached nothing, as a finger would not: " + missed_;
+}
+
+bool InputScript::Reachable(Game& game, const Event& e) {
+  Scene* scene = game.scene();
+  SceneObject* widget = scene ? scene->Find(e.target) : nullptr;
+  if (!widget) return true;  // no such name: nothing happens, and the end says so
+  UiLayout layout;
+  layout.Build(*scene, screenWidth_, screenHeight_);
+  std::string why = layout.WhyUnreachable(*widget);
+  if (why.empty()) return true;
+  if (missedCount_ < 40)
+    missed_ += (missed_.empty() ? "'" : "; '") + e.target + "' (event " +
+               std::to_string(IndexOf(e) + 1) + ", frame " + std::to_string(game.time().frame) +
+               ": " + why + ")";
+  ++missedCount_;
+  return false;
+}
+
+void InputScript::FireTap(Game& game, const Event& e) {
+  Scene* scene = game.scene();
+  if (!scene) return;
+  // One finger for each place: the up lifts the finger that went down there.
+  const int64_t finger = (static_cast<int64_t>(e.x) << 24) ^ static_cast<int64_t>(e.y);
+  if (e.tap != TapKind::Up) {
+    UiLayout layout;
+    layout.Build(*scene, screenWidth_, screenHeight_);
+    if (!taps_.Down(finger, e.x, e.y, layout, *scene)) {
+      char at[64];
+      std::snprintf(at, sizeof at, "tap at %g, %g (event %zu, frame %lld", e.x, e.y, IndexOf(e) + 1,
+                    static_cast<long long>(game.time().frame));
+      if (missedCount_ < 40)
+        missed_ +=
+            std::string(missed_.empty() ? "" : "; ") + at + ": nothing a finger can press there)";
+      ++missedCount_;
+      return;
+    }
+  }
+  if (e.tap != TapKind::Down) taps_.Up(finger, *scene);
+}
+
 void InputScript::Fire(Game& game, Event& e) {
   switch (e.action) {
     case Action::Press:
-      game.PressWidget(e.target);
+      if (!fingers_ || Reachable(game, e)) game.PressWidget(e.target);
       break;
     case Action::Release:
       game.ReleaseWidget(e.target);
       break;
     case Action::Click:
-      game.ClickWidget(e.target);
+      if (!fingers_ || Reachable(game, e)) game.ClickWidget(e.target);
+      break;
+    case Action::Tap:
+      FireTap(game, e);
       break;
     case Action::Axis:
       game.input().SetAxisSource(e.target, e.source, e.value);

@@ -26,8 +26,14 @@ class FontAtlas {
   static constexpr float kOutlinePixels = 3.4f;
   static constexpr int kOutlineMargin = 5;
 
-  // Reads the fonts from the first folder that has them; false and a message when none does.
+  // Reads the fonts from the first folder that has them; false and a message when none does, or
+  // when one of them is damaged (the message names the file and what is wrong).
   bool Load(const std::vector<std::string>& folders, std::string& error);
+  // The same reading and checks, without baking the atlas: whether Load would find good fonts.
+  static bool Check(const std::vector<std::string>& folders, std::string& error);
+  // Load from the two fonts' bytes, checked the same way (the fuzz target's way in).
+  bool LoadBytes(const std::vector<unsigned char>& regular, const std::vector<unsigned char>& bold,
+                 std::string& error);
   // Two bytes a pixel: coverage, outline coverage.
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   // Where a solid quad samples full coverage.
@@ -54,6 +60,9 @@ class FontAtlas {
     Glyph glyphs[kCount];
     float ascent = 0, descent = 0;
   };
+  static bool Read(const std::vector<std::string>& folders, std::vector<unsigned char> data[2],
+                   std::string& error);
+  bool Bake(std::vector<unsigned char> data[2], std::string& error);
   static uint32_t NextCodepoint(std::string_view text, size_t& i);
   const Glyph& GlyphOf(uint32_t codepoint, bool bold) const;
 
