@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ai/Difficulty.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/render/DisplayChoices.h"
 #include "platform/render/RenderQuality.h"
@@ -34,6 +35,7 @@ constexpr StoredSetting kStoredSettings[] = {
     {kGhostSettingKey, &PlayerSettings::ghost, 0, 1},
     {"SettingBatterySaver", &PlayerSettings::batterySaver, 0, 1},
     {"SettingRenderScale", &PlayerSettings::renderScale, 0, 3},
+    {kDifficultySettingKey, &PlayerSettings::difficulty, 0, 2},
 };
 
 constexpr const char* kButtonSizeLabels[] = {"Small", "Normal", "Large"};
@@ -96,6 +98,7 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("ghostText", &GameSettings::ghostText)
       .Field("batteryText", &GameSettings::batteryText)
       .Field("scaleText", &GameSettings::scaleText)
+      .Field("difficultyText", &GameSettings::difficultyText)
       .Field("pages", &GameSettings::pages)
       .Field("fpsReadout", &GameSettings::fpsReadout)
       .Field("clickSound", &GameSettings::clickSound)
@@ -115,6 +118,7 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("Ghost", &GameSettings::Ghost)
       .Op("BatterySaver", &GameSettings::BatterySaver)
       .Op("RenderScale", &GameSettings::RenderScale)
+      .Op("Difficulty", &GameSettings::Difficulty)
       .Op("ShowPage", &GameSettings::ShowPage);
 }
 BW_REGISTER_COMPONENT(GameSettings);
@@ -207,6 +211,7 @@ void GameSettings::ShowValues() {
   SetValue(scaleText, kScales[std::clamp(s.renderScale, 0, 3)].label);
   SetValue(fpsText, s.showFps ? "On" : "Off");
   SetValue(ghostText, s.ghost ? "On" : "Off");
+  SetValue(difficultyText, kDifficultyNames[ClampDifficulty(s.difficulty)]);
 }
 
 void GameSettings::OnFrame() {
