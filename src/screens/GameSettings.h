@@ -1,9 +1,8 @@
 // The player's settings: sound volumes (all, engine, effects), the driving controls' side and size,
 // auto-accelerate for one-handed play, tilt to steer, the quality level, the render scale, the
 // battery saver, the frame-rate readout, the ghost car of lap races, vibration and how hard the
-// opponents race. They live for
-// the whole run, load from the save file when a scene starts and are stored, under keys of their
-// own, when they change. The settings panel's buttons call the operations below.
+// opponents race. They live for the whole run, load from the save file when a scene starts and
+// are stored, under keys of their own, when they change. The settings panel's buttons call the operations below.
 //
 // The panel shows one page of rows at a time (Sound, Controls, Display, Game; the Settings
 // template). A page is an object "Settings<Name>Page" under "SettingsPages", shown by the tab
@@ -53,8 +52,7 @@ class GameSettings final : public Component {
 
   Ref<SceneObject> settingsPanel;
   Ref<Label> volumeText, engineText, effectsText, pedalsText, sizeText, autoText, qualityText,
-      fpsText, ghostText, batteryText, scaleText, tiltText, vibrationText;
-      fpsText, ghostText, batteryText, scaleText, difficultyText;
+      fpsText, ghostText, batteryText, scaleText, tiltText, vibrationText, difficultyText;
   Ref<SceneObject> pages;       // the pages, one shown at a time; the first is shown on opening
   Ref<Label> fpsReadout;        // the frame rate, shown while the setting is on
   Ref<SoundSource> clickSound;  // what every button plays when tapped
