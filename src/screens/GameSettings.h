@@ -2,7 +2,8 @@
 // auto-accelerate for one-handed play, tilt to steer, the quality level, the render scale, the
 // battery saver, the frame-rate readout, the ghost car of lap races, vibration and how hard the
 // opponents race. They live for the whole run, load from the save file when a scene starts and
-// are stored, under keys of their own, when they change. The settings panel's buttons call the operations below.
+// are stored, under keys of their own, when they change. The settings panel's buttons call the
+// operations below.
 //
 // The panel shows one page of rows at a time (Sound, Controls, Display, Game; the Settings
 // template). A page is an object "Settings<Name>Page" under "SettingsPages", shown by the tab
