@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/audio/SoundSource.h"
+#include "platform/input/Feel.h"
 #include "platform/render/DisplayChoices.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/scene/ClassRegistry.h"
@@ -34,6 +35,8 @@ constexpr StoredSetting kStoredSettings[] = {
     {kGhostSettingKey, &PlayerSettings::ghost, 0, 1},
     {"SettingBatterySaver", &PlayerSettings::batterySaver, 0, 1},
     {"SettingRenderScale", &PlayerSettings::renderScale, 0, 3},
+    {"SettingTilt", &PlayerSettings::tilt, 0, 3},
+    {"SettingVibration", &PlayerSettings::vibration, 0, 1},
 };
 
 constexpr const char* kButtonSizeLabels[] = {"Small", "Normal", "Large"};
@@ -45,6 +48,12 @@ struct ScaleChoice {
 };
 constexpr ScaleChoice kScales[] = {{"Auto", 0}, {"100%", 1}, {"75%", 0.75f}, {"50%", 0.5f}};
 constexpr int kSaverFps = 30;
+// Tilt to steer: what the button says and the tilt, in degrees, that turns the wheel fully.
+struct TiltChoice {
+  const char* label;
+  float fullLock;
+};
+constexpr TiltChoice kTilts[] = {{"Off", 0}, {"Gentle", 35}, {"Normal", 25}, {"Quick", 15}};
 constexpr Vec3 kTabShown{0.95f, 0.72f, 0.2f};
 constexpr Vec3 kTabOther{0.16f, 0.2f, 0.3f};
 
@@ -96,6 +105,8 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("ghostText", &GameSettings::ghostText)
       .Field("batteryText", &GameSettings::batteryText)
       .Field("scaleText", &GameSettings::scaleText)
+      .Field("tiltText", &GameSettings::tiltText)
+      .Field("vibrationText", &GameSettings::vibrationText)
       .Field("pages", &GameSettings::pages)
       .Field("fpsReadout", &GameSettings::fpsReadout)
       .Field("clickSound", &GameSettings::clickSound)
@@ -115,6 +126,8 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("Ghost", &GameSettings::Ghost)
       .Op("BatterySaver", &GameSettings::BatterySaver)
       .Op("RenderScale", &GameSettings::RenderScale)
+      .Op("Tilt", &GameSettings::Tilt)
+      .Op("Vibration", &GameSettings::Vibration)
       .Op("ShowPage", &GameSettings::ShowPage);
 }
 BW_REGISTER_COMPONENT(GameSettings);
@@ -180,6 +193,10 @@ void GameSettings::Apply() {
                               : std::nullopt;
   PlayerDisplay().maxFps = s.batterySaver ? kSaverFps : 0;
   PlayerDisplay().renderScale = kScales[std::clamp(s.renderScale, 0, 3)].share;
+  const TiltChoice& tilt = kTilts[std::clamp(s.tilt, 0, 3)];
+  PlayerFeel().tilt = s.tilt > 0;
+  if (s.tilt > 0) PlayerFeel().tiltFullLock = tilt.fullLock;
+  PlayerFeel().pulses = s.vibration != 0;
 }
 
 void GameSettings::ShowValues() {
@@ -205,6 +222,8 @@ void GameSettings::ShowValues() {
   }
   SetValue(batteryText, s.batterySaver ? "On" : "Off");
   SetValue(scaleText, kScales[std::clamp(s.renderScale, 0, 3)].label);
+  SetValue(tiltText, kTilts[std::clamp(s.tilt, 0, 3)].label);
+  SetValue(vibrationText, s.vibration ? "On" : "Off");
   SetValue(fpsText, s.showFps ? "On" : "Off");
   SetValue(ghostText, s.ghost ? "On" : "Off");
 }

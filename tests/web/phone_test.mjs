@@ -134,6 +134,33 @@ async function main() {
   small = small.concat(await smallTargets(page));
   check(small.length === 0, `every finger target is at least ${kThumb} CSS px both ways (${small.join(', ') || 'all'})`);
   check((await soundStates(page)).includes('running'), `the race plays sound (${await soundStates(page)})`);
+  // Tilt to steer (Controls): with the phone's motion sensor reporting, the steering buttons go
+  // and the tilt is read in the screen's frame (the phone held sideways, turned 14 degrees right).
+  const targetNames = async () => (await page.evaluate(() =>
+    JSON.parse(Module.ccall('beastway_targets', 'string', [], [])))).map((t) => t.name);
+  check((await targetNames()).includes('SteerLeft'), 'the steering buttons show while tilt is off');
+  await game.tap('PauseButton');
+  await game.tap('PauseSettingsButton');
+  await game.tap('SettingsPageControls');
+  await game.tap('SettingsTiltButton');
+  await game.tap('SettingsCloseButton');
+  await game.tap('ResumeButton');
+  const turned = await page.evaluate(() => {
+    const a = ((screen.orientation && screen.orientation.angle) || 0) * Math.PI / 180;
+    const t = 14 * Math.PI / 180;
+    // Gravity's reaction (up) in the screen's frame, turned back into the device's.
+    const sx = -9.81 * Math.sin(t), sy = 9.81 * Math.cos(t);
+    const x = sx * Math.cos(a) + sy * Math.sin(a), y = -sx * Math.sin(a) + sy * Math.cos(a);
+    window.dispatchEvent(new DeviceMotionEvent('devicemotion',
+      { accelerationIncludingGravity: { x, y, z: 0 } }));
+    return Module.tiltDegrees;
+  });
+  await game.waitFrames(3);
+  const withTilt = await targetNames();
+  check(Math.abs(turned - 14) < 0.01 && !withTilt.includes('SteerLeft') &&
+    !withTilt.includes('SteerRight') && withTilt.includes('Forward'),
+  `tilt on: read as ${turned.toFixed(2)} degrees, the steering buttons gone, the pedals there`);
+
   const other = await browser.newPage();
   await other.bringToFront();
   await page.waitForFunction(() => document.hidden, { timeout: 5000 });

@@ -56,6 +56,19 @@ bool SegmentMeetsBox(const btVector3& from, const btVector3& to, btScalar fracti
   return true;
 }
 
+// Gathers the places in moving_ of the bodies among the broadphase tree's leaves that a cast's
+// bounds meet.
+struct MovingLeaves : btDbvt::ICollide {
+  void Process(const btDbvtNode* leaf) override {
+    const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    auto it = std::lower_bound(order->begin(), order->end(), std::pair{o, 0});
+    if (it != order->end() && it->first == o) found->push_back(it->second);
+  }
+  const std::vector<std::pair<const btCollisionObject*, int>>* order;
+  std::vector<int>* found;
+};
+
 }  // namespace
 
 void RayGrid::Build(btCollisionWorld& world, int rayMask) {
@@ -65,6 +78,13 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
   moving_.clear();
   btVector3 lo(BT_LARGE_FLOAT, 0, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, 0, -BT_LARGE_FLOAT);
   Gather(world, rayMask, lo, hi);
+  tree_ = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase());
+  movingOrder_.clear();
+  for (size_t i = 0; i < moving_.size(); ++i)
+    movingOrder_.push_back({moving_[i], static_cast<int>(i)});
+  std::sort(movingOrder_.begin(), movingOrder_.end());
+  candidates_.clear();
+  candidates_.reserve(moving_.size());
   stamp_.assign(triangles_.size(), 0);
   staticStamp_.assign(statics_.size(), 0);
   cast_ = 0;
@@ -384,16 +404,37 @@ void RayGrid::Cast(btCollisionWorld::RayResultCallback& callback, const btVector
   segmentHi_ = from;
   segmentHi_.setMax(to);
   CastTriangles(callback, from, to);
-  for (btCollisionObject* o : moving_) {
-    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-    if (!proxy) continue;
-    const btVector3 &lo = proxy->m_aabbMin, &hi = proxy->m_aabbMax;
-    if (hi.x() + kMargin < segmentLo_.x() || lo.x() - kMargin > segmentHi_.x() ||
-        hi.y() + kMargin < segmentLo_.y() || lo.y() - kMargin > segmentHi_.y() ||
-        hi.z() + kMargin < segmentLo_.z() || lo.z() - kMargin > segmentHi_.z())
-      continue;  // the slab test could not pass either
-    CastObject(callback, *o);
+  if (!tree_) {
+    for (btCollisionObject* o : moving_) CastMoving(callback, *o);
+    return;
   }
+  FindMoving();
+  for (int i : candidates_) CastMoving(callback, *moving_[static_cast<size_t>(i)]);
+}
+
+void RayGrid::FindMoving() {
+  candidates_.clear();
+  // Wider than the bounds test below by a margin, so rounding cannot drop a body it would pass.
+  const btVector3 grow(2 * kMargin, 2 * kMargin, 2 * kMargin);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(segmentLo_ - grow, segmentHi_ + grow);
+  MovingLeaves leaves;
+  leaves.order = &movingOrder_;
+  leaves.found = &candidates_;
+  // The bodies that moved lately and those at rest for a while are in the tree's two sets.
+  for (const btDbvt& set : tree_->m_sets)
+    if (set.m_root) set.collideTVNoStackAlloc(set.m_root, bounds, treeStack_, leaves);
+  std::sort(candidates_.begin(), candidates_.end());
+}
+
+void RayGrid::CastMoving(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o) {
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy || !callback.needsCollision(proxy)) return;  // its own car, first and cheaply
+  const btVector3 &lo = proxy->m_aabbMin, &hi = proxy->m_aabbMax;
+  if (hi.x() + kMargin < segmentLo_.x() || lo.x() - kMargin > segmentHi_.x() ||
+      hi.y() + kMargin < segmentLo_.y() || lo.y() - kMargin > segmentHi_.y() ||
+      hi.z() + kMargin < segmentLo_.z() || lo.z() - kMargin > segmentHi_.z())
+    return;  // the slab test could not pass either
+  CastObject(callback, o);
 }
 
 }  // namespace bw

@@ -2,14 +2,18 @@
 // uniform grid over the ground plane, with the other static shapes by their bounds, so a wheel's
 // short cast or an opponent's sensor ray tests the few triangles and shapes of the cells it
 // crosses instead of walking the broadphase and each mesh's tree. The moving bodies (the cars) are
-// few, tested one by one against their bounds. A hit is found with the same arithmetic Bullet's own
+// found through the broadphase's bounds tree, which always holds each body's current bounds, so
+// a ray meets only the cars near it however many race; they are tested in the world's order, as
+// one by one they were. A hit is found with the same arithmetic Bullet's own
 // ray test uses, in each mesh's own space, so results match it.
 #pragma once
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 
 #include <cstdint>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace bw {
@@ -60,6 +64,10 @@ class RayGrid {
                      const btVector3& to);
   void CastObject(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o);
   void CastStatic(btCollisionWorld::RayResultCallback& callback, uint32_t i);
+  // The places in moving_ of the bodies whose bounds may meet the cast's, into candidates_, in
+  // order.
+  void FindMoving();
+  void CastMoving(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o);
   bool TestTriangle(const Triangle& t, const btVector3& from, const btVector3& to, unsigned flags,
                     btScalar& fraction, btVector3& normal) const;
 
@@ -77,6 +85,13 @@ class RayGrid {
   std::vector<btCollisionObject*> statics_;  // static shapes other than triangle meshes
   std::vector<uint32_t> staticStamp_;
   std::vector<btCollisionObject*> moving_;  // everything else: the bodies
+  // The bodies again, sorted by address with their place in moving_ (the world's objects can
+  // change places without a new grid: a trigger leaving swaps the last into its place), with the
+  // broadphase whose tree finds them and that walk's scratch, kept so casts do not allocate.
+  std::vector<std::pair<const btCollisionObject*, int>> movingOrder_;
+  btDbvtBroadphase* tree_ = nullptr;
+  btNodeStack treeStack_;
+  std::vector<int> candidates_;
   // Per-cast scratch: each mesh's ray in its own space, made on the mesh's first triangle.
   std::vector<uint32_t> meshCast_;
   std::vector<uint8_t> meshAllowed_;
