@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ai/Difficulty.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/input/Feel.h"
 #include "platform/render/DisplayChoices.h"
@@ -37,6 +38,7 @@ constexpr StoredSetting kStoredSettings[] = {
     {"SettingRenderScale", &PlayerSettings::renderScale, 0, 3},
     {"SettingTilt", &PlayerSettings::tilt, 0, 3},
     {"SettingVibration", &PlayerSettings::vibration, 0, 1},
+    {kDifficultySettingKey, &PlayerSettings::difficulty, 0, 2},
 };
 
 constexpr const char* kButtonSizeLabels[] = {"Small", "Normal", "Large"};
@@ -107,6 +109,7 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("scaleText", &GameSettings::scaleText)
       .Field("tiltText", &GameSettings::tiltText)
       .Field("vibrationText", &GameSettings::vibrationText)
+      .Field("difficultyText", &GameSettings::difficultyText)
       .Field("pages", &GameSettings::pages)
       .Field("fpsReadout", &GameSettings::fpsReadout)
       .Field("clickSound", &GameSettings::clickSound)
@@ -128,6 +131,7 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("RenderScale", &GameSettings::RenderScale)
       .Op("Tilt", &GameSettings::Tilt)
       .Op("Vibration", &GameSettings::Vibration)
+      .Op("Difficulty", &GameSettings::Difficulty)
       .Op("ShowPage", &GameSettings::ShowPage);
 }
 BW_REGISTER_COMPONENT(GameSettings);
@@ -226,6 +230,7 @@ void GameSettings::ShowValues() {
   SetValue(vibrationText, s.vibration ? "On" : "Off");
   SetValue(fpsText, s.showFps ? "On" : "Off");
   SetValue(ghostText, s.ghost ? "On" : "Off");
+  SetValue(difficultyText, kDifficultyNames[ClampDifficulty(s.difficulty)]);
 }
 
 void GameSettings::OnFrame() {

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "ai/Difficulty.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 #include "race/ScoreManager.h"
+#include "screens/GameSettings.h"
 
 namespace bw {
 
@@ -67,6 +69,7 @@ void LevelCard::OnSceneStart() {
   best_ =
       store && store->HasKey(key) ? "Best " + FormatTenths(store->GetInt(key)) : "Best: none yet";
   shownLocked_ = -1;
+  shownVersion_ = -1;
 }
 
 void LevelCard::OnFrame() {
@@ -75,9 +78,14 @@ void LevelCard::OnFrame() {
   const bool locked = !button->interactable();
   // Shown by its alpha: the lock is a look, not a change the events file should carry.
   if (lockIcon) lockIcon->alpha = locked ? 1.0f : 0.0f;
-  if (!bestText || int(locked) == shownLocked_) return;
+  const int32_t version = PlayerSettings::Version();
+  if (!bestText || (int(locked) == shownLocked_ && version == shownVersion_)) return;
   shownLocked_ = locked;
-  bestText->SetText(locked && !lockedText.empty() ? lockedText : best_);
+  shownVersion_ = version;
+  // An open level says how hard its opponents will race, as the settings have it.
+  const char* difficulty = kDifficultyNames[ClampDifficulty(PlayerSettings::Current().difficulty)];
+  bestText->SetText(locked && !lockedText.empty() ? lockedText
+                                                  : std::string(difficulty) + " - " + best_);
 }
 
 }  // namespace bw
