@@ -5,6 +5,7 @@
 
 #include "ai/Difficulty.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/input/Feel.h"
 #include "platform/render/DisplayChoices.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/scene/ClassRegistry.h"
@@ -35,6 +36,8 @@ constexpr StoredSetting kStoredSettings[] = {
     {kGhostSettingKey, &PlayerSettings::ghost, 0, 1},
     {"SettingBatterySaver", &PlayerSettings::batterySaver, 0, 1},
     {"SettingRenderScale", &PlayerSettings::renderScale, 0, 3},
+    {"SettingTilt", &PlayerSettings::tilt, 0, 3},
+    {"SettingVibration", &PlayerSettings::vibration, 0, 1},
     {kDifficultySettingKey, &PlayerSettings::difficulty, 0, 2},
 };
 
@@ -47,6 +50,12 @@ struct ScaleChoice {
 };
 constexpr ScaleChoice kScales[] = {{"Auto", 0}, {"100%", 1}, {"75%", 0.75f}, {"50%", 0.5f}};
 constexpr int kSaverFps = 30;
+// Tilt to steer: what the button says and the tilt, in degrees, that turns the wheel fully.
+struct TiltChoice {
+  const char* label;
+  float fullLock;
+};
+constexpr TiltChoice kTilts[] = {{"Off", 0}, {"Gentle", 35}, {"Normal", 25}, {"Quick", 15}};
 constexpr Vec3 kTabShown{0.95f, 0.72f, 0.2f};
 constexpr Vec3 kTabOther{0.16f, 0.2f, 0.3f};
 
@@ -98,6 +107,8 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("ghostText", &GameSettings::ghostText)
       .Field("batteryText", &GameSettings::batteryText)
       .Field("scaleText", &GameSettings::scaleText)
+      .Field("tiltText", &GameSettings::tiltText)
+      .Field("vibrationText", &GameSettings::vibrationText)
       .Field("difficultyText", &GameSettings::difficultyText)
       .Field("pages", &GameSettings::pages)
       .Field("fpsReadout", &GameSettings::fpsReadout)
@@ -118,6 +129,8 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("Ghost", &GameSettings::Ghost)
       .Op("BatterySaver", &GameSettings::BatterySaver)
       .Op("RenderScale", &GameSettings::RenderScale)
+      .Op("Tilt", &GameSettings::Tilt)
+      .Op("Vibration", &GameSettings::Vibration)
       .Op("Difficulty", &GameSettings::Difficulty)
       .Op("ShowPage", &GameSettings::ShowPage);
 }
@@ -184,6 +197,10 @@ void GameSettings::Apply() {
                               : std::nullopt;
   PlayerDisplay().maxFps = s.batterySaver ? kSaverFps : 0;
   PlayerDisplay().renderScale = kScales[std::clamp(s.renderScale, 0, 3)].share;
+  const TiltChoice& tilt = kTilts[std::clamp(s.tilt, 0, 3)];
+  PlayerFeel().tilt = s.tilt > 0;
+  if (s.tilt > 0) PlayerFeel().tiltFullLock = tilt.fullLock;
+  PlayerFeel().pulses = s.vibration != 0;
 }
 
 void GameSettings::ShowValues() {
@@ -209,6 +226,8 @@ void GameSettings::ShowValues() {
   }
   SetValue(batteryText, s.batterySaver ? "On" : "Off");
   SetValue(scaleText, kScales[std::clamp(s.renderScale, 0, 3)].label);
+  SetValue(tiltText, kTilts[std::clamp(s.tilt, 0, 3)].label);
+  SetValue(vibrationText, s.vibration ? "On" : "Off");
   SetValue(fpsText, s.showFps ? "On" : "Off");
   SetValue(ghostText, s.ghost ? "On" : "Off");
   SetValue(difficultyText, kDifficultyNames[ClampDifficulty(s.difficulty)]);
