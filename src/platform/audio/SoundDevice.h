@@ -23,6 +23,7 @@ struct VoiceState {
   Vec3 position;
   float minDistance = 1;
   float maxDistance = 500;
+  bool relative = false;  // position is in the listener's frame (x right, z ahead)
 };
 
 class SoundDevice {
