@@ -90,6 +90,10 @@ Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressSto
   services_.replays = this;
   services_.mainView = &Camera::MainObject;
   services_.focus = &focus_;
+  services_.messages = &messages_;
+  std::vector<MessageProblem> problems;
+  LoadCatalogues(contentDir_, messages_, problems);
+  for (const MessageProblem& p : problems) Warn(p.file + ": " + p.key + ": " + p.message);
   SetSound(SoundDevice::Silent(contentDir_));
   store_->SetEvents(&events_);
   ClaimLogSink();

@@ -1,6 +1,7 @@
 #include "platform/app/LayoutCheck.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <utility>
 
@@ -130,32 +131,57 @@ class Checker {
   std::set<std::pair<const SceneObject*, std::string>> reported_;
 };
 
-void CheckLabels(const Scene& scene, const FontAtlas& font, const std::string& file,
-                 std::vector<LoadError>& errors) {
+std::string Hex(uint32_t cp) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", cp);
+  return text;
+}
+
+// Each label's longest text fits its box in every language, and the atlas has its characters.
+void CheckLabels(const Scene& scene, const FontAtlas& font, const Messages& messages,
+                 const std::string& file, std::vector<LoadError>& errors) {
   std::string text;
   for (const SceneObject* o : scene.objects()) {
     const Label* label = o->Find<Label>();
     const Widget* w = o->Find<Widget>();
     if (!label || !w || o->destroyed()) continue;
-    if (label->fitText.empty())
-      text = label->prefix + label->text() + label->suffix;
-    else
-      text = label->fitText;
-    if (text.empty()) continue;
-    if (!TextFits(font, text, label->fontSize, label->bold, w->width, w->height))
-      errors.push_back({file, o->Path(), "Label", label->fitText.empty() ? "text" : "fitText",
-                        "\"" + text + "\" at size " + std::to_string(int(label->fontSize)) +
-                            " does not fit its " + std::to_string(int(w->width)) + "x" +
-                            std::to_string(int(w->height)) +
-                            " box; widen the box or use a smaller font"});
+    const bool keyed = !label->key.empty();
+    if (keyed && !messages.Has(label->key)) {
+      errors.push_back({file, o->Path(), "Label", "key",
+                        "no message '" + label->key + "' in the English catalogue"});
+      continue;
+    }
+    // A message is measured with its {text} at its longest; plain text as it stands.
+    const std::string& own = label->fitText.empty() ? label->text() : label->fitText;
+    for (int lang = 0; lang < (keyed ? messages.count() : 1); ++lang) {
+      if (keyed)
+        ComposeLabel(*label, &messages, lang, own, text);
+      else
+        text = label->fitText.empty() ? label->prefix + own + label->suffix : own;
+      if (text.empty()) continue;
+      const std::string where = keyed ? " in " + messages.code(lang) : std::string();
+      if (uint32_t missing = font.FirstMissing(text))
+        errors.push_back({file, o->Path(), "Label", keyed ? "key" : "text",
+                          "\"" + text + "\"" + where + " has a character the text atlas lacks (" +
+                              Hex(missing) + "); the atlas bakes the catalogues' characters"});
+      if (!TextFits(font, text, label->fontSize, label->bold, w->width, w->height))
+        errors.push_back({file, o->Path(), "Label",
+                          keyed                    ? "key"
+                          : label->fitText.empty() ? "text"
+                                                   : "fitText",
+                          "\"" + text + "\"" + where + " at size " +
+                              std::to_string(int(label->fontSize)) + " does not fit its " +
+                              std::to_string(int(w->width)) + "x" + std::to_string(int(w->height)) +
+                              " box; widen the box, use a smaller font or a shorter text"});
+    }
   }
 }
 
 }  // namespace
 
-void CheckLayout(const Scene& scene, const FontAtlas& font, const std::string& file,
-                 std::vector<LoadError>& errors) {
-  CheckLabels(scene, font, file, errors);
+void CheckLayout(const Scene& scene, const FontAtlas& font, const Messages& messages,
+                 const std::string& file, std::vector<LoadError>& errors) {
+  CheckLabels(scene, font, messages, file, errors);
   Checker checker(file, errors);
   for (ScreenSize size : kScreens) {
     checker.Run(scene, nullptr, size);

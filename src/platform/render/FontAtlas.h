@@ -1,7 +1,7 @@
-// The text atlas: DejaVu Sans regular and bold baked once with stb_truetype, Latin-1 characters,
-// into a two-channel bitmap: each glyph's coverage, and beside it the glyph grown by its outline's
-// width, so outlined text is one quad a glyph (software GL pays for every pixel it blends). A
-// white corner serves solid quads.
+// The text atlas: DejaVu Sans regular and bold baked once with stb_truetype, the printable ASCII
+// characters and every character the message catalogues use, into a two-channel bitmap: each
+// glyph's coverage, and beside it the glyph grown by its outline's width, so outlined text is one
+// quad a glyph (software GL pays for every pixel it blends). A white corner serves solid quads.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +20,22 @@ class FontAtlas {
  public:
   static constexpr int kWidth = 2048, kHeight = 1024;
   static constexpr float kBakedPixels = 56;
-  static constexpr uint32_t kFirst = 32, kCount = 224;  // U+0020 to U+00FF
   // The outline's width in atlas pixels (about a sixteenth of the text's height), and the margin
   // that an outlined glyph's quad grows by so that its outline is not cut.
   static constexpr float kOutlinePixels = 3.4f;
   static constexpr int kOutlineMargin = 5;
 
-  // Reads the fonts from the first folder that has them; false and a message when none does.
-  bool Load(const std::vector<std::string>& folders, std::string& error);
+  // Reads the fonts from the first folder that has them and bakes printable ASCII and `extra`
+  // (the catalogues' characters); false and a message when no folder has them or they do not fit.
+  bool Load(const std::vector<std::string>& folders, const std::vector<uint32_t>& extra,
+            std::string& error);
+  bool Load(const std::vector<std::string>& folders, std::string& error) {
+    return Load(folders, {}, error);
+  }
+  // Whether a character is baked (others draw as '?').
+  bool Has(uint32_t codepoint) const;
+  // The first character of UTF-8 text that is not baked, or 0.
+  uint32_t FirstMissing(std::string_view text) const;
   // Two bytes a pixel: coverage, outline coverage.
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   // Where a solid quad samples full coverage.
@@ -51,13 +59,14 @@ class FontAtlas {
     float xoff, yoff, xoff2, yoff2, xadvance;
   };
   struct Face {
-    Glyph glyphs[kCount];
+    std::vector<Glyph> glyphs;  // one for each of codepoints_
     float ascent = 0, descent = 0;
   };
   static uint32_t NextCodepoint(std::string_view text, size_t& i);
   const Glyph& GlyphOf(uint32_t codepoint, bool bold) const;
 
   std::vector<uint8_t> pixels_;
+  std::vector<uint32_t> codepoints_;  // sorted
   Face faces_[2];
 };
 

@@ -10,6 +10,7 @@
 #include "platform/render/DriverAllocations.h"
 #include "platform/render/Gl.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Messages.h"
 
 namespace bw {
 
@@ -19,7 +20,9 @@ std::unique_ptr<Renderer> Renderer::Create(const std::string& contentDir, bool g
   std::unique_ptr<Renderer> r(new Renderer);
   // A test's content folder may ship no fonts: the shipped content's serve.
   std::vector<std::string> fonts = {contentDir + "/fonts", ShippedContentDir() + "/fonts"};
-  if (!r->scenePass_.Init(gles, error) || !r->uiPass_.Init(fonts, gles, error)) return nullptr;
+  if (!r->scenePass_.Init(gles, error) ||
+      !r->uiPass_.Init(fonts, CatalogueCharacters(contentDir), gles, error))
+    return nullptr;
   return r;
 }
 
@@ -29,7 +32,7 @@ void Renderer::Draw(const Scene& scene, int width, int height) {
   stats_ = {};
   scenePass_.Draw(scene, width, height, stats_);
   layout_.Build(scene, width, height);
-  uiPass_.Draw(layout_, scene.services().focus, stats_);
+  uiPass_.Draw(layout_, scene.services().focus, scene.services().messages, stats_);
 }
 
 Renderer::~Renderer() {

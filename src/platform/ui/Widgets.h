@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/scene/ClassRegistry.h"
+#include "platform/ui/Messages.h"
 
 namespace bw {
 
@@ -66,10 +67,23 @@ class Label final : public Component {
   std::string fitText;
   // Head-up readouts that change every frame (position, warnings) keep out of the events file.
   bool logged = true;
+  // The catalogue message the player reads, in the chosen language; empty: the text as it is,
+  // with its prefix and suffix. The message's {text} is the label's text (a number the rules
+  // write), its other placeholders the arguments ("name=value").
+  std::string key;
+  std::vector<std::string> args;
+  // Shows a catalogue message as the whole label (its {text} left empty); the text, which the
+  // events file records, becomes the message's English.
+  void SetMessage(std::string_view key, std::initializer_list<MessageArg> args);
 
  private:
   std::string text_;
 };
+
+// What a label shows in a language (-1: the current one): its message, or prefix, text and
+// suffix. `text` stands in for the label's own text (the longest the check measures).
+void ComposeLabel(const Label& label, const Messages* messages, int language, std::string_view text,
+                  std::string& out);
 
 enum class ImageShape { Rect, Rounded, Circle };
 template <>
