@@ -31,11 +31,16 @@ constexpr StoredSetting kStoredSettings[] = {
     {kGhostSettingKey, &PlayerSettings::ghost, 0, 1},
 };
 
-constexpr const char* kButtonSizeLabels[] = {"Small", "Normal", "Large"};
-constexpr const char* kQualities[] = {"Low", "Medium", "High", "Auto"};
+// Catalogue keys of the values the buttons show.
+constexpr const char* kButtonSizeLabels[] = {"settings.value.small", "settings.value.normal",
+                                             "settings.value.large"};
+constexpr const char* kQualities[] = {"settings.value.low", "settings.value.medium",
+                                      "settings.value.high", "settings.value.auto"};
+constexpr const char* kOnOff[] = {"settings.value.off", "settings.value.on"};
+constexpr const char* kSides[] = {"settings.value.right", "settings.value.left"};
 
-void SetValue(const Ref<Label>& label, const char* text) {
-  if (label) label->SetText(text);
+void SetValue(const Ref<Label>& label, const char* key) {
+  if (label) label->SetMessage(key, {});
 }
 
 }  // namespace
@@ -153,12 +158,12 @@ void GameSettings::ShowValues() {
   level(volumeText, s.volume);
   level(engineText, s.engineVolume);
   level(effectsText, s.effectsVolume);
-  SetValue(pedalsText, s.pedalsLeft ? "Left" : "Right");
+  SetValue(pedalsText, kSides[s.pedalsLeft ? 1 : 0]);
   SetValue(sizeText, kButtonSizeLabels[std::clamp(s.buttonSize, 0, 2)]);
-  SetValue(autoText, s.autoAccelerate ? "On" : "Off");
+  SetValue(autoText, kOnOff[s.autoAccelerate ? 1 : 0]);
   SetValue(qualityText, kQualities[std::clamp(s.quality, 0, 3)]);
-  SetValue(fpsText, s.showFps ? "On" : "Off");
-  SetValue(ghostText, s.ghost ? "On" : "Off");
+  SetValue(fpsText, kOnOff[s.showFps ? 1 : 0]);
+  SetValue(ghostText, kOnOff[s.ghost ? 1 : 0]);
 }
 
 void GameSettings::OnFrame() {

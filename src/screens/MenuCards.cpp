@@ -1,6 +1,7 @@
 #include "screens/MenuCards.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
@@ -28,11 +29,11 @@ void CoinsMissing::OnFrame() {
       if (i > 0 && (n - i) % 3 == 0) grouped += ',';
       grouped += digits[i];
     }
-    std::snprintf(text, sizeof text, "Need %s more coins", grouped.c_str());
-    label->SetText(text);
+    std::snprintf(text, sizeof text, "%d", int(missing));
+    label->SetMessage("garage.coins.missing", {{"count", text}, {"coins", grouped}});
     label->color = {1, 0.6f, 0.45f};
   } else {
-    label->SetText("You can buy it");
+    label->SetMessage("garage.coins.enough", {});
     label->color = {0.5f, 1, 0.5f};
   }
 }
@@ -60,8 +61,7 @@ void LevelCard::OnSceneStart() {
   const ProgressStore* store = scene().services().store;
   // Saves from before best times were kept have no key: no best yet.
   std::string key = BestTimeKey(level);
-  best_ =
-      store && store->HasKey(key) ? "Best " + FormatTenths(store->GetInt(key)) : "Best: none yet";
+  bestTime_ = store && store->HasKey(key) ? FormatTenths(store->GetInt(key)) : "";
   shownLocked_ = -1;
 }
 
@@ -73,7 +73,16 @@ void LevelCard::OnFrame() {
   if (lockIcon) lockIcon->alpha = locked ? 1.0f : 0.0f;
   if (!bestText || int(locked) == shownLocked_) return;
   shownLocked_ = locked;
-  bestText->SetText(locked && !lockedText.empty() ? lockedText : best_);
+  if (locked && !lockedText.empty()) {
+    // The level before this one unlocks it.
+    size_t digits = level.find_last_not_of("0123456789") + 1;
+    const std::string before = std::to_string(std::atoi(level.c_str() + digits) - 1);
+    bestText->SetMessage("levels.card.locked", {{"level", before}});
+  } else if (!bestTime_.empty()) {
+    bestText->SetMessage("levels.card.best", {{"time", bestTime_}});
+  } else {
+    bestText->SetMessage("levels.card.none", {});
+  }
 }
 
 }  // namespace bw

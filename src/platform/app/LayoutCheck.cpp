@@ -153,27 +153,32 @@ void CheckLabels(const Scene& scene, const FontAtlas& font, const Messages& mess
     }
     // A message is measured with its {text} at its longest; plain text as it stands.
     const std::string& own = label->fitText.empty() ? label->text() : label->fitText;
-    for (int lang = 0; lang < (keyed ? messages.count() : 1); ++lang) {
-      if (keyed)
-        ComposeLabel(*label, &messages, lang, own, text);
-      else
-        text = label->fitText.empty() ? label->prefix + own + label->suffix : own;
-      if (text.empty()) continue;
-      const std::string where = keyed ? " in " + messages.code(lang) : std::string();
-      if (uint32_t missing = font.FirstMissing(text))
-        errors.push_back({file, o->Path(), "Label", keyed ? "key" : "text",
-                          "\"" + text + "\"" + where + " has a character the text atlas lacks (" +
-                              Hex(missing) + "); the atlas bakes the catalogues' characters"});
-      if (!TextFits(font, text, label->fontSize, label->bold, w->width, w->height))
-        errors.push_back({file, o->Path(), "Label",
-                          keyed                    ? "key"
-                          : label->fitText.empty() ? "text"
-                                                   : "fitText",
-                          "\"" + text + "\"" + where + " at size " +
-                              std::to_string(int(label->fontSize)) + " does not fit its " +
-                              std::to_string(int(w->width)) + "x" + std::to_string(int(w->height)) +
-                              " box; widen the box, use a smaller font or a shorter text"});
-    }
+    // A label whose key has a family is measured with each of its messages.
+    const std::vector<std::string> keys =
+        keyed ? messages.FamilyOf(label->key) : std::vector<std::string>{""};
+    for (int lang = 0; lang < (keyed ? messages.count() : 1); ++lang)
+      for (const std::string& key : keys) {
+        if (keyed)
+          ComposeLabelAs(*label, key, messages, lang, own, text);
+        else
+          text = label->fitText.empty() ? label->prefix + own + label->suffix : own;
+        if (text.empty()) continue;
+        const std::string where = keyed ? " in " + messages.code(lang) : std::string();
+        if (uint32_t missing = font.FirstMissing(text))
+          errors.push_back({file, o->Path(), "Label", keyed ? "key" : "text",
+                            "\"" + text + "\"" + where + " has a character the text atlas lacks (" +
+                                Hex(missing) + "); the atlas bakes the catalogues' characters"});
+        if (!TextFits(font, text, label->fontSize, label->bold, w->width, w->height))
+          errors.push_back({file, o->Path(), "Label",
+                            keyed                    ? "key"
+                            : label->fitText.empty() ? "text"
+                                                     : "fitText",
+                            "\"" + text + "\"" + where + " at size " +
+                                std::to_string(int(label->fontSize)) + " does not fit its " +
+                                std::to_string(int(w->width)) + "x" +
+                                std::to_string(int(w->height)) +
+                                " box; widen the box, use a smaller font or a shorter text"});
+      }
   }
 }
 

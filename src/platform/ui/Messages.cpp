@@ -180,6 +180,21 @@ bool Messages::Has(std::string_view key) const {
   return !languages_.empty() && Find(languages_[0], key);
 }
 
+std::vector<std::string> Messages::FamilyOf(std::string_view key) const {
+  std::vector<std::string> keys;
+  size_t last = key.rfind('.');
+  if (languages_.empty() || last == std::string_view::npos || key.find('.') == last) {
+    keys.emplace_back(key);
+    return keys;
+  }
+  std::string_view stem = key.substr(0, last + 1);
+  for (const Entry& e : languages_[0].entries)
+    if (e.key.compare(0, stem.size(), stem) == 0 &&
+        e.key.find('.', stem.size()) == std::string::npos)
+      keys.push_back(e.key);
+  return keys;
+}
+
 Messages::Form Messages::FormFor(std::string_view code, int64_t n) {
   int64_t ten = n % 10, hundred = n % 100;
   if (code == "ru") {

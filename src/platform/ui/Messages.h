@@ -40,6 +40,9 @@ class Messages {
   void SetCurrent(int language);
 
   bool Has(std::string_view key) const;
+  // A key of three parts or more ("hud.goal.lap") belongs to a family, the keys that differ from
+  // it only in the last part: the texts one label shows by turns. The family's keys, or the key.
+  std::vector<std::string> FamilyOf(std::string_view key) const;
   // Appends the message in a language (the current one by default) with its placeholders
   // filled: a plural message picks its form by the "count" argument. A key no catalogue has
   // appends the key itself; a key the language lacks, the English text.

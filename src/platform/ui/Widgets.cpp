@@ -59,13 +59,19 @@ void Label::SetMessage(std::string_view newKey, std::initializer_list<MessageArg
 
 void ComposeLabel(const Label& label, const Messages* messages, int language, std::string_view text,
                   std::string& out) {
-  out.clear();
   if (label.key.empty() || !messages) {
+    out.clear();
     out.append(label.prefix);
     out.append(text);
     out.append(label.suffix);
     return;
   }
+  ComposeLabelAs(label, label.key, *messages, language, text, out);
+}
+
+void ComposeLabelAs(const Label& label, std::string_view key, const Messages& messages,
+                    int language, std::string_view text, std::string& out) {
+  out.clear();
   constexpr size_t kMaxArgs = 8;
   MessageArg args[kMaxArgs];
   size_t n = 0;
@@ -75,7 +81,7 @@ void ComposeLabel(const Label& label, const Messages* messages, int language, st
     if (eq == std::string::npos || n == kMaxArgs) continue;
     args[n++] = {std::string_view(a).substr(0, eq), std::string_view(a).substr(eq + 1)};
   }
-  messages->FormatIn(language < 0 ? messages->current() : language, label.key, {args, n}, out);
+  messages.FormatIn(language < 0 ? messages.current() : language, key, {args, n}, out);
 }
 
 void Image::Describe(ClassBuilder<Image>& c) {

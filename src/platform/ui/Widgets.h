@@ -84,6 +84,9 @@ class Label final : public Component {
 // suffix. `text` stands in for the label's own text (the longest the check measures).
 void ComposeLabel(const Label& label, const Messages* messages, int language, std::string_view text,
                   std::string& out);
+// The same with another message of the catalogue in place of the label's own.
+void ComposeLabelAs(const Label& label, std::string_view key, const Messages& messages,
+                    int language, std::string_view text, std::string& out);
 
 enum class ImageShape { Rect, Rounded, Circle };
 template <>
