@@ -1,6 +1,7 @@
 #include "screens/GameSettings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/audio/SoundSource.h"
@@ -29,6 +30,7 @@ constexpr StoredSetting kStoredSettings[] = {
     {"SettingQuality", &PlayerSettings::quality, 0, 3},
     {"SettingShowFps", &PlayerSettings::showFps, 0, 1},
     {kGhostSettingKey, &PlayerSettings::ghost, 0, 1},
+    {"SettingLanguage", &PlayerSettings::language, 0, INT32_MAX},
 };
 
 // Catalogue keys of the values the buttons show.
@@ -85,6 +87,7 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("qualityText", &GameSettings::qualityText)
       .Field("fpsText", &GameSettings::fpsText)
       .Field("ghostText", &GameSettings::ghostText)
+      .Field("languageText", &GameSettings::languageText)
       .Field("fpsReadout", &GameSettings::fpsReadout)
       .Field("clickSound", &GameSettings::clickSound)
       .Op("Open", &GameSettings::Open)
@@ -100,7 +103,8 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("AutoAccelerate", &GameSettings::AutoAccelerate)
       .Op("Quality", &GameSettings::Quality)
       .Op("ShowFps", &GameSettings::ShowFps)
-      .Op("Ghost", &GameSettings::Ghost);
+      .Op("Ghost", &GameSettings::Ghost)
+      .Op("Language", &GameSettings::Language);
 }
 BW_REGISTER_COMPONENT(GameSettings);
 
@@ -121,6 +125,14 @@ void GameSettings::Open() {
 
 void GameSettings::Close() {
   if (settingsPanel) settingsPanel->SetActive(false);
+}
+
+void GameSettings::Language() {
+  Messages* messages = scene().services().messages;
+  if (!messages || messages->count() == 0) return;
+  int next = (messages->current() + 1) % messages->count();
+  PlayerSettings::Current().language = messages->Number(next);
+  Changed();
 }
 
 void GameSettings::Step(int32_t& value, int32_t by) {
@@ -146,6 +158,10 @@ void GameSettings::Apply() {
   PlayerQuality().asked = s.quality >= 0 && s.quality <= 2
                               ? std::optional<RenderQuality>(RenderQuality(s.quality))
                               : std::nullopt;
+  if (Messages* messages = scene().services().messages) {
+    int chosen = messages->IndexOfNumber(s.language);
+    messages->SetCurrent(chosen >= 0 ? chosen : messages->system());
+  }
 }
 
 void GameSettings::ShowValues() {
@@ -164,6 +180,9 @@ void GameSettings::ShowValues() {
   SetValue(qualityText, kQualities[std::clamp(s.quality, 0, 3)]);
   SetValue(fpsText, kOnOff[s.showFps ? 1 : 0]);
   SetValue(ghostText, kOnOff[s.ghost ? 1 : 0]);
+  // Each language by its own name, whatever the language shown.
+  if (const Messages* messages = scene().services().messages; languageText && messages->count())
+    languageText->SetText(messages->name(messages->current()));
 }
 
 void GameSettings::OnFrame() {

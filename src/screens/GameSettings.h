@@ -1,8 +1,8 @@
 // The player's settings: sound volumes (all, engine, effects), the driving controls' side and size,
 // auto-accelerate for one-handed play, the quality level, the frame-rate readout and the ghost car
-// of lap races. They live for the whole run, load from the save file when a scene starts and are
-// stored, under keys of their own, when they change. The settings panel's buttons call the
-// operations below.
+// of lap races, the language. They live for the whole run, load from the save file when a scene
+// starts and are stored, under keys of their own, when they change. The settings panel's buttons
+// call the operations below.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,9 @@ struct PlayerSettings {
   int32_t quality = 3;  // 0 low, 1 medium, 2 high, 3 what the device's frame times allow
   int32_t showFps = 0;
   int32_t ghost = 1;  // the best run's ghost car, read from the save as each race starts
+  // The language's code packed into a number ("de" as 'd' 'e'), stable as languages are added;
+  // 0 follows the system's or the browser's language.
+  int32_t language = 0;
 
   static PlayerSettings& Current();
   // Bumped at every change, so what follows a setting sees when to look again.
@@ -39,7 +42,7 @@ class GameSettings final : public Component {
 
   Ref<SceneObject> settingsPanel;
   Ref<Label> volumeText, engineText, effectsText, pedalsText, sizeText, autoText, qualityText,
-      fpsText, ghostText;
+      fpsText, ghostText, languageText;
   Ref<Label> fpsReadout;        // the frame rate, shown while the setting is on
   Ref<SoundSource> clickSound;  // what every button plays when tapped
 
@@ -60,6 +63,8 @@ class GameSettings final : public Component {
   void Quality() { Cycle(PlayerSettings::Current().quality, 4); }
   void ShowFps() { Cycle(PlayerSettings::Current().showFps, 2); }
   void Ghost() { Cycle(PlayerSettings::Current().ghost, 2); }
+  // The next shipped language, in the catalogues' order.
+  void Language();
 
  private:
   void Step(int32_t& value, int32_t by);

@@ -166,6 +166,21 @@ int Messages::Match(std::string_view locale) const {
   return -1;
 }
 
+int32_t Messages::Number(int language) const {
+  // Up to four letters of the code without its dash: "en", "ptBR".
+  uint32_t n = 0;
+  int letters = 0;
+  for (char c : languages_[language].code)
+    if (c != '-' && letters < 4) n |= uint32_t(uint8_t(c) & 0x7F) << (24 - 8 * letters++);
+  return static_cast<int32_t>(n);
+}
+
+int Messages::IndexOfNumber(int32_t number) const {
+  for (int i = 0; i < count(); ++i)
+    if (number != 0 && Number(i) == number) return i;
+  return -1;
+}
+
 void Messages::SetCurrent(int language) {
   current_ = language >= 0 && language < count() ? language : 0;
 }

@@ -38,6 +38,13 @@ class Messages {
 
   int current() const { return current_; }
   void SetCurrent(int language);
+  // The language the system or browser asks for (English when none shipped matches); the app
+  // sets it from the platform's locales.
+  int system() const { return system_; }
+  void SetSystem(int language) { system_ = language >= 0 && language < count() ? language : 0; }
+  // A language's code packed into a number for the save file, and back (-1: none shipped).
+  int32_t Number(int language) const;
+  int IndexOfNumber(int32_t number) const;
 
   bool Has(std::string_view key) const;
   // A key of three parts or more ("hud.goal.lap") belongs to a family, the keys that differ from
@@ -70,6 +77,7 @@ class Messages {
 
   std::vector<Language> languages_;
   int current_ = 0;
+  int system_ = 0;
 };
 
 // The catalogues of a content folder, else (a test's folder with none) the shipped content's.
