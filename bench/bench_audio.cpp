@@ -8,6 +8,7 @@
 #include "AllocationCounter.h"
 #include "audio/EngineSoundBlender.h"
 #include "platform/audio/SoundDevice.h"
+#include "platform/scene/ClassRegistry.h"
 
 BW_COUNT_ALLOCATIONS
 

@@ -7,6 +7,7 @@
 
 #include "AllocationCounter.h"
 #include "platform/app/Game.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/ui/Widgets.h"
 
 BW_COUNT_ALLOCATIONS

@@ -25,9 +25,15 @@ target_link_options(beastway PRIVATE -O2
   --preload-file ${CMAKE_SOURCE_DIR}/content@/content
   -sMINIFY_HTML=0)
 
-# The page, its style and the script that shows loading, full screen and pausing.
-foreach(f index.html page.js)
-  configure_file(web/${f} ${CMAKE_BINARY_DIR}/${f} COPYONLY)
-endforeach()
+# The page around the game, its icons and offline worker, and compressed copies of the game's
+# files (tools/pack-web.mjs), made again whenever the game or a file of web/ changes.
+file(GLOB WEB_PAGE_FILES LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/* ${CMAKE_SOURCE_DIR}/web/icons/*)
+find_program(NODE_PROGRAM node REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/files.js
+  COMMAND ${NODE_PROGRAM} ${CMAKE_SOURCE_DIR}/tools/pack-web.mjs ${CMAKE_BINARY_DIR}
+    ${CMAKE_SOURCE_DIR}/web
+  DEPENDS beastway ${WEB_PAGE_FILES} ${CMAKE_SOURCE_DIR}/tools/pack-web.mjs
+  COMMENT "Packing the page: compressed game files, icons and the offline worker")
+add_custom_target(beastway_page ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)
 
 beastway_batch_sources(beastway)

@@ -1,5 +1,6 @@
 #include "fuzz/FuzzTargets.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/app/InputScript.h"

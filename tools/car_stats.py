@@ -2,15 +2,17 @@
 """The garage's stat figures and bars, from each car's own tuning.
 
 `car_stats.py show` prints each garage car's top speed (its controller's), 0-60 mph time (measured:
-full throttle on the flat test ground, the speed label read frame by frame) and cornering grip (its
-tyres' sideways grip with the downforce it has at 60 mph, in g). `car_stats.py write` also puts them
-into the menu's information panels: the text line and the three bars' fills. Run `write` after
-tuning a car; tests/levels/MenuStatsTest.cpp checks the menu against the cars.
+full throttle on the flat test ground, the speed label read frame by frame) and grip (measured: the
+mean sideways acceleration, in g, it holds at full lock from 60 mph with the accelerator down, as
+the cars' character test prints it). `car_stats.py write` also puts them into the menu's
+information panels: the text line and the three bars' fills. Run `write` after tuning a car;
+tests/levels/MenuStatsTest.cpp checks the menu against the cars.
 """
 
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -22,14 +24,12 @@ FLAT = os.path.join(ROOT, "tests", "data", "vehicle", "content")  # flat ground,
 # Garage position order: the menu's panel prefix and the car's template.
 CARS = [("Bison", "Bison"), ("Moose", "Moose"), ("Heron", "Heron"), ("Gecko", "Gecko"),
         ("Badger", "Badger"), ("Tapir", "Tapir"), ("Ibex", "Ibex"), ("Stoat", "DarkStoat")]
-WHEELS = ("WheelFL", "WheelFR", "WheelRL", "WheelRR")
 GRAVITY = 9.81
-SIXTY_MPH = 60 / 2.2369363  # m/s
 PRESS_FRAME = 10
 
 # Each bar's full width and the figures at its empty and full ends (0-60: shorter is fuller).
 BAR_WIDTH = 210
-SCALES = {"Top": (100.0, 200.0), "Acceleration": (11.0, 2.0), "Grip": (0.8, 1.5)}
+SCALES = {"Top": (100.0, 200.0), "Acceleration": (11.0, 2.0), "Grip": (1.0, 4.0)}
 
 
 def read_json(path):
@@ -41,18 +41,14 @@ def controller_of(template):
     return next(c for c in template["components"] if "m_Topspeed" in c)
 
 
-def cornering_grip(template):
-    """Sideways grip in g at 60 mph: the tyres' mean sideways peak grip (the curve's peak times
-    its stiffness; the wheel's default curve where the car sets none) on the car's weight plus its
-    downforce at that speed."""
-    settings = template.get("set", {})
-    mass = float(settings.get("RigidBody.mass", 1200))
-    peaks = []
-    for w in WHEELS:
-        curve = settings.get(w + "/WheelCollider.sidewaysFriction", {})
-        peaks.append(float(curve.get("peakGrip", 1.0)) * float(curve.get("stiffness", 1.0)))
-    downforce = float(controller_of(template).get("m_Downforce", 100)) * SIXTY_MPH
-    return sum(peaks) / len(peaks) * (1 + downforce / (mass * GRAVITY))
+def cornering(tests):
+    """{car: g} from the character test's lines ("Bison  shoved ... cornering 21.99 m/s² ...")."""
+    run = subprocess.run([tests, "--gtest_filter=CarCharacter.*"], capture_output=True, text=True)
+    found = {m.group(1): float(m.group(2)) / GRAVITY for m in
+             re.finditer(r"^(\w+) +shoved .*cornering ([0-9.]+) m/s", run.stdout, re.M)}
+    if len(found) != len(CARS):
+        raise SystemExit("%s printed no cornering for every car:\n%s" % (tests, run.stdout))
+    return found
 
 
 def zero_to_sixty(binary, position):
@@ -74,13 +70,14 @@ def zero_to_sixty(binary, position):
     raise SystemExit("car %d never reached 60 mph in 20 s" % position)
 
 
-def stats(binary, content):
+def stats(binary, tests, content):
+    grip = cornering(tests)
     out = []
     for position, (panel, name) in enumerate(CARS):
         t = read_json(os.path.join(content, "templates", name + ".json"))
         out.append({"panel": panel, "car": name, "Top": int(controller_of(t)["m_Topspeed"]),
                     "Acceleration": round(zero_to_sixty(binary, position), 1),
-                    "Grip": round(cornering_grip(t), 2)})
+                    "Grip": round(grip[name], 1)})
     return out
 
 
@@ -91,7 +88,7 @@ def fill(kind, value):
 
 
 def text(s):
-    return "Top %d mph  0-60 %.1f s  Grip %.2f g" % (s["Top"], s["Acceleration"], s["Grip"])
+    return "Top %d mph  0-60 %.1f s  Grip %.1f g" % (s["Top"], s["Acceleration"], s["Grip"])
 
 
 def write_menu(path, all_stats):
@@ -120,9 +117,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("command", choices=["show", "write"])
     parser.add_argument("--binary", default=os.path.join(ROOT, "build", "beastway"))
+    parser.add_argument("--tests", default=os.path.join(ROOT, "build", "beastway_tests"))
     parser.add_argument("--content", default=os.path.join(ROOT, "content"))
     a = parser.parse_args()
-    all_stats = stats(a.binary, a.content)
+    all_stats = stats(a.binary, a.tests, a.content)
     for s in all_stats:
         print("%-10s %s" % (s["car"], text(s)))
     if a.command == "write":

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the browser test on a web build. `make test` names the build it has just made in
-# BEASTWAY_WEB_BUILD: then the test fails, saying what is missing, when the build, node, Chromium or
-# the browser driver is not there. Run without it (ctest on its own), it plays build-web/ where
+# Runs a browser test (tests/web/browser_test.mjs, or the one named: phone_test.mjs) on a web
+# build. `make test` names the build it has just made in BEASTWAY_WEB_BUILD: then the test
+# fails, saying what is missing, when the build, node, Chromium or the browser driver is not
+# there. Run without it (ctest on its own), it plays build-web/ where
 # 'make web' made one, and is skipped (exit 77) where none was asked for.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,4 +23,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "browser test: 'make web' sets them up and builds the page"
   exit 1
 fi
-exec node "$root/tests/web/browser_test.mjs" "$web"
+exec node "$root/tests/web/${1:-browser_test.mjs}" "$web"

@@ -1,6 +1,7 @@
 #include "ads/AdManager.h"
 
 #include "platform/core/Log.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/ads/AdService.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

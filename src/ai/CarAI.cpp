@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "track/Path.h"
 #include "platform/core/DebugDraw.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
+#include "track/Path.h"
 
 namespace bw {
 

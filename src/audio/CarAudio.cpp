@@ -1,5 +1,7 @@
 #include "audio/CarAudio.h"
 
+#include "platform/scene/ClassRegistry.h"
+
 namespace bw {
 
 #define BW_REGISTER_CAR_SOUND(name, Controller, Input, Sound, ...) BW_REGISTER_COMPONENT(Sound);

@@ -13,7 +13,7 @@
 #include "platform/audio/SoundListener.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Random.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {

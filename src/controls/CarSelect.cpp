@@ -1,6 +1,7 @@
 #include "controls/CarSelect.h"
 
 #include "garage/CarSelector.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "vehicle/CarRoster.h"
 
 namespace bw {

@@ -4,6 +4,7 @@
 #include "platform/core/Format.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
 
@@ -41,7 +42,12 @@ void CarUserControlT<Self, C, R>::OnPhysicsStep() {
   const float steering = in.Axis("Horizontal");
   const float handbrake = in.Axis("Jump");
   const float pedal = static_cast<float>(input);
-  if (C* car = car_.get()) car->Move(steering, pedal, pedal, handbrake);
+  C* car = car_.get();
+  if (!car) return;
+  if (heldOnGrid)
+    car->Move(steering, 0, 0, 1);
+  else
+    car->Move(steering, pedal, pedal, handbrake);
 }
 
 template <class Self, class C, size_t R>

@@ -7,10 +7,10 @@
 // nitro.
 #pragma once
 
-#include "vehicle/DriveInput.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarRoster.h"
+#include "vehicle/DriveInput.h"
 
 namespace bw {
 

@@ -1,6 +1,7 @@
 #include "controls/GameUI.h"
 
 #include "platform/core/Format.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/ui/Widgets.h"
 #include "vehicle/CarController.h"
 

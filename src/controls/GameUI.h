@@ -1,7 +1,7 @@
 // The Bison car's speed readout: its input component runs the nitro instead.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

@@ -1,6 +1,7 @@
 #include "controls/Pedals.h"
 
 #include "controls/CarSelect.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/ClassState.h"
 #include "platform/scene/Scene.h"
 #include "vehicle/DriveInput.h"

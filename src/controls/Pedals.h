@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "vehicle/CarRoster.h"
 
 namespace bw {
@@ -33,6 +33,7 @@ class PedalT : public Component {
   void OnCreate() override;
   void OnSceneStart() override;
   void OnPointerDown() override { Dispatch(PressValue); }
+  bool PressedByFinger() const override { return true; }
   void OnPointerUp() override { Dispatch(0); }
 
  private:

@@ -1,6 +1,7 @@
 #include "controls/SteerButton.h"
 
 #include "platform/input/Input.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {

@@ -2,7 +2,7 @@
 // "Horizontal" axis, as the arrow keys do.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 
@@ -13,6 +13,7 @@ class SteerButton final : public Component {
   float value = 0;  // -1 steers left, +1 right
 
   void OnPointerDown() override;
+  bool PressedByFinger() const override { return true; }
   void OnPointerUp() override;
   void OnDeactivated() override;
 

@@ -13,6 +13,7 @@
 #include "game/CommandValues.h"
 #include "garage/CarSelector.h"
 #include "looks/ReplayCamera.h"
+#include "platform/app/BrowserPage.h"
 #include "platform/app/Game.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ReplayFile.h"
@@ -122,16 +123,10 @@ int SaveAtExit(ProgressStore& store, int status) {
   return status == kExitOk ? kExitProgressNotSaved : status;
 }
 
-int RunGame(const Options& o, const char* argv0) {
-  DisplayOptions display;
-  display.fullscreen = o.fullscreen;
-  display.quality = ParseRenderQuality(o.quality);  // "auto": none
-  if (!ParseSize(o.size, display)) {
-    Warn("--size " + o.size + ": expected WIDTHxHEIGHT, such as 1280x720");
-    return kExitBadCommandLine;
-  }
-  // Every output's folder is there before the run, so no run's work is lost for want of one, and
-  // no output writes over the save, the script or another output.
+// Every output's folder is there before the run, so no run's work is lost for want of one, and
+// no output writes over the save, the script or another output. A run of known length whose sound
+// would outgrow its file is refused before it starts too.
+int CheckOutputs(const Options& o, int64_t frames) {
   const std::pair<const char*, const std::string&> files[] = {
       {"--save", o.save},          {"--input", o.input},   {"--events", o.events},
       {"--audio-out", o.audioOut}, {"--report", o.report}, {"--screenshot", o.screenshot},
@@ -151,8 +146,6 @@ int RunGame(const Options& o, const char* argv0) {
         return kExitBadCommandLine;
       }
   }
-  // A run of known length whose sound would outgrow its file is refused before it starts.
-  const int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
   if (!o.audioOut.empty() && (o.headless || !o.screenshot.empty()) &&
       frames / 60 >= SoundDevice::kMostFileSeconds) {
     Warn("--audio-out " + o.audioOut + ": a WAV file holds at most " +
@@ -160,14 +153,19 @@ int RunGame(const Options& o, const char* argv0) {
          std::to_string(frames / 60) + " s");
     return kExitBadCommandLine;
   }
-  std::string contentDir = FindContentDir(argv0);
-  SceneList list;
+  return kExitOk;
+}
+
+// What the run reads before the game is made: the build list, the first scene, the input script
+// and the replay to play.
+int ReadInputs(const Options& o, const std::string& contentDir, SceneList& list, int& first,
+               InputScript& script, std::optional<Replay>& replay) {
   std::string error;
   if (!list.Load(contentDir, error)) {
     Warn(error);
     return kExitSceneErrors;
   }
-  int first = 0;
+  first = 0;
   if (!o.scene.empty()) {
     first = list.IndexOf(o.scene);
     if (first < 0) {
@@ -175,12 +173,10 @@ int RunGame(const Options& o, const char* argv0) {
       return kExitBadCommandLine;
     }
   }
-  InputScript script;
   if (!o.input.empty() && !script.Load(o.input, error)) {
     Warn(error);
     return kExitBadCommandLine;
   }
-  std::optional<Replay> replay;
   if (!o.replay.empty()) {
     replay.emplace();
     if (!LoadReplay(o.replay, *replay, error)) {
@@ -188,43 +184,13 @@ int RunGame(const Options& o, const char* argv0) {
       return kExitBadCommandLine;
     }
   }
-  int openStatus = kExitOk;
-  auto store = OpenStore(o, replay ? &*replay : nullptr, openStatus);
-  if (!store) return openStatus;
-  // Races are kept as replays beside the save file (or in --replays); a run on a store in memory
-  // keeps them only to show the last one from the win panel, in a window.
-  std::string replayFolder = o.replays;
-  if (replayFolder.empty() && !store->path().empty())
-    replayFolder = (std::filesystem::path(FolderOf(store->path())) / "replays").string();
-  bool windowedPlay = !o.headless && o.screenshot.empty();
-  std::unique_ptr<ReplayRecorder> recorder;
-  if (!replay && (windowedPlay || !replayFolder.empty()))
-    recorder = std::make_unique<ReplayRecorder>(RaceReplayHooks(), replayFolder, contentDir);
+  return kExitOk;
+}
 
-  Game game(contentDir, list, std::move(store));
-  game.SetWidgetBindings(PlayerControlBindings());
-  // `--car N`: the garage position before the first scene; it writes no key.
-  if (o.car) game.SetStartupHook([car = *o.car] { CarSelector::CarSelectorNumber = car; });
-  game.random().Seed(o.seed.value_or(1));
-  if (!o.events.empty() && !game.events().Open(o.events)) {
-    Warn("--events " + o.events + ": cannot be written");
-    return kExitBadCommandLine;
-  }
-  if (!o.report.empty() &&
-      !RaceReport().Write(o.report, error)) {  // fail before the run, not after
-    Warn("--report " + error);
-    return kExitBadCommandLine;
-  }
-  game.services().activeObserver = &script;
-  if (o.platform == "iphone") game.services().platform = RunningPlatform::IPhone;
-  AdMode adMode = AdMode::Ok;
-  ParseAdMode(o.ads, adMode);  // the command line has checked the name
-  game.ads().SetMode(adMode);
-  // Headless runs answer in fixed frames; a window shows the test interstitial to close.
-  game.ads().SetPresentation(o.headless || !o.screenshot.empty() ? AdPresentation::Headless
-                                                                 : AdPresentation::Overlay);
-  game.time().frameDelta = 1.0 / 60.0;
+// The run's sound: rendered into --audio-out, played on the speakers, or silent.
+int SetUpSound(const Options& o, const std::string& contentDir, Game& game) {
   if (!o.audioOut.empty()) {
+    std::string error;
     auto sound = SoundDevice::OpenLoopback(contentDir, error);
     if (!sound) {
       Warn("--audio-out: " + error);
@@ -238,13 +204,48 @@ int RunGame(const Options& o, const char* argv0) {
   } else if (o.speakers) {
     game.SetSound(SoundDevice::OpenSpeakers(contentDir));
   }
+  return kExitOk;
+}
 
+// The game as the command line sets it up: the player's controls, the garage position, the seed,
+// the outputs, the platform and ads, and the sound.
+int SetUpGame(const Options& o, const std::string& contentDir, InputScript& script, Game& game) {
+  game.SetWidgetBindings(PlayerControlBindings());
+  // `--car N`: the garage position before the first scene; it writes no key.
+  if (o.car) game.SetStartupHook([car = *o.car] { CarSelector::CarSelectorNumber = car; });
+  game.random().Seed(o.seed.value_or(1));
+  if (!o.events.empty() && !game.events().Open(o.events)) {
+    Warn("--events " + o.events + ": cannot be written");
+    return kExitBadCommandLine;
+  }
+  std::string error;
+  if (!o.report.empty() &&
+      !RaceReport().Write(o.report, error)) {  // fail before the run, not after
+    Warn("--report " + error);
+    return kExitBadCommandLine;
+  }
+  game.services().activeObserver = &script;
+  // In a browser with no --platform, the device it runs on decides the ad placement.
+  if (o.platform == "iphone" || (o.platform.empty() && BrowserOnAppleMobile()))
+    game.services().platform = RunningPlatform::IPhone;
+  AdMode adMode = AdMode::Ok;
+  ParseAdMode(o.ads, adMode);  // the command line has checked the name
+  game.ads().SetMode(adMode);
+  // Headless runs answer in fixed frames; a window shows the test interstitial to close.
+  game.ads().SetPresentation(o.headless || !o.screenshot.empty() ? AdPresentation::Headless
+                                                                 : AdPresentation::Overlay);
+  game.time().frameDelta = 1.0 / 60.0;
+  if (int status = SetUpSound(o, contentDir, game); status != kExitOk) return status;
   game.services().drawn = !o.headless || !o.screenshot.empty();
-  Autopilot autopilot;
-  RaceReport report;
-  std::unique_ptr<ReplayPlayer> player;
+  return kExitOk;
+}
+
+// Starts the replay to play, or the first scene with the race recorder listening.
+int StartRun(const Options& o, int first, std::optional<Replay>& replay, ReplayRecorder* recorder,
+             RaceReport& report, Game& game, std::unique_ptr<ReplayPlayer>& player) {
   if (replay) {
     player = std::make_unique<ReplayPlayer>(std::move(*replay), RaceReplayHooks());
+    std::string error;
     if (!player->Start(game, error)) {
       Warn("--replay " + o.replay + ": " + error);
       return error.find("does not load") != std::string::npos ? kExitSceneErrors
@@ -253,28 +254,27 @@ int RunGame(const Options& o, const char* argv0) {
     player->SetExtraInput([&report, &o](Game& g) {
       if (!o.report.empty()) report.Observe(g.scene());
     });
-  } else {
-    if (recorder) game.SetRecorder(recorder.get());
-    game.time().frame = 0;
-    game.events().SetFrame(1, game.time().frameDelta);
-    if (!game.StartScene(first)) return kExitSceneErrors;
+    return kExitOk;
   }
-  GhostCar ghost(recorder.get());  // drawn: only in a window
-  auto input = [&script, &autopilot, &report, &o, &ghost, windowedPlay](Game& g) {
-    if (windowedPlay) ghost.Observe(g);
-    script.Apply(g);
-    if (o.autopilot) autopilot.Apply(g.scene(), g);
-    if (!o.report.empty()) report.Observe(g.scene());
-  };
-  int status = kExitOk;
+  if (recorder) game.SetRecorder(recorder);
+  game.time().frame = 0;
+  game.events().SetFrame(1, game.time().frameDelta);
+  return game.StartScene(first) ? kExitOk : kExitSceneErrors;
+}
+
+// The run's frames: a screenshot's, a window's, a replay's or a headless run's.
+int PlayRun(const Options& o, const std::string& contentDir, const DisplayOptions& display,
+            int64_t frames, const std::function<void(Game&)>& input, ReplayRecorder* recorder,
+            std::unique_ptr<ReplayPlayer>& player, Game& game) {
   if (!o.screenshot.empty()) {
     // A screenshot plays its frames as a headless run does: the script and the autopilot drive.
-    status = ExitStatusOf(
+    return ExitStatusOf(
         RunScreenshot(game, contentDir, display, o.frames.value_or(1), o.screenshot, input));
-  } else if (!o.headless) {
+  }
+  if (!o.headless) {
     // In a window the script and the autopilot come after the window's own events.
     WindowReplays replays;
-    replays.recorder = recorder.get();
+    replays.recorder = recorder;
     replays.hooks = RaceReplayHooks();
     replays.dress = DressReplay;
     replays.camera = [] {
@@ -285,20 +285,26 @@ int RunGame(const Options& o, const char* argv0) {
     };
     if (player)
       replays.watch = std::make_unique<ReplayViewer>(std::move(player), false, replays.camera());
-    status = ExitStatusOf(RunWindowed(game, contentDir, display, frames, input, &replays));
-  } else if (player) {
+    return ExitStatusOf(RunWindowed(game, contentDir, display, frames, input, &replays));
+  }
+  if (player) {
     for (int64_t f = 0; (frames < 0 || f < frames) && game.healthy() && player->Step(game); ++f) {
     }
-    status = game.healthy() ? kExitOk : kExitSceneErrors;
+    int status = game.healthy() ? kExitOk : kExitSceneErrors;
     if (player->diverged()) {
       Warn("--replay " + o.replay + ": " + player->Verdict());
       status = kExitReplayDiverged;
     }
-  } else {
-    const std::function<void(Game&)> frameInput = input;  // made once, not every frame
-    for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(frameInput);
-    status = game.healthy() ? kExitOk : kExitSceneErrors;
+    return status;
   }
+  for (int64_t f = 0; f < frames && game.healthy(); ++f) game.RunFrame(input);
+  return game.healthy() ? kExitOk : kExitSceneErrors;
+}
+
+// After the frames: the recorder keeps the last race, the script's unmet names are said, the
+// progress is saved and every output is closed; an output that failed sets the status.
+int FinishRun(const Options& o, ReplayRecorder* recorder, const InputScript& script,
+              RaceReport& report, Game& game, int status) {
   if (recorder) {
     recorder->Finish(game);
     game.SetRecorder(nullptr);
@@ -316,11 +322,63 @@ int RunGame(const Options& o, const char* argv0) {
     Warn("--audio-out " + o.audioOut + ": writing failed (" + why + ")");
     written = false;
   }
+  std::string error;
   if (!o.report.empty() && !report.Write(o.report, error)) {
     Warn("--report " + error);
     written = false;
   }
   return status == kExitOk && !written ? kExitOutputFailed : status;
+}
+
+int RunGame(const Options& o, const char* argv0) {
+  DisplayOptions display;
+  display.fullscreen = o.fullscreen;
+  display.quality = ParseRenderQuality(o.quality);  // "auto": none
+  if (!ParseSize(o.size, display)) {
+    Warn("--size " + o.size + ": expected WIDTHxHEIGHT, such as 1280x720");
+    return kExitBadCommandLine;
+  }
+  const int64_t frames = o.frames ? *o.frames : o.seconds ? std::llround(*o.seconds * 60.0) : -1;
+  if (int status = CheckOutputs(o, frames); status != kExitOk) return status;
+  std::string contentDir = FindContentDir(argv0);
+  SceneList list;
+  int first = 0;
+  InputScript script;
+  std::optional<Replay> replay;
+  if (int status = ReadInputs(o, contentDir, list, first, script, replay); status != kExitOk)
+    return status;
+  int openStatus = kExitOk;
+  auto store = OpenStore(o, replay ? &*replay : nullptr, openStatus);
+  if (!store) return openStatus;
+  // Races are kept as replays beside the save file (or in --replays); a run on a store in memory
+  // keeps them only to show the last one from the win panel, in a window.
+  std::string replayFolder = o.replays;
+  if (replayFolder.empty() && !store->path().empty())
+    replayFolder = (std::filesystem::path(FolderOf(store->path())) / "replays").string();
+  bool windowedPlay = !o.headless && o.screenshot.empty();
+  std::unique_ptr<ReplayRecorder> recorder;
+  if (!replay && (windowedPlay || !replayFolder.empty()))
+    recorder = std::make_unique<ReplayRecorder>(RaceReplayHooks(), replayFolder, contentDir);
+
+  Game game(contentDir, list, std::move(store));
+  if (int status = SetUpGame(o, contentDir, script, game); status != kExitOk) return status;
+  Autopilot autopilot;
+  RaceReport report;
+  std::unique_ptr<ReplayPlayer> player;
+  if (int status = StartRun(o, first, replay, recorder.get(), report, game, player);
+      status != kExitOk)
+    return status;
+  GhostCar ghost(recorder.get());  // drawn: only in a window
+  // Made once, not every frame.
+  const std::function<void(Game&)> input = [&script, &autopilot, &report, &o, &ghost,
+                                            windowedPlay](Game& g) {
+    if (windowedPlay) ghost.Observe(g);
+    script.Apply(g);
+    if (o.autopilot) autopilot.Apply(g.scene(), g);
+    if (!o.report.empty()) report.Observe(g.scene());
+  };
+  int status = PlayRun(o, contentDir, display, frames, input, recorder.get(), player, game);
+  return FinishRun(o, recorder.get(), script, report, game, status);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "garage/BisonUI.h"
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "vehicle/CarController.h"
 

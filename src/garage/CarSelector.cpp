@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "garage/SceneNavigation.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/ClassState.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"

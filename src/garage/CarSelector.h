@@ -8,7 +8,7 @@
 #include <string>
 
 #include "garage/ProgressKeys.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "vehicle/CarRoster.h"
 
 namespace bw {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 #include "race/ScoreManager.h"

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "platform/ui/Widgets.h"
 #include "vehicle/CarRoster.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "garage/ProgressKeys.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 

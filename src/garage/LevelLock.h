@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "platform/ui/Widgets.h"
 
 namespace bw {

@@ -1,6 +1,7 @@
 #include "garage/LevelWon.h"
 
 #include "garage/ProgressKeys.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 

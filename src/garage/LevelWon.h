@@ -3,7 +3,7 @@
 // next. The last level of the build list has no next one to unlock.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

@@ -3,6 +3,7 @@
 #include "garage/ProgressKeys.h"
 #include "garage/SceneNavigation.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 

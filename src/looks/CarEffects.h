@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

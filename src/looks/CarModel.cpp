@@ -1,11 +1,30 @@
 #include "looks/CarModel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/MeshView.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
+
+template <>
+struct FieldCodec<CarSection> {
+  static constexpr const char* kName = "body section [z, halfWidth, bottom, top]";
+  static void Read(const Json& j, CarSection& v, FieldReader& r);
+};
+template <>
+struct FieldCodec<CabinSection> {
+  static constexpr const char* kName = "cabin section [z, halfWidth, height]";
+  static void Read(const Json& j, CabinSection& v, FieldReader& r);
+};
+template <>
+struct FieldCodec<CarPart> {
+  static constexpr const char* kName = "part {\"at\", \"size\", \"color\", \"tilt\"}";
+  static void Read(const Json& j, CarPart& v, FieldReader& r);
+};
 
 namespace {
 

@@ -6,29 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
 #include "looks/CarModelMesh.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 
 class MeshView;
 class WheelCollider;
-
-template <>
-struct FieldCodec<CarSection> {
-  static constexpr const char* kName = "body section [z, halfWidth, bottom, top]";
-  static void Read(const Json& j, CarSection& v, FieldReader& r);
-};
-template <>
-struct FieldCodec<CabinSection> {
-  static constexpr const char* kName = "cabin section [z, halfWidth, height]";
-  static void Read(const Json& j, CabinSection& v, FieldReader& r);
-};
-template <>
-struct FieldCodec<CarPart> {
-  static constexpr const char* kName = "part {\"at\", \"size\", \"color\", \"tilt\"}";
-  static void Read(const Json& j, CarPart& v, FieldReader& r);
-};
 
 class CarModel final : public Component {
  public:

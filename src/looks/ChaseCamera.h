@@ -2,7 +2,7 @@
 // moves towards a point behind and above the active player car and looks at the car.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

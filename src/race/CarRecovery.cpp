@@ -6,6 +6,7 @@
 #include "ai/CarAI.h"
 #include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
 #include "race/RaceClock.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/core/Math.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

@@ -1,6 +1,7 @@
 #include "race/CheckPointAudio.h"
 
 #include "platform/audio/SoundSource.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace bw {
 

@@ -1,7 +1,7 @@
 // Holds the chime that checkpoint, lap and finish triggers play; no behaviour of its own.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

@@ -1,6 +1,7 @@
 #include "race/FinalScore.h"
 
 #include "platform/core/Format.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
 #include "race/ScoreManager.h"

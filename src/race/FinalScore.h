@@ -1,7 +1,7 @@
 // The coin display of menu screens: shows the class-wide balance and saves it every frame.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

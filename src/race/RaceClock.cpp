@@ -1,6 +1,7 @@
 #include "race/RaceClock.h"
 
 #include "platform/core/Format.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/ClassState.h"
 #include "platform/ui/Widgets.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "race/SceneRequirements.h"
 
 namespace bw {

@@ -8,7 +8,7 @@
 
 #include "ads/AdManager.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
 #include "race/CheckPointAudio.h"

@@ -1,5 +1,7 @@
 #include "race/RaceTimeLimit.h"
 
+#include "platform/scene/ClassRegistry.h"
+
 namespace bw {
 
 BW_REGISTER_COMPONENT(LevelManager);

@@ -1,5 +1,6 @@
 #include "race/SceneRequirements.h"
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/ui/Widgets.h"
 
 namespace bw {

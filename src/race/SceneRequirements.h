@@ -6,10 +6,12 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
+
+class CheckReport;
 
 void ReportMissingInScene(const std::type_info& type, std::string_view field, CheckReport& report);
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

@@ -1,5 +1,7 @@
 #include "race/StartCountdown.h"
 
+#include "platform/scene/ClassRegistry.h"
+
 namespace bw {
 
 BW_REGISTER_COMPONENT(CountDownTimer);

@@ -2,7 +2,7 @@
 // the race clock, `TimedCounter` the counting-down clock; nothing else waits for it.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "platform/scene/Scene.h"
 #include "race/RaceClock.h"
 #include "race/SceneRequirements.h"

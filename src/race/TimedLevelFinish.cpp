@@ -1,6 +1,7 @@
 #include "race/TimedLevelFinish.h"
 
 #include "platform/core/Format.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace bw {
 

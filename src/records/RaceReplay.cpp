@@ -1,5 +1,6 @@
 #include "records/RaceReplay.h"
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {

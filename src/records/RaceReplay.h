@@ -2,7 +2,7 @@
 // through the replay cameras; the game goes on from the panel afterwards).
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

@@ -1,5 +1,6 @@
 #include "screens/ControlLayout.h"
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "race/RaceClock.h"
 #include "screens/GameSettings.h"

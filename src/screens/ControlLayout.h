@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "platform/ui/Widgets.h"
 
 namespace bw {

@@ -5,9 +5,12 @@
 #include <cstdio>
 
 #include "platform/audio/SoundSource.h"
+#include "platform/render/DisplayChoices.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/ui/Widgets.h"
 #include "race/GhostCar.h"
 
 namespace bw {
@@ -30,6 +33,8 @@ constexpr StoredSetting kStoredSettings[] = {
     {"SettingQuality", &PlayerSettings::quality, 0, 3},
     {"SettingShowFps", &PlayerSettings::showFps, 0, 1},
     {kGhostSettingKey, &PlayerSettings::ghost, 0, 1},
+    {"SettingBatterySaver", &PlayerSettings::batterySaver, 0, 1},
+    {"SettingRenderScale", &PlayerSettings::renderScale, 0, 3},
     {"SettingLanguage", &PlayerSettings::language, 0, INT32_MAX},
 };
 
@@ -40,6 +45,17 @@ constexpr const char* kQualities[] = {"settings.value.low", "settings.value.medi
                                       "settings.value.high", "settings.value.auto"};
 constexpr const char* kOnOff[] = {"settings.value.off", "settings.value.on"};
 constexpr const char* kSides[] = {"settings.value.right", "settings.value.left"};
+// The render scale's choices: what the button says (a key, or the share itself) and the share of
+// the screen's pixels.
+struct ScaleChoice {
+  const char* label;
+  float share;
+};
+constexpr ScaleChoice kScales[] = {
+    {"settings.value.auto", 0}, {"100%", 1}, {"75%", 0.75f}, {"50%", 0.5f}};
+constexpr int kSaverFps = 30;
+constexpr Vec3 kTabShown{0.95f, 0.72f, 0.2f};
+constexpr Vec3 kTabOther{0.16f, 0.2f, 0.3f};
 
 void SetValue(const Ref<Label>& label, const char* key) {
   if (label) label->SetMessage(key, {});
@@ -87,6 +103,9 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("qualityText", &GameSettings::qualityText)
       .Field("fpsText", &GameSettings::fpsText)
       .Field("ghostText", &GameSettings::ghostText)
+      .Field("batteryText", &GameSettings::batteryText)
+      .Field("scaleText", &GameSettings::scaleText)
+      .Field("pages", &GameSettings::pages)
       .Field("languageText", &GameSettings::languageText)
       .Field("fpsReadout", &GameSettings::fpsReadout)
       .Field("clickSound", &GameSettings::clickSound)
@@ -104,6 +123,9 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("Quality", &GameSettings::Quality)
       .Op("ShowFps", &GameSettings::ShowFps)
       .Op("Ghost", &GameSettings::Ghost)
+      .Op("BatterySaver", &GameSettings::BatterySaver)
+      .Op("RenderScale", &GameSettings::RenderScale)
+      .Op("ShowPage", &GameSettings::ShowPage)
       .Op("Language", &GameSettings::Language);
 }
 BW_REGISTER_COMPONENT(GameSettings);
@@ -120,7 +142,24 @@ void GameSettings::OnSceneStart() {
 
 void GameSettings::Open() {
   ShowValues();
+  if (pages && !pages->transform().children().empty())
+    ShowPage(pages->transform().children().front()->object().name());
   if (settingsPanel) settingsPanel->SetActive(true);
+}
+
+void GameSettings::ShowPage(const std::string& page) {
+  if (!pages) return;
+  for (Transform* child : pages->transform().children()) {
+    SceneObject& p = child->object();
+    const bool shown = p.name() == page;
+    p.SetActive(shown);
+    // "Settings<Name>Page" has the tab "SettingsPage<Name>".
+    const std::string& n = p.name();
+    if (n.size() < 12 || n.compare(0, 8, "Settings") != 0 || n.compare(n.size() - 4, 4, "Page"))
+      continue;
+    if (SceneObject* tab = scene().Find("SettingsPage" + n.substr(8, n.size() - 12)))
+      if (Image* look = tab->Find<Image>()) look->color = shown ? kTabShown : kTabOther;
+  }
 }
 
 void GameSettings::Close() {
@@ -162,6 +201,8 @@ void GameSettings::Apply() {
     int chosen = messages->IndexOfNumber(s.language);
     messages->SetCurrent(chosen >= 0 ? chosen : messages->system());
   }
+  PlayerDisplay().maxFps = s.batterySaver ? kSaverFps : 0;
+  PlayerDisplay().renderScale = kScales[std::clamp(s.renderScale, 0, 3)].share;
 }
 
 void GameSettings::ShowValues() {
@@ -177,7 +218,25 @@ void GameSettings::ShowValues() {
   SetValue(pedalsText, kSides[s.pedalsLeft ? 1 : 0]);
   SetValue(sizeText, kButtonSizeLabels[std::clamp(s.buttonSize, 0, 2)]);
   SetValue(autoText, kOnOff[s.autoAccelerate ? 1 : 0]);
-  SetValue(qualityText, kQualities[std::clamp(s.quality, 0, 3)]);
+  if (s.quality == 3) {
+    // Auto says what it chose: "Auto: Medium".
+    autoShown_ = int(PlayerQuality().drawn);
+    if (qualityText) {
+      std::string chosen;
+      if (const Messages* messages = scene().services().messages)
+        messages->Format(kQualities[std::clamp(autoShown_, 0, 2)], {}, chosen);
+      qualityText->SetMessage("settings.value.autoChosen", {{"quality", chosen}});
+    }
+  } else {
+    SetValue(qualityText, kQualities[std::clamp(s.quality, 0, 3)]);
+  }
+  SetValue(batteryText, kOnOff[s.batterySaver ? 1 : 0]);
+  if (s.renderScale == 0) {
+    SetValue(scaleText, kScales[0].label);
+  } else if (scaleText) {
+    scaleText->key.clear();  // a share reads the same in every language
+    scaleText->SetText(kScales[std::clamp(s.renderScale, 0, 3)].label);
+  }
   SetValue(fpsText, kOnOff[s.showFps ? 1 : 0]);
   SetValue(ghostText, kOnOff[s.ghost ? 1 : 0]);
   // Each language by its own name, whatever the language shown.
@@ -186,6 +245,8 @@ void GameSettings::ShowValues() {
 }
 
 void GameSettings::OnFrame() {
+  if (PlayerSettings::Current().quality == 3 && int(PlayerQuality().drawn) != autoShown_)
+    ShowValues();
   if (!fpsReadout) return;
   // Smoothed over about half a second of frames, in real (unscaled) time.
   double delta = scene().time().frameDelta;

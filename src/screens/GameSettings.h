@@ -1,13 +1,21 @@
 // The player's settings: sound volumes (all, engine, effects), the driving controls' side and size,
-// auto-accelerate for one-handed play, the quality level, the frame-rate readout and the ghost car
-// of lap races, the language. They live for the whole run, load from the save file when a scene
-// starts and are stored, under keys of their own, when they change. The settings panel's buttons
-// call the operations below.
+// auto-accelerate for one-handed play, the quality level, the render scale, the battery saver, the
+// frame-rate readout, the ghost car of lap races and the language. They live for the whole run,
+// load from the save file when a scene starts and are stored, under keys of their own, when they
+// change. The settings panel's buttons call the operations below.
+//
+// The panel shows one page of rows at a time (Sound, Controls, Display, Game; the Settings
+// template). A page is an object "Settings<Name>Page" under "SettingsPages", shown by the tab
+// "SettingsPage<Name>" (its button calls ShowPage with the page's name). A page's widget has
+// a row pitch: its rows stand one under another in their order, so a new setting is one more row
+// object appended to a page's children (a caption and a button, as the rows before it), with
+// its stored key in kStoredSettings and its operation and label here. A page takes five rows; a
+// sixth goes on a new page (one more page object and tab).
 #pragma once
 
 #include <cstdint>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "platform/ui/Widgets.h"
 
 namespace bw {
@@ -22,7 +30,9 @@ struct PlayerSettings {
   int32_t autoAccelerate = 0;
   int32_t quality = 3;  // 0 low, 1 medium, 2 high, 3 what the device's frame times allow
   int32_t showFps = 0;
-  int32_t ghost = 1;  // the best run's ghost car, read from the save as each race starts
+  int32_t ghost = 1;         // the best run's ghost car, read from the save as each race starts
+  int32_t batterySaver = 0;  // 1: at most 30 frames a second
+  int32_t renderScale = 0;   // 0 Auto, 1 100 %, 2 75 %, 3 50 % of the screen's pixels
   // The language's code packed into a number ("de" as 'd' 'e'), stable as languages are added;
   // 0 follows the system's or the browser's language.
   int32_t language = 0;
@@ -42,7 +52,8 @@ class GameSettings final : public Component {
 
   Ref<SceneObject> settingsPanel;
   Ref<Label> volumeText, engineText, effectsText, pedalsText, sizeText, autoText, qualityText,
-      fpsText, ghostText, languageText;
+      fpsText, ghostText, batteryText, scaleText, languageText;
+  Ref<SceneObject> pages;       // the pages, one shown at a time; the first is shown on opening
   Ref<Label> fpsReadout;        // the frame rate, shown while the setting is on
   Ref<SoundSource> clickSound;  // what every button plays when tapped
 
@@ -63,6 +74,10 @@ class GameSettings final : public Component {
   void Quality() { Cycle(PlayerSettings::Current().quality, 4); }
   void ShowFps() { Cycle(PlayerSettings::Current().showFps, 2); }
   void Ghost() { Cycle(PlayerSettings::Current().ghost, 2); }
+  void BatterySaver() { Cycle(PlayerSettings::Current().batterySaver, 2); }
+  void RenderScale() { Cycle(PlayerSettings::Current().renderScale, 4); }
+  // Shows the page of that name and marks its tab.
+  void ShowPage(const std::string& page);
   // The next shipped language, in the catalogues' order.
   void Language();
 
@@ -74,6 +89,7 @@ class GameSettings final : public Component {
   void ShowValues();
   float fps_ = 60;
   int32_t fpsShown_ = -1;
+  int autoShown_ = -1;  // the quality Auto chose, as the quality button shows it
 };
 
 }  // namespace bw

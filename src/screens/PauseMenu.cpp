@@ -2,6 +2,7 @@
 
 #include "garage/Levels.h"
 #include "garage/SceneNavigation.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "race/RaceFinish.h"
 #include "race/TimedLevelFinish.h"

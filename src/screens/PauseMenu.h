@@ -5,7 +5,7 @@
 // the pause panel never opens over an end panel.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

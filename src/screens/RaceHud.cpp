@@ -8,6 +8,7 @@
 #include "ai/CarAI.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 #include "race/PassTrigger.h"

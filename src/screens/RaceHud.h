@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "platform/ui/Widgets.h"
 #include "race/RaceProgress.h"
 

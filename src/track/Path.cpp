@@ -1,6 +1,7 @@
 #include "track/Path.h"
 
 #include "platform/core/DebugDraw.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {

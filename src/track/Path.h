@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

@@ -1,18 +1,39 @@
 #include "track/TrackBuilder.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
-#include "track/Path.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshView.h"
 #include "platform/render/Particles.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
+#include "track/Path.h"
 #include "track/SceneryKit.h"
 #include "track/TrackScenery.h"
 #include "track/TrackSetting.h"
 #include "track/Turntable.h"
 
 namespace bw {
+
+template <>
+struct FieldCodec<TrackPlacement> {
+  static constexpr const char* kName =
+      "placement {\"object\", \"distance\", \"offset\", \"height\"}";
+  static void Read(const Json& j, TrackPlacement& v, FieldReader& r);
+};
+template <>
+struct FieldCodec<TrackLane> {
+  static constexpr const char* kName = "lane {\"name\", \"offset\", \"spacing\", \"start\"}";
+  static void Read(const Json& j, TrackLane& v, FieldReader& r);
+};
+
+template <>
+struct FieldCodec<TrackStyle> {
+  static constexpr const char* kName =
+      "style {\"kerbWidth\", \"barrierGap\", ..., \"roadColor\", ...}";
+  static void Read(const Json& j, TrackStyle& v, FieldReader& r);
+};
 
 namespace {
 

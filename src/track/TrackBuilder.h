@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "track/TrackMeshes.h"
 
 namespace bw {
@@ -27,25 +27,6 @@ struct TrackLane {
   float offset = 0;
   float spacing = 12;
   float start = 0;  // distance of the first waypoint: just ahead of the cars that follow the lane
-};
-
-template <>
-struct FieldCodec<TrackPlacement> {
-  static constexpr const char* kName =
-      "placement {\"object\", \"distance\", \"offset\", \"height\"}";
-  static void Read(const Json& j, TrackPlacement& v, FieldReader& r);
-};
-template <>
-struct FieldCodec<TrackLane> {
-  static constexpr const char* kName = "lane {\"name\", \"offset\", \"spacing\", \"start\"}";
-  static void Read(const Json& j, TrackLane& v, FieldReader& r);
-};
-
-template <>
-struct FieldCodec<TrackStyle> {
-  static constexpr const char* kName =
-      "style {\"kerbWidth\", \"barrierGap\", ..., \"roadColor\", ...}";
-  static void Read(const Json& j, TrackStyle& v, FieldReader& r);
 };
 
 class TrackBuilder final : public Component {

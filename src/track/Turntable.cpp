@@ -1,5 +1,6 @@
 #include "track/Turntable.h"
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {

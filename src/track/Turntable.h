@@ -1,7 +1,7 @@
 // Turns its object slowly about the vertical axis: the garage shows the chosen car from all sides.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/core/Math.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "vehicle/CarRoster.h"
 #include "vehicle/CarTypes.h"
 

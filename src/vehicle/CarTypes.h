@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

@@ -1,6 +1,7 @@
 #include "vehicle/CarWheels.h"
 
 #include "platform/physics/WheelCollider.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 

@@ -16,6 +16,8 @@ class DriveInput : public Component {
   int32_t pedalState() const { return input; }
   // The CarSelect number whose pedal presses this input takes; -1 for none.
   virtual int32_t dispatchNumber() const { return -1; }
+  // Held on the grid until the race starts: the pedals put no power down and the brakes hold.
+  bool heldOnGrid = false;
 
  protected:
   // +1 accelerator held, -1 brake held, 0 neither.

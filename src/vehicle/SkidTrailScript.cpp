@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {

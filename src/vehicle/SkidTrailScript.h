@@ -2,7 +2,7 @@
 // trails), it asks every frame for its removal m_PersistTime seconds later; the earliest wins.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

@@ -2,7 +2,7 @@
 // controller's wheel-slip step starts and ends them.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

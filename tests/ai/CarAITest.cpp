@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "ai/CarAI.h"
-#include "track/Path.h"
 #include "platform/physics/PhysicsFixture.h"
 #include "platform/scene/SceneLoader.h"
+#include "track/Path.h"
 
 namespace bw {
 namespace {

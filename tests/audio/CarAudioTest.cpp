@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "audio/CarAudio.h"
+#include "platform/scene/ClassRegistry.h"
 #include "vehicle/support/CarTestKit.h"
 
 namespace bw {

@@ -6,6 +6,7 @@
 #include "platform/app/Game.h"
 #include "platform/audio/AudioRig.h"
 #include "platform/audio/SpectrumProbe.h"
+#include "platform/scene/ClassRegistry.h"
 #include "support/TestGame.h"
 
 namespace bw {

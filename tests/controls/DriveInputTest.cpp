@@ -1,6 +1,8 @@
 // The input components: pedal state and axes into Move, the speed labels, the Bison's nitro.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "controls/CarUserControl.h"
 #include "controls/GameUI.h"
 #include "garage/CarSelector.h"

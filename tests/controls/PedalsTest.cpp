@@ -1,6 +1,8 @@
 // The pedals' dispatch: which registered input component a press reaches.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "controls/CarSelect.h"
 #include "controls/CarUserControl.h"
 #include "controls/Pedals.h"

@@ -2,6 +2,7 @@
 // nothing at all.
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "GarageHarness.h"

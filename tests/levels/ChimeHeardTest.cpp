@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "ai/Autopilot.h"
 #include "garage/CarSelector.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/audio/SoundSource.h"
 #include "support/TestGame.h"
-#include "ai/Autopilot.h"
 
 namespace bw::test {
 namespace {

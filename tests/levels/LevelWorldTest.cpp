@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
+#include "ai/Autopilot.h"
 #include "garage/CarSelector.h"
 #include "platform/physics/RigidBody.h"
 #include "race/RaceClock.h"
-#include "support/TestGame.h"
-#include "ai/Autopilot.h"
 #include "screens/PauseMenu.h"
+#include "support/TestGame.h"
 
 namespace bw::test {
 namespace {

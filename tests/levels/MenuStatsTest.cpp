@@ -1,6 +1,7 @@
 // The garage's information panels state each car's stats as its tuning gives them: the top speed
-// of its template, the 0-60 mph time it really takes on flat ground and the cornering grip of its
-// tyres; and the bars under them rank any two cars as their figures do.
+// of its template, and the 0-60 mph time and the grip (sideways acceleration at full lock from
+// 60 mph) it really has on flat ground; and the bars under them rank any two cars as their figures
+// do.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "levels/LevelRunSupport.h"
+#include "vehicle/support/CarManoeuvres.h"
 
 namespace bw::test {
 namespace {
@@ -50,21 +52,6 @@ double FillWidth(const json& menu, const std::string& name) {
   return -1;
 }
 
-// Sideways grip in g at 60 mph: the four tyres' mean sideways peak (the wheel's default curve
-// where the car sets none) on the car's weight plus its downforce at that speed.
-double CorneringGrip(const json& templ, const json& controller) {
-  const json& set = templ["set"];
-  double peaks = 0;
-  for (const char* wheel : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
-    const std::string key = std::string(wheel) + "/WheelCollider.sidewaysFriction";
-    json curve = set.contains(key) ? set[key] : json::object();
-    peaks += curve.value("peakGrip", 1.0) * curve.value("stiffness", 1.0);
-  }
-  const double mass = set.value("RigidBody.mass", 1200.0);
-  const double downforce = controller.value("m_Downforce", 100.0) * (60 / 2.2369363);
-  return peaks / 4 * (1 + downforce / (mass * 9.81));
-}
-
 TEST(MenuStats, EachInformationPanelShowsItsCarsTuning) {
   struct Car {
     int position;
@@ -97,7 +84,7 @@ TEST(MenuStats, EachInformationPanelShowsItsCarsTuning) {
               3)
         << text;
     EXPECT_EQ(topSpeed, controller["m_Topspeed"].get<int>());
-    EXPECT_NEAR(grip, CorneringGrip(t, controller), 0.006);
+    EXPECT_NEAR(grip, cartest::TurnAtFullLock(car.position).cornering / 9.81, 0.06);
 
     // Full throttle from frame 10 on the flat test ground, until the speed label reads 60.
     TempDir dir;

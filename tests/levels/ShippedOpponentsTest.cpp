@@ -1,8 +1,10 @@
 // The opponents of every shipped level over 200 s, with the player on autopilot and idle, as the
-// race report sees them: none moves before the start, none is stuck (less than 3 m in 3 s) or
-// needs putting back, none drives the wrong way for more than 2 s, each laps its path twice.
-// One CTest case per level and player, so the runs go in parallel.
+// race report sees them: no car moves before the start (the player's neither), none is stuck (less
+// than 3 m in 3 s) or needs putting back, none drives the wrong way for more than 2 s, each laps
+// its path twice. One CTest case per level and player, so the runs go in parallel.
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "levels/LevelRunSupport.h"
 #include "support/TestTable.h"
@@ -30,10 +32,10 @@ TEST_P(ShippedOpponents, RaceCleanlyFor200Seconds) {
   EXPECT_EQ(race["scene"], run.scene);
   int opponents = 0;
   for (const auto& car : race["cars"]) {
-    if (car["player"]) continue;
-    ++opponents;
     SCOPED_TRACE(car.dump());
     EXPECT_LT(car["moved_before_start"].get<double>(), 0.5);
+    if (car["player"]) continue;
+    ++opponents;
     EXPECT_EQ(car["stuck_episodes"], 0);
     EXPECT_EQ(car["recoveries"], 0);  // a put-back would hide a car that got stuck
     EXPECT_LE(car["wrong_way_seconds"].get<double>(), 2.0);

@@ -3,10 +3,10 @@
 // load to the finish, make no heap allocation, the physics library's own included.
 #include <gtest/gtest.h>
 
+#include "ai/Autopilot.h"
 #include "platform/scene/Scene.h"
 #include "support/AllocationCount.h"
 #include "support/TestGame.h"
-#include "ai/Autopilot.h"
 
 namespace bw {
 namespace {

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <set>
 
+#include "looks/CarModel.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/MeshShapes.h"
 #include "platform/render/MeshView.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/TestGame.h"
-#include "looks/CarModel.h"
 
 namespace bw {
 namespace {

@@ -7,8 +7,8 @@
 #include "garage/CarSelector.h"
 #include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
-#include "support/TestGame.h"
 #include "race/CarRecovery.h"
+#include "support/TestGame.h"
 #include "track/TrackBuilder.h"
 
 namespace bw::test {

@@ -9,8 +9,9 @@
 #include "garage/CarSelector.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
-#include "support/TestGame.h"
 #include "race/FinishGate.h"
+#include "race/ScoreManager.h"
+#include "support/TestGame.h"
 
 namespace bw::test {
 namespace {
@@ -106,6 +107,55 @@ TEST(FinishGate, PointsOpenTheLineOnlyPassedInOrderAndForwards) {
     PutCar(*game, finish, -4);
     PutCar(*game, finish, 2);
     EXPECT_TRUE(game->scene()->Find("WinPanel")->IsActiveSelf());
+  }
+}
+
+// The checkpoint race's checkpoints count only in the course's order and direction: driven
+// backwards, or out of order, a checkpoint takes nothing (it stays, the count stays), and the line
+// wins nothing; driven forwards in order, each counts once and the line wins.
+TEST(FinishGate, CheckPointsCountOnlyInOrderAndForwards) {
+  for (int level : {2, 5}) {
+    SCOPED_TRACE("Level" + std::to_string(level));
+    auto game = ShippedLevel(level);
+    Frames(*game, 3);
+    Scene& scene = *game->scene();
+    std::vector<Pose> points;
+    std::vector<std::string> names;
+    for (int i = 1; scene.Find("CheckPoint" + std::to_string(i)); ++i) {
+      names.push_back("CheckPoint" + std::to_string(i));
+      const Transform& t = scene.Find(names.back())->transform();
+      points.push_back({t.position(), t.rotation()});
+    }
+    ASSERT_GE(points.size(), 4u);
+    const Transform& line = scene.Find("Finish")->transform();
+    const Pose finish{line.position(), line.rotation()};
+    auto counted = [&] { return scene.FindFirst<ScoreManager>()->CheckPointCounter; };
+    // Through a point: metres along the race direction, the middle one inside its volume.
+    auto drive = [&](const Pose& at, std::initializer_list<float> path) {
+      for (float along : path) PutCar(*game, at, along);
+    };
+    // The course backwards: every checkpoint from its far side, then the line.
+    for (size_t i = points.size(); i-- > 0;) {
+      SCOPED_TRACE(names[i] + " backwards");
+      drive(points[i], {6, 0, -6});
+      EXPECT_EQ(counted(), 0);
+      EXPECT_NE(scene.Find(names[i]), nullptr);
+    }
+    drive(finish, {6, 0, -6});
+    drive(finish, {-6, 0, 6});
+    EXPECT_FALSE(scene.Find("WinPanel")->IsActiveSelf());
+    // Out of order: the second before the first.
+    drive(points[1], {-6, 0, 6});
+    EXPECT_EQ(counted(), 0);
+    // The course forwards, in order.
+    for (size_t i = 0; i < points.size(); ++i) {
+      SCOPED_TRACE(names[i] + " forwards");
+      drive(points[i], {-6, 0, 6});
+      EXPECT_EQ(counted(), static_cast<int>(i) + 1);
+      EXPECT_EQ(scene.Find(names[i]), nullptr) << "a counted checkpoint goes";
+    }
+    drive(finish, {-6, 0, 6});
+    EXPECT_TRUE(scene.Find("WinPanel")->IsActiveSelf());
   }
 }
 

@@ -3,15 +3,15 @@
 // the save's setting turns it off.
 #include <gtest/gtest.h>
 
+#include "ai/Autopilot.h"
 #include "platform/app/ReplayRecorder.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshView.h"
 #include "platform/ui/Widgets.h"
-#include "support/TestGame.h"
-#include "ai/Autopilot.h"
 #include "race/GhostCar.h"
 #include "records/RaceReplays.h"
+#include "support/TestGame.h"
 
 namespace bw {
 namespace {
@@ -61,17 +61,17 @@ TEST(GhostCar, TheBestRunDrivesAlongShowsTheGapAndChangesNoEvent) {
                 "--headless --scene Level1 --autopilot --seconds 45 --replays " + dir.path(), &out),
             0)
       << out;
-  // The lap point is passed about 17 s into the race clock: 1500 frames are past it.
-  GhostRun with = Race(dir.path(), 1500, false);
+  // The lap point is passed about 20 s into the race clock: 1700 frames are past it.
+  GhostRun with = Race(dir.path(), 1700, false);
   EXPECT_TRUE(with.ghost);
   EXPECT_FALSE(with.solid);
   EXPECT_GT(with.ghostMoved, 100);
   // The same autopilot as the best run: level with it.
   EXPECT_EQ(with.gap, "+0.0 s behind your best run");
-  GhostRun off = Race(dir.path(), 1500, true);
+  GhostRun off = Race(dir.path(), 1700, true);
   EXPECT_FALSE(off.ghost);
   EXPECT_EQ(off.gap, "");
-  GhostRun none = Race(dir.path() + "/nothing-kept", 1500, false);
+  GhostRun none = Race(dir.path() + "/nothing-kept", 1700, false);
   EXPECT_FALSE(none.ghost);
   // A ghost or none, the events are the same: a race with it replays as one without.
   EXPECT_EQ(with.digest, none.digest);

@@ -1,6 +1,8 @@
 // Race scenes that lack what their components need are rejected at load, naming what to add.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/scene/SceneLoader.h"
 #include "race/RaceTestSupport.h"
 

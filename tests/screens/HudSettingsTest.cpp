@@ -13,8 +13,8 @@
 #include "platform/render/RenderQuality.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UiLayout.h"
-#include "support/TestGame.h"
 #include "screens/GameSettings.h"
+#include "support/TestGame.h"
 
 namespace bw::test {
 namespace {
@@ -64,13 +64,16 @@ TEST_F(HudSettings, TheControlsFollowTheStoredSideAndSize) {
 
 TEST_F(HudSettings, EachOnOffButtonStoresItsKeyAndShowsItsState) {
   struct Case {
-    const char *button, *key, *text, *shownAtFirst;
+    const char *page, *button, *key, *text, *shownAtFirst;
     int storedAfterClick;
   };
   const Case cases[] = {
-      {"SettingsAutoButton", "SettingAutoAccelerate", "SettingsAutoText", "Off", 1},
-      {"SettingsFpsButton", "SettingShowFps", "SettingsFpsText", "Off", 1},
-      {"SettingsGhostButton", "SettingGhost", "SettingsGhostText", "On", 0},
+      {"SettingsPageControls", "SettingsAutoButton", "SettingAutoAccelerate", "SettingsAutoText",
+       "Off", 1},
+      {"SettingsPageDisplay", "SettingsFpsButton", "SettingShowFps", "SettingsFpsText", "Off", 1},
+      {"SettingsPageDisplay", "SettingsBatteryButton", "SettingBatterySaver", "SettingsBatteryText",
+       "Off", 1},
+      {"SettingsPageGame", "SettingsGhostButton", "SettingGhost", "SettingsGhostText", "On", 0},
   };
   Start("Menu");
   Run(2);
@@ -81,6 +84,8 @@ TEST_F(HudSettings, EachOnOffButtonStoresItsKeyAndShowsItsState) {
     SCOPED_TRACE(c.button);
     const Label* text = game_->scene()->Find(c.text)->Find<Label>();
     EXPECT_EQ(text->text(), c.shownAtFirst);
+    game_->ClickWidget(c.page);
+    Run(1);
     game_->ClickWidget(c.button);
     Run(1);
     EXPECT_EQ(game_->store().GetInt(c.key, -1), c.storedAfterClick);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Random.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw::test {

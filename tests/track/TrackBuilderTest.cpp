@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <vector>
 
-#include "track/Path.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshView.h"
 #include "platform/scene/SceneLoader.h"
+#include "track/Path.h"
 #include "track/TrackBuilder.h"
 #include "track/TrackScenery.h"
 #include "track/TrackSetting.h"

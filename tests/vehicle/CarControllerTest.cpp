@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"

@@ -1,6 +1,8 @@
 // What the scene loader refuses in a car's tuning, and the wheel models that follow their wheels.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/physics/WheelCollider.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarWheels.h"

@@ -1,6 +1,8 @@
 // The wheel-slip pass with its single skid sound, and the life of a skid trail.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/audio/SoundSource.h"
 #include "platform/physics/WheelCollider.h"
 #include "vehicle/CarController.h"

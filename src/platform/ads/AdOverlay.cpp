@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/MenuFocus.h"
 #include "platform/ui/Widgets.h"
@@ -34,8 +35,9 @@ AdOverlay& AdOverlay::Open(Scene& scene, std::string_view placement, Owner owner
   corner.anchorX = corner.anchorY = 1;  // top right of the screen
   corner.x = -30;
   corner.y = -30;
-  corner.width = 140;
-  corner.height = 60;
+  // A thumb's size on a phone held sideways (44 CSS pixels at 390 high).
+  corner.width = 160;
+  corner.height = 84;
   close.Add<Image>().color = {0.3f, 0.3f, 0.35f};
   close.Add<Label>().SetMessage("ad.close", {});
   Button& button = close.Add<Button>();

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

@@ -47,12 +47,22 @@ void ShowGameToPage(Game* game, Window* window) {
 }
 
 void TellPageFrameDone(long frame) {
+  const bool running = shownGame && shownGame->time().timeScale > 0;
   EM_ASM(
       {
         Module.frameCount = $0;
         if ($0 == 1 && window.beastwayStarted) window.beastwayStarted();
+        if (Module.frameDone) Module.frameDone(!!$1);
       },
-      frame);
+      frame, running);
+}
+
+bool BrowserOnAppleMobile() {
+  return EM_ASM_INT({
+    var ua = navigator.userAgent || "";
+    return / iPhone | iPad | iPod /.test(ua) ||
+           (/ Macintosh /.test(ua) && navigator.maxTouchPoints > 1);
+  });
 }
 
 }  // namespace bw
@@ -90,10 +100,39 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* beastway_inspect(const char* name) {
   return answer.c_str();
 }
 
+// Every control a finger presses on the screen now, with where it shows in CSS pixels, as a JSON
+// list of {"name", "box"}: the page's tests hold each to a thumb's size.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* beastway_targets() {
+  using namespace bw;
+  answer = "[";
+  if (!shownGame || !shownGame->scene()) return (answer += "]").c_str();
+  int w, h, ww, wh;
+  shownWindow->DrawableSize(w, h);
+  SDL_GetWindowSize(shownWindow->sdl(), &ww, &wh);
+  UiLayout layout;
+  layout.Build(*shownGame->scene(), w, h);
+  const float css = ww > 0 ? static_cast<float>(ww) / static_cast<float>(w) : 1.0f;
+  for (const UiItem& item : layout.items()) {
+    if (!PressedByFinger(*item.object)) continue;
+    if (answer.size() > 1) answer += ',';
+    answer += "{\"name\":";
+    AppendQuoted(answer, item.object->name());
+    char box[128];
+    std::snprintf(box, sizeof box, ",\"box\":[%.1f,%.1f,%.1f,%.1f]}", item.rect.x * css,
+                  item.rect.y * css, item.rect.width * css, item.rect.height * css);
+    answer += box;
+  }
+  answer += ']';
+  return answer.c_str();
+}
+
 #else
 
 void ShowGameToPage(Game*, Window*) {}
 void TellPageFrameDone(long) {}
+bool BrowserOnAppleMobile() {
+  return false;
+}
 
 }  // namespace bw
 #endif

@@ -12,13 +12,16 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "platform/scene/Services.h"
 
 namespace bw {
+
+using Json = nlohmann::json;
 
 class Game;
 class Scene;

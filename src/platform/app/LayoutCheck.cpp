@@ -16,9 +16,12 @@ namespace {
 
 struct ScreenSize {
   int width, height;
+  bool phone;  // a phone held sideways, in CSS pixels: every finger target a thumb wide
 };
-constexpr ScreenSize kScreens[] = {{1280, 720}, {2400, 1080}, {1024, 768}};
-constexpr float kSlack = 1.0f;  // screen pixels of rounding
+constexpr ScreenSize kScreens[] = {
+    {1280, 720, false}, {2400, 1080, false}, {1024, 768, false}, {844, 390, true}};
+constexpr float kThumb = 44.0f;  // the least width and height a finger hits reliably
+constexpr float kSlack = 1.0f;   // screen pixels of rounding
 
 struct Placed {
   const SceneObject* object;
@@ -71,6 +74,11 @@ class Checker {
       // Covers may reach past the screen's edges.
       if (p.cover != p.object && !Inside(p.rect, screen_))
         Report(p.object, "off", "is off the " + label_ + " screen");
+      if (size.phone && PressedByFinger(*p.object) &&
+          (p.rect.width < kThumb - kSlack / 2 || p.rect.height < kThumb - kSlack / 2))
+        Report(p.object, "thumb",
+               "is " + Pixels(p.rect.width) + "x" + Pixels(p.rect.height) + " on the " + label_ +
+                   " screen: a finger needs at least " + Pixels(kThumb) + " both ways");
       if (p.frame >= 0 && !p.cover && !Inside(p.rect, placed_[p.frame].rect))
         Report(
             p.object, "out",
@@ -86,15 +94,29 @@ class Checker {
     if (o.destroyed() || (!o.IsActiveSelf() && &o != shown)) return;
     if (shown && &o != shown && IsAlternativeOf(o, *shown)) return;
     UiRect childReference = reference;
-    if (const Widget* w = o.Find<Widget>()) {
+    const Widget* w = o.Find<Widget>();
+    if (w) {
       if (w->overlay) cover = &o;
       placed_.push_back({&o, PlaceWidget(*w, reference, scale_), frame, cover, Draws(o)});
       childReference = OnScreen(placed_.back().rect, screen_.width, screen_.height);
       if (const Image* img = o.Find<Image>(); img && img->alpha > 0)
         frame = int(placed_.size()) - 1;
     }
-    for (const Transform* child : o.transform().children())
-      Place(child->object(), childReference, frame, cover, shown);
+    int row = 0;
+    for (const Transform* child : o.transform().children()) {
+      const SceneObject& c = child->object();
+      if (!w || w->rowPitch <= 0) {
+        Place(c, childReference, frame, cover, shown);
+      } else if (!c.destroyed() && (c.IsActiveSelf() || &c == shown)) {
+        Place(c, RowReference(*w, childReference, row++, scale_), frame, cover, shown);
+      }
+    }
+  }
+
+  static std::string Pixels(float v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    return text;
   }
 
   static bool Inside(const UiRect& r, const UiRect& outer) {

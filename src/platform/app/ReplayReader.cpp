@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/ads/LocalAdService.h"
 #include "platform/app/InputScript.h"

@@ -7,10 +7,13 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 #include "platform/app/BrowserPage.h"
+#include "platform/app/FramePacer.h"
 #include "platform/app/Game.h"
 #include "platform/app/PanelReplay.h"
 #include "platform/app/ReplayViewer.h"
@@ -18,6 +21,7 @@
 #include "platform/core/DebugDraw.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/DisplayChoices.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -39,14 +43,31 @@ void DrawDevOverlays(const Scene& scene, DebugDraw& lines) {
 }
 
 #ifdef __EMSCRIPTEN__
-// The page decides the canvas's size (the whole window, turned with the phone): follow it.
-void FitWindowToPage(SDL_Window* window) {
+// The page decides the canvas's size (the whole window, turned with the phone) and how many of
+// the device's pixels it draws (web/page.js, from the render scale): follow both.
+void FitWindowToPage(SDL_Window* window, float renderScale) {
+  static double shownRatio = 0;
+  double ratio = EM_ASM_DOUBLE(
+      {
+        Module.renderScale = $0;
+        return window.devicePixelRatio;
+      },
+      renderScale);
   int width = EM_ASM_INT({ return window.innerWidth; });
   int height = EM_ASM_INT({ return window.innerHeight; });
   int w, h;
   SDL_GetWindowSize(window, &w, &h);
-  if (width > 0 && height > 0 && (width != w || height != h))
+  if (width > 0 && height > 0 && (width != w || height != h || ratio != shownRatio))
     SDL_SetWindowSize(window, width, height);
+  shownRatio = ratio;
+}
+
+// The browser's display callback runs every frame, or every second one for the battery saver.
+void FollowFrameCap(int maxFps) {
+  static int shown = -1;
+  if (maxFps == shown) return;
+  shown = maxFps;
+  emscripten_set_main_loop_timing(EM_TIMING_RAF, maxFps > 0 && maxFps <= 30 ? 2 : 1);
 }
 
 // The browser calls this once per display frame; the frame's work is the loop's body.
@@ -233,6 +254,7 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
   Uint64 last = SDL_GetPerformanceCounter();
   game.time().frameDelta = 1.0 / window->refreshRate();
   QualityChooser chooser;
+  [[maybe_unused]] FramePacer pacer;  // the browser paces its own frames
   // The command line's quality, else the player's setting, else what the frame times allow.
   auto quality = [&] {
     return display.quality.value_or(PlayerQuality().asked.value_or(chooser.quality()));
@@ -246,6 +268,12 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
     if (input.quitRequested() || replayQuit || !game.healthy() || (frames >= 0 && f >= frames))
       return false;
     ++f;
+#ifndef __EMSCRIPTEN__
+    // Never faster than the display shows: where the swap does not wait for it, wait here.
+    pacer.SetInterval(FrameInterval(window->refreshRate(), PlayerDisplay().maxFps));
+    if (double wait = pacer.WaitBefore(SDL_GetPerformanceCounter() / frequency); wait > 0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+#endif
     if (ReplayViewer* viewer = shown()) {
       // The replay's own controls; the game hears nothing while it plays.
       Game& played = panel ? panel->game() : game;
@@ -271,7 +299,8 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
       return true;
     }
 #ifdef __EMSCRIPTEN__
-    FitWindowToPage(window->sdl());
+    FitWindowToPage(window->sdl(), PlayerDisplay().renderScale);
+    FollowFrameCap(PlayerDisplay().maxFps);
 #endif
     frameStart = SDL_GetPerformanceCounter();
     game.RunFrame(pump);
@@ -291,7 +320,9 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
     double took = (now - last) / frequency;
     game.time().frameDelta = std::min(kMaxFrameDelta, took);
     last = now;
-    if (!display.quality && !PlayerQuality().asked) chooser.AddFrame(took);
+    // The chooser weighs the frame's own work: the wait for the frame cap is not its cost.
+    double worked = (now - frameStart) / frequency;
+    if (!display.quality && !PlayerQuality().asked) chooser.AddFrame(worked);
     if (quality() != drawn) {
       drawn = quality();
       renderer->SetQuality(drawn);

@@ -1,6 +1,7 @@
 #include "platform/audio/SoundListener.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {

@@ -2,7 +2,7 @@
 // order, is the one that counts; a scene without one hears from its main camera.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

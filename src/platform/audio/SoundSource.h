@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

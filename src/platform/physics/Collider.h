@@ -13,8 +13,8 @@
 #include "platform/core/Mesh.h"
 #include "platform/physics/BulletPtr.h"
 #include "platform/physics/NotCopied.h"
-#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Described.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -133,14 +133,6 @@ class MeshShape final : public Collider {
  private:
   BulletPtr<btCollisionShape> MakeShape(Vec3 scale, ShapeData& data) override;
   void DrawShape(DebugDraw& draw, Vec3 position, Quat rotation, Vec3 scale) const override;
-};
-
-// Scene files give a mesh as {"vertices": [[x, y, z], ...], "triangles": [0, 1, 2, ...]}.
-template <>
-struct FieldCodec<Mesh> {
-  static constexpr const char* kName =
-      "mesh {\"vertices\": [[x, y, z], ...], \"triangles\": [...]}";
-  static void Read(const Json& j, Mesh& v, FieldReader& r);
 };
 
 }  // namespace bw

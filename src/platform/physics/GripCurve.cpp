@@ -1,7 +1,11 @@
 #include "platform/physics/GripCurve.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <utility>
+
+#include "platform/physics/GripCurveField.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace bw {
 

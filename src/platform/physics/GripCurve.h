@@ -3,8 +3,6 @@
 // direction; the ground's friction scales it again).
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
-
 namespace bw {
 
 struct GripCurve {
@@ -19,15 +17,6 @@ struct GripCurve {
   // d(grip)/d(slip) at s.
   float Slope(float s) const;
   float peak() const { return peakGrip * stiffness; }
-};
-
-// Scene files give a curve as {"peakSlip": 0.2, "peakGrip": 1, "slideSlip": 0.8, "slideGrip": 0.7,
-// "stiffness": 1}; keys left out keep their values.
-template <>
-struct FieldCodec<GripCurve> {
-  static constexpr const char* kName =
-      "grip curve {peakSlip, peakGrip, slideSlip, slideGrip, stiffness}";
-  static void Read(const Json& j, GripCurve& v, FieldReader& r);
 };
 
 }  // namespace bw

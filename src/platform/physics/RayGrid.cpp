@@ -63,50 +63,8 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
   triangles_.clear();
   statics_.clear();
   moving_.clear();
-  std::vector<Collect::Item> items;
   btVector3 lo(BT_LARGE_FLOAT, 0, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, 0, -BT_LARGE_FLOAT);
-  const btCollisionObjectArray& objects = world.getCollisionObjectArray();
-  for (int i = 0; i < objects.size(); ++i) {
-    btCollisionObject* o = objects[i];
-    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-    if (!proxy || (proxy->m_collisionFilterGroup & rayMask) == 0) continue;
-    if (!o->isStaticObject()) {
-      moving_.push_back(o);
-      continue;
-    }
-    if (!IsGridMesh(*o)) {
-      statics_.push_back(o);
-      lo.setX(std::min(lo.x(), proxy->m_aabbMin.x()));
-      lo.setZ(std::min(lo.z(), proxy->m_aabbMin.z()));
-      hi.setX(std::max(hi.x(), proxy->m_aabbMax.x()));
-      hi.setZ(std::max(hi.z(), proxy->m_aabbMax.z()));
-      continue;
-    }
-    auto* shape = static_cast<btBvhTriangleMeshShape*>(o->getCollisionShape());
-    items.clear();
-    Collect collect;
-    collect.out = &items;
-    btVector3 big(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-    shape->getMeshInterface()->InternalProcessAllTriangles(&collect, -big, big);
-    const int mesh = static_cast<int>(meshes_.size());
-    const btTransform& pose = o->getWorldTransform();
-    meshes_.push_back({o, pose, pose.inverse()});
-    for (const Collect::Item& it : items) {
-      // The plane as Bullet's triangle ray test computes it, once.
-      const btVector3 normal = (it.b - it.a).cross(it.c - it.a);
-      btScalar tolerance = normal.length2();
-      tolerance *= btScalar(-0.0001);
-      triangles_.push_back(
-          {{it.a, it.b, it.c}, normal, it.a.dot(normal), tolerance, mesh, it.index});
-      for (const btVector3& v : {it.a, it.b, it.c}) {
-        btVector3 w = pose * v;
-        lo.setX(std::min(lo.x(), w.x()));
-        lo.setZ(std::min(lo.z(), w.z()));
-        hi.setX(std::max(hi.x(), w.x()));
-        hi.setZ(std::max(hi.z(), w.z()));
-      }
-    }
-  }
+  Gather(world, rayMask, lo, hi);
   stamp_.assign(triangles_.size(), 0);
   staticStamp_.assign(statics_.size(), 0);
   cast_ = 0;
@@ -120,7 +78,60 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
     cellEntries_.clear();
     return;
   }
+  SizeCells(lo, hi);
+  FillCells();
+  NoteCellHeights();
+}
 
+void RayGrid::Gather(btCollisionWorld& world, int rayMask, btVector3& lo, btVector3& hi) {
+  const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy || (proxy->m_collisionFilterGroup & rayMask) == 0) continue;
+    if (!o->isStaticObject()) {
+      moving_.push_back(o);
+      continue;
+    }
+    if (IsGridMesh(*o)) {
+      AddMesh(*o, lo, hi);
+      continue;
+    }
+    statics_.push_back(o);
+    lo.setX(std::min(lo.x(), proxy->m_aabbMin.x()));
+    lo.setZ(std::min(lo.z(), proxy->m_aabbMin.z()));
+    hi.setX(std::max(hi.x(), proxy->m_aabbMax.x()));
+    hi.setZ(std::max(hi.z(), proxy->m_aabbMax.z()));
+  }
+}
+
+void RayGrid::AddMesh(btCollisionObject& o, btVector3& lo, btVector3& hi) {
+  auto* shape = static_cast<btBvhTriangleMeshShape*>(o.getCollisionShape());
+  std::vector<Collect::Item> items;
+  Collect collect;
+  collect.out = &items;
+  btVector3 big(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+  shape->getMeshInterface()->InternalProcessAllTriangles(&collect, -big, big);
+  const int mesh = static_cast<int>(meshes_.size());
+  const btTransform& pose = o.getWorldTransform();
+  meshes_.push_back({&o, pose, pose.inverse()});
+  for (const Collect::Item& it : items) {
+    // The plane as Bullet's triangle ray test computes it, once.
+    const btVector3 normal = (it.b - it.a).cross(it.c - it.a);
+    btScalar tolerance = normal.length2();
+    tolerance *= btScalar(-0.0001);
+    triangles_.push_back({{it.a, it.b, it.c}, normal, it.a.dot(normal), tolerance, mesh, it.index});
+    for (const btVector3& v : {it.a, it.b, it.c}) {
+      btVector3 w = pose * v;
+      lo.setX(std::min(lo.x(), w.x()));
+      lo.setZ(std::min(lo.z(), w.z()));
+      hi.setX(std::max(hi.x(), w.x()));
+      hi.setZ(std::max(hi.z(), w.z()));
+    }
+  }
+}
+
+void RayGrid::SizeCells(const btVector3& lo, const btVector3& hi) {
   cell_ = kCellSize;
   const float width = hi.x() - lo.x() + 2 * kMargin, depth = hi.z() - lo.z() + 2 * kMargin;
   while (static_cast<double>(std::ceil(width / cell_)) * std::ceil(depth / cell_) > kMostCells)
@@ -129,68 +140,72 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
   minZ_ = lo.z() - kMargin;
   nx_ = std::max(1, static_cast<int>(std::ceil(width / cell_)));
   nz_ = std::max(1, static_cast<int>(std::ceil(depth / cell_)));
+}
 
-  // An entry's bounds (a triangle's, or a static shape's with kStaticBit). A triangle's grow with
-  // its distance from the origin and, as the ray test's edge tolerance reaches out in the
-  // triangle's plane, with its size along each axis the plane leans into (a level triangle's
-  // heights grow by the margin only).
-  auto bounds = [&](uint32_t entry) {
-    Entry e{{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT},
-            {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT},
-            entry};
-    float grow[3] = {kMargin, kMargin, kMargin};
-    if (entry & kStaticBit) {
-      const btBroadphaseProxy* proxy = statics_[entry & ~kStaticBit]->getBroadphaseHandle();
-      for (int a = 0; a < 3; ++a) {
-        e.lo[a] = proxy->m_aabbMin[a];
-        e.hi[a] = proxy->m_aabbMax[a];
-      }
-    } else {
-      const Triangle& t = triangles_[entry];
-      const btTransform& pose = meshes_[t.mesh].pose;
-      float far = 0;
-      for (const btVector3& v : t.v) {
-        const btVector3 w = pose * v;
-        for (int a = 0; a < 3; ++a) {
-          e.lo[a] = std::min(e.lo[a], w[a]);
-          e.hi[a] = std::max(e.hi[a], w[a]);
-          far = std::max(far, std::fabs(w[a]));
-        }
-      }
-      const float longest = std::max(
-          {(t.v[1] - t.v[0]).length(), (t.v[2] - t.v[1]).length(), (t.v[0] - t.v[2]).length()});
-      btVector3 n = pose.getBasis() * (t.v[1] - t.v[0]).cross(t.v[2] - t.v[0]);
-      const float n2 = n.length2();
-      for (int a = 0; a < 3; ++a) {
-        // The longest in-plane step along axis a is sqrt(1 - n_a^2) of a unit step.
-        const float lean = n2 > 0 ? std::sqrt(std::max(0.0f, 1 - n[a] * n[a] / n2)) : 1.0f;
-        grow[a] += kEdgeSlack * longest * lean + kRoundingSlack * far;
-      }
-    }
+// An entry's bounds (a triangle's, or a static shape's with kStaticBit). A triangle's grow with
+// its distance from the origin and, as the ray test's edge tolerance reaches out in the
+// triangle's plane, with its size along each axis the plane leans into (a level triangle's
+// heights grow by the margin only).
+RayGrid::Entry RayGrid::BoundsOf(uint32_t entry) const {
+  Entry e{{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT},
+          {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT},
+          entry};
+  float grow[3] = {kMargin, kMargin, kMargin};
+  if (entry & kStaticBit) {
+    const btBroadphaseProxy* proxy = statics_[entry & ~kStaticBit]->getBroadphaseHandle();
     for (int a = 0; a < 3; ++a) {
-      e.lo[a] -= grow[a];
-      e.hi[a] += grow[a];
+      e.lo[a] = proxy->m_aabbMin[a];
+      e.hi[a] = proxy->m_aabbMax[a];
     }
-    return e;
-  };
-  // The cells under an entry's bounds.
-  auto footprint = [&](const Entry& e, int& x0, int& x1, int& z0, int& z1) {
-    x0 = std::clamp(static_cast<int>((e.lo[0] - minX_) / cell_), 0, nx_ - 1);
-    x1 = std::clamp(static_cast<int>((e.hi[0] - minX_) / cell_), 0, nx_ - 1);
-    z0 = std::clamp(static_cast<int>((e.lo[2] - minZ_) / cell_), 0, nz_ - 1);
-    z1 = std::clamp(static_cast<int>((e.hi[2] - minZ_) / cell_), 0, nz_ - 1);
-  };
+  } else {
+    const Triangle& t = triangles_[entry];
+    const btTransform& pose = meshes_[t.mesh].pose;
+    float far = 0;
+    for (const btVector3& v : t.v) {
+      const btVector3 w = pose * v;
+      for (int a = 0; a < 3; ++a) {
+        e.lo[a] = std::min(e.lo[a], w[a]);
+        e.hi[a] = std::max(e.hi[a], w[a]);
+        far = std::max(far, std::fabs(w[a]));
+      }
+    }
+    const float longest = std::max(
+        {(t.v[1] - t.v[0]).length(), (t.v[2] - t.v[1]).length(), (t.v[0] - t.v[2]).length()});
+    btVector3 n = pose.getBasis() * (t.v[1] - t.v[0]).cross(t.v[2] - t.v[0]);
+    const float n2 = n.length2();
+    for (int a = 0; a < 3; ++a) {
+      // The longest in-plane step along axis a is sqrt(1 - n_a^2) of a unit step.
+      const float lean = n2 > 0 ? std::sqrt(std::max(0.0f, 1 - n[a] * n[a] / n2)) : 1.0f;
+      grow[a] += kEdgeSlack * longest * lean + kRoundingSlack * far;
+    }
+  }
+  for (int a = 0; a < 3; ++a) {
+    e.lo[a] -= grow[a];
+    e.hi[a] += grow[a];
+  }
+  return e;
+}
+
+// The cells under an entry's bounds.
+void RayGrid::Footprint(const Entry& e, int& x0, int& x1, int& z0, int& z1) const {
+  x0 = std::clamp(static_cast<int>((e.lo[0] - minX_) / cell_), 0, nx_ - 1);
+  x1 = std::clamp(static_cast<int>((e.hi[0] - minX_) / cell_), 0, nx_ - 1);
+  z0 = std::clamp(static_cast<int>((e.lo[2] - minZ_) / cell_), 0, nz_ - 1);
+  z1 = std::clamp(static_cast<int>((e.hi[2] - minZ_) / cell_), 0, nz_ - 1);
+}
+
+void RayGrid::FillCells() {
   const uint32_t triangleCount = static_cast<uint32_t>(triangles_.size());
   const uint32_t staticCount = static_cast<uint32_t>(statics_.size());
   std::vector<Entry> entries;
   entries.reserve(triangleCount + staticCount);
-  for (uint32_t i = 0; i < triangleCount; ++i) entries.push_back(bounds(i));
-  for (uint32_t i = 0; i < staticCount; ++i) entries.push_back(bounds(i | kStaticBit));
+  for (uint32_t i = 0; i < triangleCount; ++i) entries.push_back(BoundsOf(i));
+  for (uint32_t i = 0; i < staticCount; ++i) entries.push_back(BoundsOf(i | kStaticBit));
   // Two passes over the footprints: count per cell, then fill.
   cellStart_.assign(static_cast<size_t>(nx_) * nz_ + 1, 0);
   for (const Entry& e : entries) {
     int x0, x1, z0, z1;
-    footprint(e, x0, x1, z0, z1);
+    Footprint(e, x0, x1, z0, z1);
     for (int z = z0; z <= z1; ++z)
       for (int x = x0; x <= x1; ++x) ++cellStart_[static_cast<size_t>(z) * nx_ + x + 1];
   }
@@ -199,11 +214,14 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
   std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
   for (const Entry& e : entries) {
     int x0, x1, z0, z1;
-    footprint(e, x0, x1, z0, z1);
+    Footprint(e, x0, x1, z0, z1);
     for (int z = z0; z <= z1; ++z)
       for (int x = x0; x <= x1; ++x) cellEntries_[fill[static_cast<size_t>(z) * nx_ + x]++] = e;
   }
-  // Each cell's range of heights, over its entries' bounds (an empty cell has none).
+}
+
+// Each cell's range of heights, over its entries' bounds (an empty cell has none).
+void RayGrid::NoteCellHeights() {
   cellLow_.assign(cellStart_.size() - 1, BT_LARGE_FLOAT);
   cellHigh_.assign(cellStart_.size() - 1, -BT_LARGE_FLOAT);
   for (size_t c = 0; c + 1 < cellStart_.size(); ++c)

@@ -46,6 +46,16 @@ class RayGrid {
     float lo[3], hi[3];
     uint32_t id;
   };
+  // The steps of Build: sort the world's objects into meshes' triangles, other statics and
+  // bodies, widening the ground plan's bounds; size the cells over that plan; put each entry in
+  // the cells under its bounds; note each cell's heights.
+  void Gather(btCollisionWorld& world, int rayMask, btVector3& lo, btVector3& hi);
+  void AddMesh(btCollisionObject& o, btVector3& lo, btVector3& hi);
+  void SizeCells(const btVector3& lo, const btVector3& hi);
+  Entry BoundsOf(uint32_t entry) const;
+  void Footprint(const Entry& e, int& x0, int& x1, int& z0, int& z1) const;
+  void FillCells();
+  void NoteCellHeights();
   void CastTriangles(btCollisionWorld::RayResultCallback& callback, const btVector3& from,
                      const btVector3& to);
   void CastObject(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o);

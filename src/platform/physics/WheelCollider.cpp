@@ -10,7 +10,9 @@
 #include "platform/core/DebugDraw.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/GripCurveField.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
@@ -51,6 +53,74 @@ void Push(btRigidBody& body, btRigidBody* ground, Vec3 point, Vec3 impulse) {
 btRigidBody* DynamicBody(const btCollisionObject* o) {
   btRigidBody* b = const_cast<btRigidBody*>(btRigidBody::upcast(o));
   return b && b->getInvMass() > 0 ? b : nullptr;
+}
+
+// A wheel's spin for one step: its inertia and radius, the brake and motor torques on it.
+struct TyreSpin {
+  float I, rad, brake, motor, dt;
+  // Spin with no tyre force: the motor, then a brake that can stop the wheel but never reverse it.
+  float Free(float omega) const {
+    float w = omega + dt * motor / I;
+    if (brake * dt >= I * std::fabs(w)) return 0.0f;
+    return w - Sign(w) * brake * dt / I;
+  }
+};
+
+// The tyre's push along its rolling direction, and how the wheel turns with it.
+struct TyreRoll {
+  float fx = 0;
+  bool locked = false;
+  float spinFree = 0;  // the spin without the tyre's push
+};
+
+// Rolling direction: spin integrated implicitly against the tyre's slope, so a slow car does not
+// chatter between grip and slip.
+TyreRoll TyreRollForce(const TyreSpin& s, const GripCurve& curve, float omega, float vx, float muN,
+                       float mx) {
+  TyreRoll out;
+  const float u = omega * s.rad - vx;
+  const float d = std::max({std::fabs(vx), std::fabs(omega * s.rad), kMinSpeed});
+  const float f0 = Sign(u) * muN * curve.Evaluate(std::fabs(u) / d);
+  const float k = muN * std::max(curve.Slope(std::fabs(u) / d), 0.0f);
+  const float trial = omega + s.dt * (s.motor - s.rad * f0) / s.I;
+  if (s.brake * s.dt >= s.I * std::fabs(trial)) {
+    out.locked = true;
+    out.fx = -Sign(vx) * muN * curve.Evaluate(std::fabs(vx) / d);
+    float most = std::fabs(vx) * mx / s.dt;
+    out.fx = Clamp(out.fx, -most, most);
+    return out;
+  }
+  const float sign = Sign(trial);
+  const float next =
+      omega + s.dt * (s.motor - sign * s.brake - s.rad * f0) / (s.I + s.dt * s.rad * s.rad * k / d);
+  out.fx = f0 + k * s.rad * (next - omega) / d;
+  // Never more than brings wheel and ground to the same speed within this step.
+  out.spinFree = s.Free(omega);
+  const float uf = out.spinFree * s.rad - vx;
+  const float most = std::fabs(uf) / (s.rad * s.rad / s.I + 1.0f / mx) / s.dt;
+  out.fx = Clamp(out.fx, -most, most);
+  if (out.fx * uf < 0) out.fx = 0;
+  return out;
+}
+
+// Sideways: grip against the slide, never more than stops it.
+float TyreSideForce(const GripCurve& curve, float vx, float vy, float muN, float my, float dt,
+                    float& sideSlip) {
+  sideSlip = vy / std::max(std::fabs(vx), kMinSpeed);
+  float fy = -Sign(sideSlip) * muN * curve.Evaluate(std::fabs(sideSlip));
+  const float most = std::fabs(vy) * my / dt;
+  return Clamp(fy, -most, most);
+}
+
+// Both together stay within the friction ellipse; the rolling direction gives way first.
+float TyreWithinEllipse(float fx, float fy, float fxMax, float fyMax) {
+  if (fxMax > 0 && fyMax > 0) {
+    float side = fy / fyMax;
+    float rest = std::max(0.0f, 1 - side * side);
+    float allowed = fxMax * std::sqrt(rest);
+    if (std::fabs(fx) > allowed) fx = Sign(fx) * allowed;
+  }
+  return fx;
 }
 
 }  // namespace
@@ -257,23 +327,13 @@ void WheelCollider::FinishSuspension(btRigidBody& body, float dt) {
 
 void WheelCollider::ComputeTyre(btRigidBody& body, float dt, int grounded) {
   auto& r = *rt_;
-  const float I = inertia();
-  const float rad = radius;
-  const float brake = std::min(r.brakeTorque, kMaxBrake);
-  const float motor = r.motorTorque;
+  const TyreSpin spin{inertia(), radius, std::min(r.brakeTorque, kMaxBrake), r.motorTorque, dt};
   const bool wasHolding = r.holding;
   r.holding = r.holdBraked = false;
 
-  // Spin with no tyre force: the motor, then a brake that can stop the wheel but never reverse it.
-  auto freeSpin = [&](float omega) {
-    float w = omega + dt * motor / I;
-    if (brake * dt >= I * std::fabs(w)) return 0.0f;
-    return w - Sign(w) * brake * dt / I;
-  };
-
   r.tyreImpulse = Vec3{};
   if (!r.grounded) {
-    float w = freeSpin(r.omega) * (1 - kAirSpinLoss * dt);
+    float w = spin.Free(r.omega) * (1 - kAirSpinLoss * dt);
     r.omega = Clamp(w, -maxSpinSpeed, maxSpinSpeed);
     r.slowTime = 0;
     return;
@@ -295,9 +355,9 @@ void WheelCollider::ComputeTyre(btRigidBody& body, float dt, int grounded) {
 
   // Holding still: a slow wheel that is braked or not driven pins the car instead of sliding it.
   r.slowTime = std::sqrt(vx * vx + vy * vy) < kHoldSpeed ? r.slowTime + dt : 0.0f;
-  const bool braked = brake > 0;
-  r.holding = r.slowTime >= kHoldDelay && (braked || motor == 0);
-  r.holdBraked = r.holding && braked && freeSpin(r.omega) == 0;
+  const bool braked = spin.brake > 0;
+  r.holding = r.slowTime >= kHoldDelay && (braked || spin.motor == 0);
+  r.holdBraked = r.holding && braked && spin.Free(r.omega) == 0;
   r.holdLimit = muN * std::max(forwardFriction.peak(), sidewaysFriction.peak()) * dt;
   r.holdLon = lon;
   r.holdLat = lat;
@@ -309,64 +369,24 @@ void WheelCollider::ComputeTyre(btRigidBody& body, float dt, int grounded) {
   if (held.Length() > r.holdLimit) held *= r.holdLimit / held.Length();
   r.holdImpulse = held;
 
-  // Rolling direction: spin integrated implicitly against the tyre's slope, so a slow car does
-  // not chatter between grip and slip.
-  float fx = 0;
-  bool locked = false;
-  float spinFree = 0;
-  if (r.holdBraked) {
-    locked = true;
-  } else {
-    const float u = r.omega * rad - vx;
-    const float d = std::max({std::fabs(vx), std::fabs(r.omega * rad), kMinSpeed});
-    const float f0 = Sign(u) * muN * forwardFriction.Evaluate(std::fabs(u) / d);
-    const float k = muN * std::max(forwardFriction.Slope(std::fabs(u) / d), 0.0f);
-    const float trial = r.omega + dt * (motor - rad * f0) / I;
-    if (brake * dt >= I * std::fabs(trial)) {
-      locked = true;
-      fx = -Sign(vx) * muN * forwardFriction.Evaluate(std::fabs(vx) / d);
-      float most = std::fabs(vx) * mx / dt;
-      fx = Clamp(fx, -most, most);
-    } else {
-      const float s = Sign(trial);
-      const float next =
-          r.omega + dt * (motor - s * brake - rad * f0) / (I + dt * rad * rad * k / d);
-      fx = f0 + k * rad * (next - r.omega) / d;
-      // Never more than brings wheel and ground to the same speed within this step.
-      spinFree = freeSpin(r.omega);
-      const float uf = spinFree * rad - vx;
-      const float most = std::fabs(uf) / (rad * rad / I + 1.0f / mx) / dt;
-      fx = Clamp(fx, -most, most);
-      if (fx * uf < 0) fx = 0;
-    }
-  }
-
-  // Sideways: grip against the slide, never more than stops it.
+  TyreRoll roll;
+  if (r.holdBraked)
+    roll.locked = true;
+  else
+    roll = TyreRollForce(spin, forwardFriction, r.omega, vx, muN, mx);
   float fy = 0;
   float sideSlip = 0;
-  if (!r.holding) {
-    sideSlip = vy / std::max(std::fabs(vx), kMinSpeed);
-    fy = -Sign(sideSlip) * muN * sidewaysFriction.Evaluate(std::fabs(sideSlip));
-    const float most = std::fabs(vy) * my / dt;
-    fy = Clamp(fy, -most, most);
-  }
+  if (!r.holding) fy = TyreSideForce(sidewaysFriction, vx, vy, muN, my, dt, sideSlip);
+  const float fx =
+      TyreWithinEllipse(roll.fx, fy, muN * forwardFriction.peak(), muN * sidewaysFriction.peak());
 
-  // Both together stay within the friction ellipse; the rolling direction gives way first.
-  const float fxMax = muN * forwardFriction.peak(), fyMax = muN * sidewaysFriction.peak();
-  if (fxMax > 0 && fyMax > 0) {
-    float side = fy / fyMax;
-    float rest = std::max(0.0f, 1 - side * side);
-    float allowed = fxMax * std::sqrt(rest);
-    if (std::fabs(fx) > allowed) fx = Sign(fx) * allowed;
-  }
-
-  r.omega = locked ? 0.0f : spinFree - fx * rad * dt / I;
+  r.omega = roll.locked ? 0.0f : roll.spinFree - fx * spin.rad * dt / spin.I;
   r.tyreImpulse = (lon * fx + lat * fy) * dt;
 
   if (r.holding) {
     r.hit.forwardSlip = r.hit.sidewaysSlip = 0;
   } else {
-    const float wr = r.omega * rad;
+    const float wr = r.omega * spin.rad;
     const float d = std::max({std::fabs(vx), std::fabs(wr), kMinSpeed});
     const float sigma = std::fabs(vx) >= std::fabs(wr) ? Sign(vx) : Sign(wr);
     r.hit.forwardSlip = sigma * (wr - vx) / d;

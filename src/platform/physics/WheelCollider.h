@@ -11,8 +11,8 @@
 #include "platform/core/Math.h"
 #include "platform/physics/GripCurve.h"
 #include "platform/physics/NotCopied.h"
-#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Described.h"
 
 class btRigidBody;
 

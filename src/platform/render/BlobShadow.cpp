@@ -1,5 +1,7 @@
 #include "platform/render/BlobShadow.h"
 
+#include "platform/scene/ClassRegistry.h"
+
 namespace bw {
 
 void BlobShadow::Describe(ClassBuilder<BlobShadow>& c) {

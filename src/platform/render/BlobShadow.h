@@ -2,7 +2,7 @@
 // the object's heading. Place the object at the car's underside.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

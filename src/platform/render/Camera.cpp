@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {

@@ -2,7 +2,8 @@
 // around it. Looks along its object's forward (+z), up is the object's up.
 #pragma once
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

@@ -1,6 +1,7 @@
 #include "platform/render/MeshView.h"
 
 #include "platform/render/MeshShapes.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace bw {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/core/Mesh.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

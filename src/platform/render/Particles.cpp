@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {

@@ -1,5 +1,7 @@
 #include "platform/render/RenderQuality.h"
 
+#include "platform/render/DisplayChoices.h"
+
 namespace bw {
 
 namespace {
@@ -19,6 +21,11 @@ const char* RenderQualityName(RenderQuality q) {
 QualityRequest& PlayerQuality() {
   static QualityRequest request;
   return request;
+}
+
+DisplayChoices& PlayerDisplay() {
+  static DisplayChoices choices;
+  return choices;
 }
 
 bool QualityChooser::AddFrame(double seconds) {

@@ -1,5 +1,6 @@
 #include "platform/render/TrailRibbon.h"
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Transform.h"
 
 namespace bw {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace bw {
 
@@ -72,6 +73,39 @@ std::string JsonKind(const Json& j) {
     default:
       return "the number " + j.dump();
   }
+}
+
+bool JsonIsNull(const Json& j) {
+  return j.is_null();
+}
+bool JsonIsArray(const Json& j) {
+  return j.is_array();
+}
+size_t JsonSize(const Json& j) {
+  return j.size();
+}
+const Json& JsonAt(const Json& j, size_t i) {
+  return j[i];
+}
+const std::string* JsonText(const Json& j) {
+  return j.is_string() ? j.get_ptr<const std::string*>() : nullptr;
+}
+std::optional<int64_t> JsonWhole(const Json& j) {
+  if (!j.is_number_integer()) return std::nullopt;
+  return j.get<int64_t>();
+}
+std::string JsonDump(const Json& j) {
+  return j.dump();
+}
+
+void FieldCodec<bool>::Read(const Json& j, bool& v, FieldReader& r) {
+  if (!j.is_boolean()) return r.Error("expected true or false, got " + JsonKind(j));
+  v = j.get<bool>();
+}
+
+void FieldCodec<std::string>::Read(const Json& j, std::string& v, FieldReader& r) {
+  if (!j.is_string()) return r.Error("expected a text in quotes, got " + JsonKind(j));
+  v = j.get<std::string>();
 }
 
 void FieldCodec<int32_t>::Read(const Json& j, int32_t& v, FieldReader& r) {

@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +19,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Described.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 
@@ -43,10 +44,6 @@ class CheckReport {
   virtual ~CheckReport() = default;
   virtual void Error(std::string_view field, std::string message) = 0;
 };
-
-// Names of an enumeration's values for scene files; specialise for each enum a scene sets.
-template <class E>
-struct EnumNames;  // static constexpr std::pair<const char*, int> values[] = {...};
 
 // Text of a type for messages.
 std::string TypeNameOf(const std::type_info& type);
@@ -104,26 +101,26 @@ class ClassRegistry {
 
 // ---- reading values ----------------------------------------------------------------------------
 
-// A button's binding to a component operation, with an optional string argument.
-struct ButtonCall {
-  Ref<SceneObject> target;
-  std::string component;  // class name, or empty: the first component with the operation
-  std::string call;
-  std::string arg;
-};
-
 template <class V, class = void>
 struct FieldCodec;
 
 std::string JsonKind(const Json& j);
+// The few looks into a value the codec templates below need, kept out of line so that this
+// header reads only the JSON library's declarations.
+bool JsonIsNull(const Json& j);
+bool JsonIsArray(const Json& j);
+size_t JsonSize(const Json& j);
+const Json& JsonAt(const Json& j, size_t i);
+// The value's text if it is one.
+const std::string* JsonText(const Json& j);
+// The value's whole number if it is one.
+std::optional<int64_t> JsonWhole(const Json& j);
+std::string JsonDump(const Json& j);
 
 template <>
 struct FieldCodec<bool> {
   static constexpr const char* kName = "boolean";
-  static void Read(const Json& j, bool& v, FieldReader& r) {
-    if (!j.is_boolean()) return r.Error("expected true or false, got " + JsonKind(j));
-    v = j.get<bool>();
-  }
+  static void Read(const Json& j, bool& v, FieldReader& r);
 };
 template <>
 struct FieldCodec<int32_t> {
@@ -138,10 +135,7 @@ struct FieldCodec<float> {
 template <>
 struct FieldCodec<std::string> {
   static constexpr const char* kName = "text";
-  static void Read(const Json& j, std::string& v, FieldReader& r) {
-    if (!j.is_string()) return r.Error("expected a text in quotes, got " + JsonKind(j));
-    v = j.get<std::string>();
-  }
+  static void Read(const Json& j, std::string& v, FieldReader& r);
 };
 template <>
 struct FieldCodec<Vec3> {
@@ -157,13 +151,13 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static constexpr const char* kName = "enumeration";
   static void Read(const Json& j, E& v, FieldReader& r) {
-    if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<int>());
+    if (std::optional<int64_t> whole = JsonWhole(j)) {
+      v = static_cast<E>(static_cast<int>(*whole));
       return;
     }
-    if (j.is_string()) {
+    if (const std::string* text = JsonText(j)) {
       for (auto& [name, value] : EnumNames<E>::values)
-        if (j.get<std::string>() == name) {
+        if (*text == name) {
           v = static_cast<E>(value);
           return;
         }
@@ -171,7 +165,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     std::string names;
     for (auto& [name, value] : EnumNames<E>::values)
       names += std::string(names.empty() ? "" : ", ") + name;
-    r.Error("expected one of " + names + ", got " + j.dump());
+    r.Error("expected one of " + names + ", got " + JsonDump(j));
   }
 };
 
@@ -179,12 +173,13 @@ template <class T>
 struct FieldCodec<Ref<T>> {
   static constexpr const char* kName = "reference";
   static void Read(const Json& j, Ref<T>& v, FieldReader& r) {
-    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+    const std::string* name = JsonText(j);
+    if (JsonIsNull(j) || (name && name->empty())) {
       v.Reset();
       return;
     }
-    if (!j.is_string()) return r.Error("expected an object's name, got " + JsonKind(j));
-    r.ResolveLater(j.get<std::string>(), [&v](SceneObject& o) -> std::optional<std::string> {
+    if (!name) return r.Error("expected an object's name, got " + JsonKind(j));
+    r.ResolveLater(*name, [&v](SceneObject& o) -> std::optional<std::string> {
       if constexpr (std::is_same_v<T, SceneObject>) {
         v.Reset(&o);
       } else {
@@ -223,19 +218,19 @@ template <class V, size_t N>
 struct FieldCodec<std::array<V, N>> {
   static constexpr const char* kName = "list";
   static void Read(const Json& j, std::array<V, N>& v, FieldReader& r) {
-    if (!j.is_array() || j.size() != N)
+    if (!JsonIsArray(j) || JsonSize(j) != N)
       return r.Error("expected a list of " + std::to_string(N) + " entries, got " + JsonKind(j));
-    for (size_t i = 0; i < N; ++i) FieldCodec<V>::Read(j[i], v[i], r);
+    for (size_t i = 0; i < N; ++i) FieldCodec<V>::Read(JsonAt(j, i), v[i], r);
   }
 };
 template <class V>
 struct FieldCodec<std::vector<V>> {
   static constexpr const char* kName = "list";
   static void Read(const Json& j, std::vector<V>& v, FieldReader& r) {
-    if (!j.is_array()) return r.Error("expected a list, got " + JsonKind(j));
+    if (!JsonIsArray(j)) return r.Error("expected a list, got " + JsonKind(j));
     v.clear();
-    v.resize(j.size());  // sized before reading: deferred references point into the elements
-    for (size_t i = 0; i < j.size(); ++i) FieldCodec<V>::Read(j[i], v[i], r);
+    v.resize(JsonSize(j));  // sized before reading: deferred references point into the elements
+    for (size_t i = 0; i < v.size(); ++i) FieldCodec<V>::Read(JsonAt(j, i), v[i], r);
   }
 };
 

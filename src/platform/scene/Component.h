@@ -47,6 +47,9 @@ class Component {
   // Pointer events routed to the object's widget.
   virtual void OnPointerDown() {}
   virtual void OnPointerUp() {}
+  // A control of its own that a finger presses (a pedal, a steering button): the layout check
+  // holds it to a thumb's size.
+  virtual bool PressedByFinger() const { return false; }
 
   // Runs the sequence at once up to its first co_await; it ends with this component.
   void StartSequence(Sequence sequence);

@@ -1,6 +1,7 @@
 #include "platform/scene/JsonText.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace bw {

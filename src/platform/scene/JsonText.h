@@ -4,6 +4,7 @@
 // runs out of stack.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 

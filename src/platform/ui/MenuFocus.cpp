@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/UiLayout.h"
 

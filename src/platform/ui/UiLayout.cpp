@@ -7,6 +7,17 @@
 
 namespace bw {
 
+bool PressedByFinger(const SceneObject& object) {
+  if (!object.Find<Widget>()) return false;
+  for (const auto& c : object.components()) {
+    if (c->destroyed()) continue;
+    if (const Button* b = dynamic_cast<const Button*>(c.get()); b && !b->onClick.empty())
+      return true;
+    if (c->PressedByFinger()) return true;
+  }
+  return false;
+}
+
 float UiScaleFor(int width, int height) {
   return std::min(static_cast<float>(width) / kDesignWidth,
                   static_cast<float>(height) / kDesignHeight);
@@ -29,6 +40,12 @@ UiRect OnScreen(const UiRect& r, float width, float height) {
   return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
 }
 
+UiRect RowReference(const Widget& rows, const UiRect& reference, int row, float scale) {
+  UiRect r = reference;
+  r.y += static_cast<float>(row) * rows.rowPitch * scale;
+  return r;
+}
+
 UiRect PlaceWidget(const Widget& w, const UiRect& reference, float s) {
   float width = w.width * s, height = w.height * s;
   // In y-up terms from the reference's bottom edge, then flipped to the screen's y-down.
@@ -41,7 +58,8 @@ UiRect PlaceWidget(const Widget& w, const UiRect& reference, float s) {
 void UiLayout::Place(SceneObject& object, const UiRect& reference, bool drawn) {
   if (object.destroyed() || !object.IsActive()) return;
   UiRect childReference = reference;
-  if (const Widget* w = object.Find<Widget>()) {
+  const Widget* w = object.Find<Widget>();
+  if (w) {
     UiRect rect = PlaceWidget(*w, reference, scale_);
     bool target = false;
     for (const auto& c : object.components())
@@ -53,8 +71,15 @@ void UiLayout::Place(SceneObject& object, const UiRect& reference, bool drawn) {
     items_.push_back({&object, w, rect, target && drawn, drawn});
     childReference = OnScreen(rect, float(width_), float(height_));
   }
-  for (Transform* child : object.transform().children())
-    Place(child->object(), childReference, drawn);
+  int row = 0;
+  for (Transform* child : object.transform().children()) {
+    SceneObject& c = child->object();
+    if (!w || w->rowPitch <= 0) {
+      Place(c, childReference, drawn);
+    } else if (!c.destroyed() && c.IsActive()) {
+      Place(c, RowReference(*w, childReference, row++, scale_), drawn);
+    }
+  }
 }
 
 SceneObject* UiLayout::HitTest(float px, float py) const {

@@ -63,11 +63,19 @@ class UiLayout {
   int width_ = 0, height_ = 0;
 };
 
+// Whether a finger presses this widget: a button that does something when tapped, or a widget
+// with a control of the game's own (a pedal, a steering button). Covers that only swallow taps
+// (a button with nothing to do), pictures and labels are not.
+bool PressedByFinger(const SceneObject& object);
+
 // The scale factor for a screen: the design size fitted inside it.
 float UiScaleFor(int width, int height);
 
 // Where a widget sits, in screen pixels, within its reference rectangle at a scale.
 UiRect PlaceWidget(const Widget& widget, const UiRect& reference, float scale);
+// The reference a widget with rows lends its row-th child: its own rectangle moved down by that
+// many row pitches (the first row's reference is the widget's own).
+UiRect RowReference(const Widget& rows, const UiRect& reference, int row, float scale);
 // The part of a rectangle on a screen of width x height: what a widget lends its children.
 UiRect OnScreen(const UiRect& r, float width, float height);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Widgets.h"
 
 #include "platform/core/EventLog.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {
@@ -12,7 +13,8 @@ void Widget::Describe(ClassBuilder<Widget>& c) {
       .Field("y", &Widget::y)
       .Field("width", &Widget::width)
       .Field("height", &Widget::height)
-      .Field("overlay", &Widget::overlay);
+      .Field("overlay", &Widget::overlay)
+      .Field("rowPitch", &Widget::rowPitch);
 }
 BW_REGISTER_COMPONENT(Widget);
 

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Described.h"
 #include "platform/ui/Messages.h"
 
 namespace bw {
@@ -26,6 +27,10 @@ class Widget final : public Component {
   // Drawn over other widgets on purpose (a panel, a cover, a warning): the content check lets it
   // and its children overlap what lies outside it.
   bool overlay = false;
+  // Rows: above 0, the widget's children stand one under another from its top edge, this many
+  // design pixels apart, in their order (inactive ones take no place); each child's own anchor
+  // and offset then place it within its row. A list grows by appending a child.
+  float rowPitch = 0;
   // False: left out of drawing with its children, and so out of a finger's reach too (the
   // head-up display under an end panel, a replay's driving controls). Set at run time only.
   bool shown = true;

@@ -87,6 +87,42 @@ TEST_F(LayoutCheckTest, OverlaysAlternativesAndHiddenPanelsAreCheckedAsTheyShow)
   EXPECT_EQ(faults.size(), 1u);
 }
 
+TEST_F(LayoutCheckTest, AFingerTargetSmallerThanAThumbOnAPhoneIsReported) {
+  // At 844x390 (a phone held sideways) a design pixel is 390/720 of a screen pixel: 44 screen
+  // pixels need 81.3 design pixels. Buttons that do something and a control of the game's own are
+  // held to it; a button with nothing to do (a cover that swallows taps) and pictures are not.
+  auto button = [&](const char* name, float x, float w, float h, bool calls) -> SceneObject& {
+    SceneObject& o = Box(name, x, 0, w, h);
+    Button& b = o.Add<Button>();
+    if (calls) b.onClick.push_back({Ref<SceneObject>(&o), "Widget", "Nothing", ""});
+    return o;
+  };
+  button("Thin", -500, 200, 60, true);    // 32.5 high
+  button("Narrow", -250, 70, 120, true);  // 37.9 wide
+  button("Thumb", 0, 84, 84, true);       // 45.5 both ways
+  button("Swallow", 250, 40, 40, false);  // does nothing when tapped
+  Box("Picture", 500, 0, 40, 40);
+  auto faults = Faults();
+  EXPECT_TRUE(Has(faults, "Thin: is 108.3x32.5 on the 844x390 screen"));
+  EXPECT_TRUE(Has(faults, "Narrow: is 37.9x65.0 on the 844x390 screen"));
+  EXPECT_EQ(faults.size(), 2u);
+}
+
+TEST_F(LayoutCheckTest, RowsOfAListAreCheckedWhereTheyStand) {
+  // A list's rows stand one under another: rows 50 high at a pitch of 40 overlap, at 60 they do
+  // not.
+  auto list = [&](const char* name, float x, float pitch, const char* a, const char* b) {
+    SceneObject& l = Box(name, x, 0, 260, 300);
+    l.Find<Widget>()->rowPitch = pitch;
+    for (const char* row : {a, b}) Box(row, 0, 0, 240, 50, &l).Find<Widget>()->anchorY = 1;
+  };
+  list("Tight", -300, 40, "TightA", "TightB");
+  list("Loose", 300, 60, "LooseA", "LooseB");
+  auto faults = Faults();
+  EXPECT_TRUE(Has(faults, "TightA: overlaps 'Tight/TightB'"));
+  EXPECT_FALSE(Has(faults, "Loose"));
+}
+
 TEST_F(LayoutCheckTest, ALabelFitsAtItsLongestExpectedText) {
   struct Case {
     const char* text;

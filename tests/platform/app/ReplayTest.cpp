@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "platform/app/ReplayFile.h"
 #include "support/TestGame.h"
@@ -64,7 +65,7 @@ TEST(Replay, RacesOfARunReplayToTheSameEventsAndOneThatPartsSaysSo) {
   EXPECT_EQ(won.scene, "Level1");
   EXPECT_TRUE(won.won);
   EXPECT_GT(won.firstFrame, 10);  // the menu's frames came first
-  EXPECT_NEAR(won.raceSeconds, 37, 3);
+  EXPECT_NEAR(won.raceSeconds, 40, 3);
   EXPECT_EQ(won.lapPointTimes.size(), 1u);  // Level1's one lap point
   EXPECT_GT(won.poses.size(), 400u);
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/physics/PhysicsFixture.h"
 #include "platform/scene/SceneLoader.h"

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -44,7 +45,7 @@ const ScreenState kStates[] = {
     {"MidRace", "Level3", 600, "", true, "SpeedText", ""},
     {"Pause", "Level2", 420, "pause.json", true, "PauseTitleText", ""},
     // A finish 40 m ahead of the grid with no checkpoint to pass, and a limit of 2 s.
-    {"Win", "Level2", 420, "", true, "WinTitleText", "win"},
+    {"Win", "Level2", 560, "", true, "WinTitleText", "win"},
     {"Lose", "Level1", 420, "", false, "LoseTitleText", "lose"},
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Widgets.h"
 #include "support/TestComponents.h"

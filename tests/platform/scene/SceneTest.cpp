@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/scene/ClassRegistry.h"
 #include "support/TestComponents.h"
 #include "support/TestGame.h"
 

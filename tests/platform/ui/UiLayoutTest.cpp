@@ -100,5 +100,27 @@ TEST_F(UiLayoutTest, HitTestFindsTheTopmostTargetAndLooksThroughLabels) {
   EXPECT_EQ(layout.HitTest(640, 360), &overlay);  // a full-screen image covers what is under it
 }
 
+TEST_F(UiLayoutTest, AListsRowsStandOneUnderAnotherAndHiddenOnesTakeNoPlace) {
+  SceneObject& list = AddWidget("List", 0.5f, 0.5f, 0, 0, 400, 300);
+  list.Find<Widget>()->rowPitch = 90;
+  AddWidget("First", 0.5f, 1, 0, -5, 380, 84, &list.transform());
+  AddWidget("Hidden", 0.5f, 1, 0, -5, 380, 84, &list.transform()).SetActive(false);
+  AddWidget("Second", 0.5f, 1, 0, -5, 380, 84, &list.transform());
+  AddWidget("Third", 0, 1, 10, -5, 100, 84, &list.transform());  // its own anchor in its row
+  for (float s : {1.0f, 1.5f}) {
+    SCOPED_TRACE(s);
+    UiLayout layout;
+    layout.Build(scene_, int(1280 * s), int(720 * s));
+    const float top = (720 - 300) / 2.0f * s;  // the list's top edge
+    const float left = (1280 - 400) / 2.0f * s;
+    EXPECT_FLOAT_EQ(layout.Find(*scene_.Find("First"))->rect.y, top + 5 * s);
+    EXPECT_FLOAT_EQ(layout.Find(*scene_.Find("Second"))->rect.y, top + (90 + 5) * s);
+    const UiRect& third = layout.Find(*scene_.Find("Third"))->rect;
+    EXPECT_FLOAT_EQ(third.y, top + (180 + 5) * s);
+    EXPECT_FLOAT_EQ(third.x, left + 10 * s);
+    EXPECT_EQ(layout.Find(*scene_.Find("Hidden")), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace bw
