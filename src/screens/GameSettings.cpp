@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "looks/ChaseCamera.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/render/DisplayChoices.h"
 #include "platform/render/RenderQuality.h"
@@ -36,6 +37,7 @@ constexpr StoredSetting kStoredSettings[] = {
     {"SettingBatterySaver", &PlayerSettings::batterySaver, 0, 1},
     {"SettingRenderScale", &PlayerSettings::renderScale, 0, 3},
     {"SettingLanguage", &PlayerSettings::language, 0, INT32_MAX},
+    {"SettingReducedMotion", &PlayerSettings::reducedMotion, 0, 1},
 };
 
 // Catalogue keys of the values the buttons show.
@@ -107,6 +109,7 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("scaleText", &GameSettings::scaleText)
       .Field("pages", &GameSettings::pages)
       .Field("languageText", &GameSettings::languageText)
+      .Field("reducedMotionText", &GameSettings::reducedMotionText)
       .Field("fpsReadout", &GameSettings::fpsReadout)
       .Field("clickSound", &GameSettings::clickSound)
       .Op("Open", &GameSettings::Open)
@@ -126,7 +129,8 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("BatterySaver", &GameSettings::BatterySaver)
       .Op("RenderScale", &GameSettings::RenderScale)
       .Op("ShowPage", &GameSettings::ShowPage)
-      .Op("Language", &GameSettings::Language);
+      .Op("Language", &GameSettings::Language)
+      .Op("ReducedMotion", &GameSettings::ReducedMotion);
 }
 BW_REGISTER_COMPONENT(GameSettings);
 
@@ -197,6 +201,7 @@ void GameSettings::Apply() {
   PlayerQuality().asked = s.quality >= 0 && s.quality <= 2
                               ? std::optional<RenderQuality>(RenderQuality(s.quality))
                               : std::nullopt;
+  ChaseCamera::ReducedMotion() = s.reducedMotion != 0;
   if (Messages* messages = scene().services().messages) {
     int chosen = messages->IndexOfNumber(s.language);
     messages->SetCurrent(chosen >= 0 ? chosen : messages->system());
@@ -239,6 +244,7 @@ void GameSettings::ShowValues() {
   }
   SetValue(fpsText, kOnOff[s.showFps ? 1 : 0]);
   SetValue(ghostText, kOnOff[s.ghost ? 1 : 0]);
+  SetValue(reducedMotionText, kOnOff[s.reducedMotion ? 1 : 0]);
   // Each language by its own name, whatever the language shown.
   if (const Messages* messages = scene().services().messages; languageText && messages->count())
     languageText->SetText(messages->name(messages->current()));

@@ -36,6 +36,7 @@ struct PlayerSettings {
   // The language's code packed into a number ("de" as 'd' 'e'), stable as languages are added;
   // 0 follows the system's or the browser's language.
   int32_t language = 0;
+  int32_t reducedMotion = 0;  // 1: the view does not widen with speed
 
   static PlayerSettings& Current();
   // Bumped at every change, so what follows a setting sees when to look again.
@@ -52,7 +53,7 @@ class GameSettings final : public Component {
 
   Ref<SceneObject> settingsPanel;
   Ref<Label> volumeText, engineText, effectsText, pedalsText, sizeText, autoText, qualityText,
-      fpsText, ghostText, batteryText, scaleText, languageText;
+      fpsText, ghostText, batteryText, scaleText, languageText, reducedMotionText;
   Ref<SceneObject> pages;       // the pages, one shown at a time; the first is shown on opening
   Ref<Label> fpsReadout;        // the frame rate, shown while the setting is on
   Ref<SoundSource> clickSound;  // what every button plays when tapped
@@ -80,6 +81,7 @@ class GameSettings final : public Component {
   void ShowPage(const std::string& page);
   // The next shipped language, in the catalogues' order.
   void Language();
+  void ReducedMotion() { Cycle(PlayerSettings::Current().reducedMotion, 2); }
 
  private:
   void Step(int32_t& value, int32_t by);

@@ -72,6 +72,7 @@ void RaceHud::Describe(ClassBuilder<RaceHud>& c) {
       .Field("goText", &RaceHud::goText)
       .Field("bonusText", &RaceHud::bonusText)
       .Field("timeLeftCaption", &RaceHud::timeLeftCaption)
+      .Field("timeWarning", &RaceHud::timeWarning)
       .Field("minimap", &RaceHud::minimap)
       .Field("beep", &RaceHud::beep)
       .Field("goBeep", &RaceHud::goBeep)
@@ -234,6 +235,21 @@ void RaceHud::UpdateTimeLeft(float dt) {
   if (!timed_ || !timeLeft_) return;
   int32_t ticks = timed_->TheCheckPointTimer;
   timeLeft_->color = ticks <= redBelow ? kRed : ticks <= amberBelow ? kAmber : kWhite;
+  if (timeWarning) {
+    const bool ended =
+        (winPanel_ && winPanel_->IsActive()) || (losePanel_ && losePanel_->IsActive());
+    const bool warn = ticks <= redBelow && ticks > 0 && !ended && clock_ && clock_->lapActive;
+    if (warn && ticks != warnedTicks_) {
+      char seconds[16];
+      std::snprintf(seconds, sizeof seconds, "%d", int(ticks * timed_->TimeBetweenTimer + 0.5f));
+      timeWarning->SetMessage("hud.warning", {{"seconds", seconds}});
+      warnedTicks_ = ticks;
+    }
+    // Flashes twice a second, with its backing.
+    float shown = warn && std::fmod(flash_, 0.5f) < 0.35f ? 1.0f : 0.0f;
+    timeWarning->alpha = shown;
+    if (Image* backing = timeWarning->object().Find<Image>()) backing->alpha = 0.85f * shown;
+  }
   if (ticks > lastTicks_ && bonusText) {
     char seconds[16];
     std::snprintf(seconds, sizeof seconds, "%d",
@@ -302,6 +318,7 @@ void RaceHud::FollowCars() {
       if (cars_[i]) MapPoint(cars_[i]->object().transform().position(), d.x, d.y);
       d.color = i == 0 ? kPlayerDot : kOpponentDot;
       d.size = i == 0 ? 16.0f : 11.0f;
+      d.diamond = i == 0;
     }
   }
 }

@@ -205,8 +205,19 @@ void UiPass::DrawMap(const MapView& map, const UiRect& r, float scale) {
   for (const MapView::Dot& d : map.dots) {
     float x, y;
     at(d.x, d.y, x, y);
-    shapes.Disc(x, y, 0.5f * d.size * scale + scale * 1.5f, {0, 0, 0, 0.8f});
-    shapes.Disc(x, y, 0.5f * d.size * scale, {d.color.x, d.color.y, d.color.z, 1});
+    const float r = 0.5f * d.size * scale;
+    const Rgba fill{d.color.x, d.color.y, d.color.z, 1}, edge{0, 0, 0, 0.8f};
+    if (d.diamond) {
+      // Corners on the axes, a dark rim first; a diamond of the same width reads larger.
+      for (float k : {r * 1.25f + scale * 2.5f, r * 1.25f}) {
+        const Rgba c = k > r * 1.25f ? edge : fill;
+        shapes.Tri(x - k, y, x, y - k, x + k, y, c);
+        shapes.Tri(x - k, y, x + k, y, x, y + k, c);
+      }
+      continue;
+    }
+    shapes.Disc(x, y, r + scale * 1.5f, edge);
+    shapes.Disc(x, y, r, fill);
   }
 }
 

@@ -158,6 +158,8 @@ class MapView final : public Component {
     float x, y;
     Vec3 color;
     float size;  // design pixels across
+    // A diamond instead of a disc: the player's own car reads apart by shape, not colour alone.
+    bool diamond = false;
   };
   Vec3 lineColor{1, 1, 1};
   float lineAlpha = 0.8f;
