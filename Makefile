@@ -58,14 +58,15 @@ fuzz-build: setup
 	@command -v clang++ >/dev/null || { echo "fuzz: clang++ is not installed (tools/setup.sh installs it)" >&2; exit 1; }
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DBEASTWAY_FUZZ=ON \
 	  -DBEASTWAY_TESTS=OFF -DBEASTWAY_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene fuzz_input fuzz_replay
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene fuzz_input fuzz_replay fuzz_font
 
 fuzz: fuzz-build
 	@bash tools/fuzz.sh scene $(FUZZ_SECONDS) $(FUZZ_BUILD) & s=$$!; \
 	  bash tools/fuzz.sh replay $(FUZZ_SECONDS) $(FUZZ_BUILD) & r=$$!; \
+	  bash tools/fuzz.sh font $(FUZZ_SECONDS) $(FUZZ_BUILD) & f=$$!; \
 	  bash tools/fuzz.sh input $(FUZZ_SECONDS) $(FUZZ_BUILD); i=$$?; \
-	  wait $$s; s=$$?; wait $$r; r=$$?; \
-	  [ $$s -eq 0 -o $$s -eq 77 ] && [ $$i -eq 0 -o $$i -eq 77 ] && [ $$r -eq 0 -o $$r -eq 77 ]
+	  wait $$s; s=$$?; wait $$r; r=$$?; wait $$f; f=$$?; \
+	  for x in $$s $$i $$r $$f; do [ $$x -eq 0 -o $$x -eq 77 ] || exit 1; done
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,10 +1,14 @@
 #include "fuzz/FuzzTargets.h"
 
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/app/InputScript.h"
 #include "platform/app/ReplayFile.h"
+#include "platform/render/FontAtlas.h"
 #include "platform/scene/JsonText.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -30,6 +34,17 @@ void ParseInputScript(const uint8_t* data, size_t size) {
   InputScript script;
   std::string error;
   script.Parse({reinterpret_cast<const char*>(data), size}, "fuzz.json", error);
+}
+
+void LoadFont(const uint8_t* data, size_t size) {
+  static const std::vector<unsigned char> bold = [] {
+    std::ifstream in(std::string(BEASTWAY_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans-Bold.ttf",
+                     std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  }();
+  FontAtlas atlas;
+  std::string error;
+  atlas.LoadBytes(std::vector<unsigned char>(data, data + size), bold, error);
 }
 
 void ParseReplay(const uint8_t* data, size_t size) {

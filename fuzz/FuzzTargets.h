@@ -12,6 +12,8 @@ namespace bw::fuzz {
 void LoadSceneText(const uint8_t* data, size_t size);
 // The input as an input script.
 void ParseInputScript(const uint8_t* data, size_t size);
+// The input as the text atlas's regular font (the shipped bold beside it), checked and baked.
+void LoadFont(const uint8_t* data, size_t size);
 // The input as a replay file, and what is looked up in one while it plays.
 void ParseReplay(const uint8_t* data, size_t size);
 

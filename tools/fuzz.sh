@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a number of seconds from its corpus:
-#   tools/fuzz.sh scene|input|replay SECONDS BUILD_DIR
+#   tools/fuzz.sh scene|input|replay|font SECONDS BUILD_DIR
 # The corpus (BUILD_DIR/corpus/TARGET, kept between runs) starts from the shipped scenes and
-# templates (scene), the test suite's input scripts (input) or its kept replays (replay), and the
-# saved inputs of tests/data/fuzz/TARGET are read as well. An input that crashes is saved under BUILD_DIR/crashes
-# and the run fails: copy it into tests/data/fuzz/TARGET/, where the test suite replays it.
+# templates (scene), the test suite's input scripts (input), its kept replays (replay) or the
+# shipped fonts (font), and the saved inputs of tests/data/fuzz/TARGET are read as well. An input
+# that crashes is saved under BUILD_DIR/crashes and the run fails: copy it into
+# tests/data/fuzz/TARGET/, where the test suite replays it.
 # A target that is not built (it needs clang; `make fuzz` builds it) fails the run when
 # BEASTWAY_FUZZ_REQUIRED=1 (`make test`, which has just built it, sets it) and is skipped (exit 77)
 # otherwise.
@@ -28,7 +29,8 @@ case $target in
   input) seeds=$(find "$root/tests/data" -name '*.json' -not -path '*/content/*' -not -path '*/fuzz/*' \
     -not -path '*/replays/*') ;;
   replay) seeds=$(ls "$root"/tests/data/replays/*.json) ;;
-  *) echo "fuzz: no target '$target' (scene, input or replay)"; exit 2 ;;
+  font) seeds=$(ls "$root"/content/fonts/*.ttf) ;;
+  *) echo "fuzz: no target '$target' (scene, input, replay or font)"; exit 2 ;;
 esac
 for f in $seeds; do cp "$f" "$corpus/seed-$(basename "$f")"; done
 saved=()

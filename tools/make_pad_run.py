@@ -4,7 +4,7 @@ controller alone. A press of A opens the level select on the garage's Race, a se
 Level1; the race is driven as the autopilot drove it (its pedals on the triggers, its steering on
 the stick), and B on the win panel goes back to the garage.
 
-  build/beastway --headless --autopilot --frames 2800 --input tests/data/levels/pad_only_menu.json \
+  build/beastway --headless --autopilot --frames 2900 --input tests/data/levels/pad_only_menu.json \
       --replays /tmp/pad --save /tmp/pad/s.sqlite3
   tools/make_pad_run.py /tmp/pad/race-000001.json WIN_FRAME > tests/data/levels/pad_only_run.json
 

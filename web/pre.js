@@ -32,9 +32,7 @@ Module.preRun.push(function () {
 Module.preRun.push(function () {
   if (!navigator.locks) return;  // no Web Locks here: every tab saves
   addRunDependency('beastway-save-lock');
-  navigator.locks.request('beastway-save', { ifAvailable: true }, function (lock) {
-    removeRunDependency('beastway-save-lock');
-    if (lock) return new Promise(function () {});  // held for as long as the tab is open
+  var told = function () {
     Module.saveHeldElsewhere = true;
     var notice = document.createElement('div');
     notice.id = 'save-in-use';
@@ -43,7 +41,21 @@ Module.preRun.push(function () {
       'background:#f2b134;color:#10141c;font:600 15px sans-serif;text-align:center';
     notice.addEventListener('click', function () { notice.remove(); });
     document.body.appendChild(notice);
-  });
+  };
+  // A reload's old page lets the lock go as it unloads: wait for it a moment before deciding
+  // that another tab has it.
+  var stop = typeof AbortController !== 'undefined' ? new AbortController() : null;
+  var timer = stop ? setTimeout(function () { stop.abort(); }, 1500) : 0;
+  navigator.locks.request('beastway-save', stop ? { signal: stop.signal } : { ifAvailable: true },
+    function (lock) {
+      clearTimeout(timer);
+      removeRunDependency('beastway-save-lock');
+      if (lock) return new Promise(function () {});  // held for as long as the tab is open
+      told();
+    }).catch(function () {
+      removeRunDependency('beastway-save-lock');
+      told();
+    });
 });
 
 (function () {

@@ -3,12 +3,13 @@
 #include <vector>
 
 #include "ai/CarAI.h"
-#include "track/Path.h"
 #include "controls/CarSelect.h"
 #include "controls/Pedals.h"
 #include "platform/scene/Scene.h"
 #include "race/RaceTimeLimit.h"
 #include "race/TimedLevelFinish.h"
+#include "track/Path.h"
+#include "track/TrackBuilder.h"
 
 namespace bw {
 
@@ -92,6 +93,12 @@ void CheckLevelPlayable(const Scene& scene, std::vector<LoadError>& errors) {
     }
   for (const char* panel : {"WinPanel", "LosePanel"})
     if (!scene.Find(panel)) problem(std::string("has no ") + panel);
+  // A level's track sets its finish, checkpoints and grid along the road; one that places
+  // nothing leaves them where the file put them, off the road.
+  for (Component* c : scene.components())
+    if (auto* track = dynamic_cast<TrackBuilder*>(c); track && track->placements.empty())
+      problem("has the track '" + track->object().name() +
+              "' with no placements: place its finish and checkpoints along the road");
 }
 
 }  // namespace bw

@@ -311,6 +311,7 @@ int FinishRun(const Options& o, ReplayRecorder* recorder, const InputScript& scr
   }
   // What the run did not reach: a script's names that no scene had.
   if (std::string unused = script.NamesNeverFound(); !unused.empty()) Warn(unused);
+  if (std::string missed = script.Missed(); !missed.empty()) Warn(missed);
   status = SaveAtExit(game.store(), status);
   bool written = true;
   std::string why;
@@ -347,6 +348,9 @@ int RunGame(const Options& o, const char* argv0) {
   std::optional<Replay> replay;
   if (int status = ReadInputs(o, contentDir, list, first, script, replay); status != kExitOk)
     return status;
+  // The script is the player's fingers: on the screen of --size (a headless run's too).
+  script.SetFingers(true);
+  script.SetScreen(display.width, display.height);
   int openStatus = kExitOk;
   auto store = OpenStore(o, replay ? &*replay : nullptr, openStatus);
   if (!store) return openStatus;

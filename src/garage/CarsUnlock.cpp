@@ -19,6 +19,7 @@ void CarsUnlock::Describe(ClassBuilder<CarsUnlock>& c) {
     c.Field(std::string(CarOnSale(i).unlockName) + "Object", &CarsUnlock::locks, i).Required();
   for (size_t i = 0; i < kCarsOnSale; ++i)
     c.Op(std::string(CarOnSale(i).unlockOp), [i](CarsUnlock& u) { u.Buy(i); });
+  c.Field("raceButton", &CarsUnlock::raceButton);
 }
 BW_REGISTER_COMPONENT(CarsUnlock);
 
@@ -36,6 +37,11 @@ void CarsUnlock::OnFrame() {
       if (SceneObject* lock = locks[i].get()) lock->SetActive(false);
   for (size_t i = 0; i < kCarsOnSale; ++i)
     if (Button* b = buttons[i].get()) b->SetInteractable(ScoreManager::Coins >= CarOnSale(i).price);
+  // A lock object shows only with its car: one showing means the car shown is locked.
+  bool lockedShown = false;
+  for (const Ref<SceneObject>& lock : locks)
+    lockedShown = lockedShown || (lock && lock->IsActive());
+  if (Button* race = raceButton.get()) race->SetInteractable(!lockedShown);
 }
 
 void CarsUnlock::Buy(size_t index) {

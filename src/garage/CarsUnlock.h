@@ -2,8 +2,8 @@
 // each bought car's lock object, enables each buy button while the coin balance covers the car's
 // price, and buys a car when its button is pressed; a car already bought is not charged again.
 // The cars on sale are the roster's cars with a price, in garage order; the Bison is never sold.
-// Each lock object covers the way into the races in the menu scene, so a locked car cannot be
-// raced.
+// Each lock object covers the way into the races in the menu scene, and the race button is off
+// while a locked car is shown, so a locked car cannot be raced.
 #pragma once
 
 #include <array>
@@ -24,14 +24,15 @@ class CarsUnlock final : public Component {
   std::array<Ref<Button>, kCarsOnSale> buttons;
   std::array<int32_t, kCarsOnSale> unlocked{};
   std::array<Ref<SceneObject>, kCarsOnSale> locks;
+  // The way into the races (the menu's Race button): off while the car shown is locked.
+  Ref<Button> raceButton;
 
   void OnSceneStart() override;
   void OnFrame() override;
 
   bool bought(size_t car) const { return unlocked[car] == 1; }
 
- private:
-  // The purchase of a buy button (the car's unlock operation, MooseButt).
+  // The purchase (the car's unlock operation, MooseButt), as the confirmation's Buy makes it.
   void Buy(size_t car);
 };
 

@@ -19,6 +19,26 @@ constexpr const char* kDrivingControls[] = {"DriveControls", "PauseButton", "Res
 void DressReplay(Scene& scene) {
   for (const char* name : kDrivingControls)
     if (SceneObject* o = scene.Find(name)) SetShown(*o, false);
+  // A badge where the steering buttons were, made once: made at run time, it writes no event.
+  SceneObject* screen = scene.Find("Screen");
+  if (!screen || scene.Find("ReplayMark")) return;
+  SceneObject& mark = scene.CreateObject("ReplayMark", &screen->transform());
+  Widget& w = mark.Add<Widget>();
+  w.anchorX = 0;
+  w.anchorY = 0;
+  w.x = 40;
+  w.y = 60;
+  w.width = 240;
+  w.height = 72;
+  Image& badge = mark.Add<Image>();
+  badge.color = {0.75f, 0.1f, 0.12f};
+  badge.alpha = 0.85f;
+  badge.shape = ImageShape::Rounded;
+  Label& text = mark.Add<Label>();
+  text.SetText("REPLAY");
+  text.fontSize = 40;
+  text.bold = true;
+  text.logged = false;
 }
 
 ReplayHooks RaceReplayHooks() {

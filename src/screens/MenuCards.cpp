@@ -10,6 +10,18 @@
 
 namespace bw {
 
+std::string GroupedCoins(int32_t coins) {
+  char digits[16];
+  int n = std::snprintf(digits, sizeof digits, "%lld",
+                        static_cast<long long>(coins < 0 ? -int64_t(coins) : coins));
+  std::string grouped = coins < 0 ? "-" : "";
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 void CoinsMissing::Describe(ClassBuilder<CoinsMissing>& c) {
   c.Field("price", &CoinsMissing::price);
 }
@@ -22,16 +34,9 @@ void CoinsMissing::OnFrame() {
   Label* label = object().Find<Label>();
   if (!label) return;
   if (missing > 0) {
-    // Grouped in thousands, as the plate's price is.
-    char digits[16], text[48];
-    int n = std::snprintf(digits, sizeof digits, "%d", int(missing));
-    std::string grouped;
-    for (int i = 0; i < n; ++i) {
-      if (i > 0 && (n - i) % 3 == 0) grouped += ',';
-      grouped += digits[i];
-    }
-    std::snprintf(text, sizeof text, "%d", int(missing));
-    label->SetMessage("garage.coins.missing", {{"count", text}, {"coins", grouped}});
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", int(missing));
+    label->SetMessage("garage.coins.missing", {{"count", count}, {"coins", GroupedCoins(missing)}});
     label->color = {1, 0.6f, 0.45f};
   } else {
     label->SetMessage("garage.coins.enough", {});

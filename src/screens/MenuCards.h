@@ -39,6 +39,9 @@ class LevelCard final : public Component {
   int shownLocked_ = -1;
 };
 
+// A number of coins grouped in thousands, as the plates show prices: "2,500", "-1,200".
+std::string GroupedCoins(int32_t coins);
+
 // The stored key of a level's best time, in tenths of a second: "BestTimeLevel1".
 std::string BestTimeKey(const std::string& level);
 // "0:36.9" for 369 tenths.

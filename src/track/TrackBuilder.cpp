@@ -130,6 +130,19 @@ void TrackBuilder::Describe(ClassBuilder<TrackBuilder>& c) {
       .Field("placements", &TrackBuilder::placements)
       .Validate([](const TrackBuilder& t, CheckReport& r) {
         for (auto& [field, message] : t.Problems()) r.Error(field, message);
+        // Placed along the built road: within a lap of the start either way (a negative
+        // distance is before the start line, as a car on the grid behind it).
+        if (!t.shape()) return;
+        const float lap = t.shape()->length();
+        for (size_t i = 0; i < t.placements.size(); ++i)
+          if (!(std::fabs(t.placements[i].distance) <= lap)) {
+            r.Error("placements",
+                    "placement " + std::to_string(i + 1) + " at " +
+                        std::to_string(static_cast<long long>(t.placements[i].distance)) +
+                        " m lies beyond a lap of the track (" +
+                        std::to_string(static_cast<long long>(lap)) + " m) from its start");
+            break;
+          }
       })
       .Generate(&TrackBuilder::Build);
   c.Field("style", &TrackBuilder::style);
@@ -194,7 +207,7 @@ std::vector<std::pair<std::string, std::string>> TrackBuilder::Problems() const 
     inReach = inReach && std::fabs(p.x) <= kMaxDistance && std::fabs(p.y) <= kMaxDistance &&
               std::fabs(p.z) <= kMaxDistance;
   if (!inReach) out.emplace_back("points", "control points lie within 1000 km of the origin");
-  if (!widths.empty() && widths.size() != 1 && widths.size() != points.size())
+  if (widths.size() != 1 && widths.size() != points.size())
     out.emplace_back("widths", "give one width for all points, or one per point");
   for (float w : widths)
     if (!(w > 0 && w <= kMaxSpan)) {

@@ -33,9 +33,9 @@ class TrackBuilder final : public Component {
  public:
   static void Describe(ClassBuilder<TrackBuilder>& c);
 
-  std::vector<Vec3> points;   // control points of the closed loop, in world space
-  std::vector<float> widths;  // road width at each point (or one for all)
-  float spacing = 2;          // metres between the road's cross sections
+  std::vector<Vec3> points;       // control points of the closed loop, in world space
+  std::vector<float> widths{10};  // road width at each point (or one for all)
+  float spacing = 2;              // metres between the road's cross sections
   TrackStyle style;
   std::vector<TrackLane> lanes;
   std::vector<TrackPlacement> placements;

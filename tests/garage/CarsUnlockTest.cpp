@@ -57,6 +57,8 @@ TEST(CarsUnlock, BuyingTheMooseWith3000LeavesFiveHundredAndStoresBothInTheSameFr
 
   run.Frame([&](Game& g) {
     g.ClickWidget("MooseButton");
+    EXPECT_EQ(ScoreManager::Coins, 3000) << "the buy button only asks";
+    g.ClickWidget("BuyConfirmButton");
     // Both halves are set, uncommitted, before any per-frame step has run.
     EXPECT_EQ(ScoreManager::Coins, 500);
     EXPECT_EQ(run.store().GetInt("MooseNumberSave"), 1);
@@ -138,11 +140,18 @@ TEST(CarsUnlock, ALockedCarCannotBeRacedUntilItIsBought) {
       Tap(run, x, y, width, height);
       run.Frame();
       EXPECT_FALSE(run.Active("LevelsPanel"));
-      // With the price in hand the tap there buys the car, and from then on it races.
+      // With the price in hand the tap there asks first; the confirmation's Buy buys the car,
+      // and from then on it races.
       ScoreManager::Coins = car.price;
       run.Frame();
       Tap(run, x, y, width, height);
       run.Frame();
+      EXPECT_TRUE(run.Active("BuyConfirmPanel"));
+      EXPECT_FALSE(run.First<CarsUnlock>().bought(i)) << "asked, not yet bought";
+      auto [bx, by] = Middle(run, "BuyConfirmButton", width, height);
+      Tap(run, bx, by, width, height);
+      run.Frame();
+      EXPECT_FALSE(run.Active("BuyConfirmPanel"));
       EXPECT_TRUE(run.First<CarsUnlock>().bought(i));
       EXPECT_EQ(ScoreManager::Coins, 0);
       EXPECT_FALSE(run.Active("LevelsPanel"));  // the tap that buys does not race as well

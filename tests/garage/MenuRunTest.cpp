@@ -133,11 +133,12 @@ TEST_F(MenuRun, TheMenuReplacesTheCommandLinesCarWithTheStoredPosition) {
 
 TEST_F(MenuRun, BuyingTheMooseIsStoredAndTheNextStartHidesItsLock) {
   Seed({{"SaveCoins", 3000}});
-  WriteScript(R"([{"frame":2,"click":"NextCar"},{"frame":4,"click":"MooseButton"}])");
+  WriteScript(R"([{"frame":2,"click":"NextCar"},{"frame":4,"click":"MooseButton"},
+                  {"frame":5,"click":"BuyConfirmButton"}])");
   ASSERT_EQ(Run(Args(6, true, true)), 0);
   std::string events = Events();
   EXPECT_TRUE(Has(
-      events, R"({"frame":4,"time":0.0667,"type":"active","object":"MooseObject","value":false})"))
+      events, R"({"frame":5,"time":0.0833,"type":"active","object":"MooseObject","value":false})"))
       << events;
   EXPECT_EQ(Stored("SaveCoins"), 500);
   EXPECT_EQ(Stored("MooseNumberSave"), 1);
@@ -157,7 +158,8 @@ TEST_F(MenuRun, BuyingTheMooseIsStoredAndTheNextStartHidesItsLock) {
 // A process killed at any moment keeps the purchase whole: both the lowered balance and the flag,
 // or neither.
 TEST_F(MenuRun, AProcessKilledAroundAPurchaseKeepsBothChangesOrNeither) {
-  WriteScript(R"([{"frame":2,"click":"NextCar"},{"frame":3,"click":"MooseButton"}])");
+  WriteScript(R"([{"frame":2,"click":"NextCar"},{"frame":3,"click":"MooseButton"},
+                  {"frame":3,"click":"BuyConfirmButton"}])");
   const std::string purchased = R"("type":"store","key":"MooseNumberSave","value":1})";
   int both = 0, neither = 0;
   for (int trial = 0; trial < 8; ++trial) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/JsonText.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/UiLayout.h"
 
 namespace bw {
 
@@ -108,6 +110,20 @@ bool InputScript::ParseEvents(const Json& j, const std::string& label, std::stri
       ev.down = e["down"].get<bool>();
       ++actions;
     }
+    if (e.contains("tap")) {
+      const Json& at = e["tap"];
+      if (!at.is_array() || at.size() != 2 || !at[0].is_number() || !at[1].is_number() ||
+          !(std::fabs(at[0].get<double>()) <= 1e6) || !(std::fabs(at[1].get<double>()) <= 1e6))
+        return fail("a tap is at [X, Y], screen pixels from the top left");
+      ev.action = Action::Tap;
+      ev.x = at[0].get<float>();
+      ev.y = at[1].get<float>();
+      if (e.contains("down")) {
+        if (!e["down"].is_boolean()) return fail("a tap's \"down\" is true or false");
+        ev.tap = e["down"].get<bool>() ? TapKind::Down : TapKind::Up;
+      }
+      ++actions;
+    }
     if (e.contains("window")) {
       if (e["window"] != "hidden") return fail("window is \"hidden\"");
       ev.action = Action::WindowHidden;
@@ -125,10 +141,10 @@ bool InputScript::ParseEvents(const Json& j, const std::string& label, std::stri
       ++actions;
     }
     if (actions != 1)
-      return fail("needs exactly one of press, release, click, axis, key, pad, window");
-    static const char* const kKeys[] = {"frame",  "after", "delay", "press", "release",
-                                        "click",  "axis",  "value", "key",   "down",
-                                        "source", "pad",   "window"};
+      return fail("needs exactly one of press, release, click, tap, axis, key, pad, window");
+    static const char* const kKeys[] = {"frame", "after",  "delay", "press", "release",
+                                        "click", "tap",    "axis",  "value", "key",
+                                        "down",  "source", "pad",   "window"};
     for (auto& [key, value] : e.items()) {
       bool known = false;
       for (const char* k : kKeys) known = known || key == k;
@@ -200,16 +216,63 @@ void InputScript::ActiveChanged(const SceneObject& object, bool active) {
       e.activatedFrame = object.scene().frame();
 }
 
+std::string InputScript::Missed() const {
+  if (missed_.empty()) return {};
+  return label_ + ": " + std::to_string(missedCount_) + (missedCount_ == 1 ? " event" : " events") +
+         " reached nothing, as a finger would not: " + missed_;
+}
+
+bool InputScript::Reachable(Game& game, const Event& e) {
+  Scene* scene = game.scene();
+  SceneObject* widget = scene ? scene->Find(e.target) : nullptr;
+  if (!widget) return true;  // no such name: nothing happens, and the end says so
+  UiLayout layout;
+  layout.Build(*scene, screenWidth_, screenHeight_);
+  std::string why = layout.WhyUnreachable(*widget);
+  if (why.empty()) return true;
+  if (missedCount_ < 40)
+    missed_ += (missed_.empty() ? "'" : "; '") + e.target + "' (event " +
+               std::to_string(IndexOf(e) + 1) + ", frame " + std::to_string(game.time().frame) +
+               ": " + why + ")";
+  ++missedCount_;
+  return false;
+}
+
+void InputScript::FireTap(Game& game, const Event& e) {
+  Scene* scene = game.scene();
+  if (!scene) return;
+  // One finger for each place: the up lifts the finger that went down there.
+  const int64_t finger = (static_cast<int64_t>(e.x) << 24) ^ static_cast<int64_t>(e.y);
+  if (e.tap != TapKind::Up) {
+    UiLayout layout;
+    layout.Build(*scene, screenWidth_, screenHeight_);
+    if (!taps_.Down(finger, e.x, e.y, layout, *scene)) {
+      char at[64];
+      std::snprintf(at, sizeof at, "tap at %g, %g (event %zu, frame %lld", e.x, e.y, IndexOf(e) + 1,
+                    static_cast<long long>(game.time().frame));
+      if (missedCount_ < 40)
+        missed_ +=
+            std::string(missed_.empty() ? "" : "; ") + at + ": nothing a finger can press there)";
+      ++missedCount_;
+      return;
+    }
+  }
+  if (e.tap != TapKind::Down) taps_.Up(finger, *scene);
+}
+
 void InputScript::Fire(Game& game, Event& e) {
   switch (e.action) {
     case Action::Press:
-      game.PressWidget(e.target);
+      if (!fingers_ || Reachable(game, e)) game.PressWidget(e.target);
       break;
     case Action::Release:
       game.ReleaseWidget(e.target);
       break;
     case Action::Click:
-      game.ClickWidget(e.target);
+      if (!fingers_ || Reachable(game, e)) game.ClickWidget(e.target);
+      break;
+    case Action::Tap:
+      FireTap(game, e);
       break;
     case Action::Axis:
       game.input().SetAxisSource(e.target, e.source, e.value);

@@ -1,6 +1,8 @@
 // Scripted input for headless runs: a JSON array of events, each at a `frame` or `after` an object
 // becomes active (with a `delay` in frames), doing one of
 //   {"press": W} {"release": W} {"click": W}       pointer down / up / both on the widget named W
+//   {"tap": [X, Y]}                                  a finger down and up at screen pixel X, Y
+//   {"tap": [X, Y], "down": true}, ..."down": false  put down there and held, then lifted
 //   {"axis": "Horizontal", "value": -0.5}           the axis holds the value until changed
 //   {"key": "space", "down": true}                   up, down, left, right, space, escape, r
 // and, as replays record them:
@@ -9,6 +11,11 @@
 //   Start
 //   {"window": "hidden"}                             the window was hidden or minimised
 // `after` events are armed in file order: each waits until the one before it has fired.
+// A script run as a player's fingers (SetFingers) presses a named widget only where a finger could:
+// one that is inactive, not clickable, hidden or covered by another takes nothing, and is listed
+// at the end (Missed). Taps always go through the screen's pointer routing, as a finger's do, on
+// a screen of the size given (1280x720 unless told). A replay's input is what fingers did: it
+// plays as recorded.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +25,7 @@
 
 #include "platform/scene/Described.h"
 #include "platform/scene/Services.h"
+#include "platform/ui/PointerRouter.h"
 
 namespace bw {
 
@@ -38,9 +46,17 @@ class InputScript final : public ActiveObserver {
   // For the end of the run: the objects the events name (widgets, `after` objects) that no scene
   // of the run has had, with the events that name them; empty when every name was found.
   std::string NamesNeverFound() const;
+  // Named widgets pressed as fingers: only where a finger could.
+  void SetFingers(bool fingers) { fingers_ = fingers; }
+  // The screen taps land on, in pixels.
+  void SetScreen(int width, int height) { screenWidth_ = width, screenHeight_ = height; }
+  // For the end of the run: the events that reached nothing a finger could press, and why; empty
+  // when every one did.
+  std::string Missed() const;
 
  private:
-  enum class Action { Press, Release, Click, Axis, Key, Pad, WindowHidden };
+  enum class Action { Press, Release, Click, Axis, Key, Pad, WindowHidden, Tap };
+  enum class TapKind { Both, Down, Up };
   struct Event {
     int64_t frame = -1;  // fires at this frame, or
     std::string after;   // this many frames after this object becomes active
@@ -50,6 +66,8 @@ class InputScript final : public ActiveObserver {
     std::string source = "script";
     float value = 0;
     bool down = false;
+    float x = 0, y = 0;  // a tap's screen pixel
+    TapKind tap = TapKind::Both;
     // run-time
     bool fired = false;
     bool armed = false;
@@ -63,6 +81,10 @@ class InputScript final : public ActiveObserver {
     bool found = false;
   };
   void Fire(Game& game, Event& e);
+  // False, with the reason kept for Missed, when a finger could not press the named widget.
+  bool Reachable(Game& game, const Event& e);
+  void FireTap(Game& game, const Event& e);
+  size_t IndexOf(const Event& e) const { return static_cast<size_t>(&e - events_.data()); }
   void ArmNext();
   void NoteName(const std::string& name, size_t event);
   void LookForNames(const Scene& scene);
@@ -74,6 +96,11 @@ class InputScript final : public ActiveObserver {
   int64_t currentFrame_ = 0;
   size_t firstUnfired_ = 0;  // events before it have all fired
   bool sorted_ = false;      // only `frame` events, in frame order (a replay's)
+  bool fingers_ = false;
+  int screenWidth_ = 1280, screenHeight_ = 720;
+  PointerRouter taps_;
+  std::string missed_;
+  size_t missedCount_ = 0;
 };
 
 }  // namespace bw

@@ -26,13 +26,26 @@ bool SceneList::Load(const std::string& contentDir, std::string& error) {
     error = path + ": expected a list of scene names, build index 0 first";
     return false;
   }
+  if (j.size() > kMostScenes) {
+    error = path + ": " + std::to_string(j.size()) + " scenes; a build holds at most " +
+            std::to_string(kMostScenes);
+    return false;
+  }
   names_.clear();
-  for (const Json& n : j) {
+  for (size_t i = 0; i < j.size(); ++i) {
+    const Json& n = j[i];
     if (!n.is_string() || !IsPlainName(n.get<std::string>())) {
       error = path + ": " + n.dump() + " is not a scene name (letters, digits, '_', '-')";
       return false;
     }
-    names_.push_back(n.get<std::string>());
+    // A scene's build index is its place: one listed twice would have two.
+    const std::string name = n.get<std::string>();
+    if (int first = IndexOf(name); first >= 0) {
+      error = path + ": scene '" + name + "' is listed twice (build indexes " +
+              std::to_string(first) + " and " + std::to_string(i) + ")";
+      return false;
+    }
+    names_.push_back(name);
   }
   return true;
 }

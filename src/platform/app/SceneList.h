@@ -10,9 +10,13 @@ namespace bw {
 
 class SceneList {
  public:
+  // More than any game's menu and levels: each is a file to check and a key to unlock.
+  static constexpr size_t kMostScenes = 256;
+
   SceneList() = default;
   explicit SceneList(std::vector<std::string> names) : names_(std::move(names)) {}
-  // Reads content/scenes/build.json, a list of scene names; false with `error` set on failure.
+  // Reads content/scenes/build.json, a list of up to kMostScenes different scene names; false with
+  // `error` set on failure.
   bool Load(const std::string& contentDir, std::string& error);
 
   int IndexOf(std::string_view name) const;  // -1 when not in the list

@@ -22,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/DisplayChoices.h"
+#include "platform/render/FontAtlas.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -142,11 +143,21 @@ void PumpReplayControls(ReplayViewer& viewer, bool& quit, bool& leave) {
   }
 }
 
+// The game draws every text with its font: without one (missing or damaged) it cannot start, and
+// says so before a window opens.
+bool HaveFont(const std::string& contentDir) {
+  std::string error;
+  if (FontAtlas::Check(Renderer::FontFolders(contentDir), error)) return true;
+  Warn("cannot start without its font: " + error);
+  return false;
+}
+
 }  // namespace
 
 RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
                          int64_t frames, const std::string& file,
                          const std::function<void(Game&)>& input) {
+  if (!HaveFont(contentDir)) return RunOutcome::SceneErrors;
   ChooseVideoDriver();
   std::string error;
   WindowOptions wo;
@@ -196,6 +207,7 @@ RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const Displa
 RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayOptions& display,
                        int64_t frames, const std::function<void(Game&)>& extraInput,
                        WindowReplays* replays) {
+  if (!HaveFont(contentDir)) return RunOutcome::SceneErrors;
   std::string error;
   WindowOptions wo;
   wo.width = display.width;

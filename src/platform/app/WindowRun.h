@@ -26,7 +26,7 @@ struct DisplayOptions {
 // How a drawing run ended.
 enum class RunOutcome {
   Done,
-  SceneErrors,  // a scene failed to load
+  SceneErrors,  // a scene failed to load, or the font is missing or damaged (with a message)
   NoDisplay,    // no window or GL context (with a message)
   OutputFailed  // the screenshot could not be written (with a message)
 };

@@ -59,6 +59,7 @@ bool ReadWav(const std::string& path, PcmSound& out, std::string& error) {
     return fail("not a WAV file");
   bool haveFormat = false;
   int bits = 0;
+  uint32_t rate = 0;
   size_t pos = 12;
   while (pos + 8 <= bytes.size()) {
     const unsigned char* chunk = bytes.data() + pos;
@@ -69,14 +70,19 @@ bool ReadWav(const std::string& path, PcmSound& out, std::string& error) {
       if (size < 16) return fail("short format chunk");
       if (U16(chunk + 8) != 1) return fail("only PCM samples are supported");
       out.channels = U16(chunk + 10);
-      out.sampleRate = static_cast<int>(U32(chunk + 12));
+      rate = U32(chunk + 12);
+      out.sampleRate = static_cast<int>(std::min<uint32_t>(rate, kWavMostRate));
       bits = U16(chunk + 22);
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (!haveFormat) return fail("samples before the format chunk");
       if (bits != 16) return fail("only 16-bit samples are supported");
       if (out.channels < 1 || out.channels > 2) return fail("only mono or stereo is supported");
-      if (out.sampleRate <= 0) return fail("bad sample rate");
+      // What the mixer steps through at 44.1 kHz a frame, and a clip it can start inside.
+      if (rate < kWavLeastRate || rate > kWavMostRate)
+        return fail("a sample rate of " + std::to_string(rate) + " Hz; the mixer plays " +
+                    std::to_string(kWavLeastRate) + " to " + std::to_string(kWavMostRate));
+      if (size / 2 / static_cast<uint32_t>(out.channels) == 0) return fail("no samples");
       out.samples.resize(size / 2);
       for (size_t i = 0; i < out.samples.size(); ++i)
         out.samples[i] = static_cast<int16_t>(U16(bytes.data() + body + 2 * i));

@@ -19,7 +19,11 @@ struct PcmSound {
   double seconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0; }
 };
 
-// Reads a 16-bit PCM WAV file (mono or stereo). False with a message in `error` otherwise.
+// The sample rates the mixer plays a clip at.
+inline constexpr uint32_t kWavLeastRate = 8000, kWavMostRate = 192000;
+
+// Reads a 16-bit PCM WAV file (mono or stereo, at least one frame, at a rate the mixer plays).
+// False with a message in `error` otherwise.
 bool ReadWav(const std::string& path, PcmSound& out, std::string& error);
 
 // The most sample bytes a WAV file holds: its sizes are 32-bit, the whole file's counting the

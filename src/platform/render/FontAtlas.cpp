@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/render/FontCheck.h"
+
 namespace bw {
 
 namespace {
@@ -59,27 +61,61 @@ std::vector<uint8_t> WithOutline(const std::vector<uint8_t>& coverage, int width
 
 }  // namespace
 
+bool FontAtlas::Read(const std::vector<std::string>& folders, std::vector<unsigned char> data[2],
+                     std::string& error) {
+  for (const std::string& folder : folders) {
+    if (!ReadFile(folder + "/" + kFiles[0], data[0]) ||
+        !ReadFile(folder + "/" + kFiles[1], data[1]))
+      continue;
+    // Checked before the rasterizer, which trusts every offset in the file, sees it.
+    for (int f = 0; f < 2; ++f)
+      if (std::string why = WhyNotAUsableFont(data[f], kFirst, kCount); !why.empty()) {
+        error = folder + "/" + kFiles[f] + ": not a usable font: " + why;
+        return false;
+      }
+    return true;
+  }
+  std::string where;
+  for (const std::string& folder : folders) where += (where.empty() ? "" : ", ") + folder;
+  error = "no font: DejaVuSans.ttf and DejaVuSans-Bold.ttf are in none of the font folders (" +
+          where + ")";
+  return false;
+}
+
+bool FontAtlas::Check(const std::vector<std::string>& folders, std::string& error) {
+  std::vector<unsigned char> data[2];
+  return Read(folders, data, error);
+}
+
 bool FontAtlas::Load(const std::vector<std::string>& folders, const std::vector<uint32_t>& extra,
                      std::string& error) {
+  SetCharacters(extra);
+  std::vector<unsigned char> data[2];
+  return Read(folders, data, error) && Bake(data, error);
+}
+
+void FontAtlas::SetCharacters(const std::vector<uint32_t>& extra) {
   codepoints_.clear();
   for (uint32_t c = 0x20; c < 0x7F; ++c) codepoints_.push_back(c);
   for (uint32_t c : extra)
     if (c >= 0xA0) codepoints_.push_back(c);
   std::sort(codepoints_.begin(), codepoints_.end());
   codepoints_.erase(std::unique(codepoints_.begin(), codepoints_.end()), codepoints_.end());
-  std::vector<unsigned char> data[2];
-  bool found = false;
-  for (const std::string& folder : folders) {
-    if (ReadFile(folder + "/" + kFiles[0], data[0]) &&
-        ReadFile(folder + "/" + kFiles[1], data[1])) {
-      found = true;
-      break;
+}
+
+bool FontAtlas::LoadBytes(const std::vector<unsigned char>& regular,
+                          const std::vector<unsigned char>& bold, std::string& error) {
+  SetCharacters({});
+  std::vector<unsigned char> data[2] = {regular, bold};
+  for (int f = 0; f < 2; ++f)
+    if (std::string why = WhyNotAUsableFont(data[f], kFirst, kCount); !why.empty()) {
+      error = std::string(kFiles[f]) + ": not a usable font: " + why;
+      return false;
     }
-  }
-  if (!found) {
-    error = "no font: DejaVuSans.ttf and DejaVuSans-Bold.ttf are in none of the font folders";
-    return false;
-  }
+  return Bake(data, error);
+}
+
+bool FontAtlas::Bake(std::vector<unsigned char> data[2], std::string& error) {
   std::vector<uint8_t> coverage(size_t(kWidth) * kHeight, 0);
   stbtt_pack_context pack;
   // Glyphs stand apart by more than an outline and its margin, so neither reaches a neighbour.
@@ -88,6 +124,7 @@ bool FontAtlas::Load(const std::vector<std::string>& folders, const std::vector<
     error = "cannot start the font atlas";
     return false;
   }
+  if (codepoints_.empty()) SetCharacters({});
   std::vector<int> asked(codepoints_.begin(), codepoints_.end());
   std::vector<stbtt_packedchar> chars(codepoints_.size());
   for (int f = 0; f < 2; ++f) {

@@ -14,14 +14,17 @@
 
 namespace bw {
 
+std::vector<std::string> Renderer::FontFolders(const std::string& contentDir) {
+  // A test's content folder may ship no fonts: the shipped content's serve.
+  return {contentDir + "/fonts", ShippedContentDir() + "/fonts"};
+}
+
 std::unique_ptr<Renderer> Renderer::Create(const std::string& contentDir, bool gles,
                                            std::string& error) {
   DriverAllocations shaderCompiler;
   std::unique_ptr<Renderer> r(new Renderer);
-  // A test's content folder may ship no fonts: the shipped content's serve.
-  std::vector<std::string> fonts = {contentDir + "/fonts", ShippedContentDir() + "/fonts"};
   if (!r->scenePass_.Init(gles, error) ||
-      !r->uiPass_.Init(fonts, CatalogueCharacters(contentDir), gles, error))
+      !r->uiPass_.Init(FontFolders(contentDir), CatalogueCharacters(contentDir), gles, error))
     return nullptr;
   return r;
 }

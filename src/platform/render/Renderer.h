@@ -19,6 +19,8 @@ class Renderer {
  public:
   // Nullptr and a message when a shader or the font does not load. Fonts come from
   // `contentDir`/fonts, else the shipped content's.
+  // Where the text atlas's fonts are looked for, in order.
+  static std::vector<std::string> FontFolders(const std::string& contentDir);
   static std::unique_ptr<Renderer> Create(const std::string& contentDir, bool gles,
                                           std::string& error);
 

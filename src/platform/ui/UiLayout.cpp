@@ -88,6 +88,28 @@ SceneObject* UiLayout::HitTest(float px, float py) const {
   return nullptr;
 }
 
+std::string UiLayout::WhyUnreachable(const SceneObject& widget) const {
+  if (widget.destroyed() || !widget.IsActive()) return "it is not active";
+  const UiItem* item = Find(widget);
+  if (!item) return "it is not on the screen";
+  if (!item->drawn) return "it is not shown";
+  if (!AcceptsPointer(widget)) return "it is not clickable now";
+  if (!item->pointerTarget) return "it takes no touches";
+  // The topmost target at a few points of it: itself, or a part of it, somewhere.
+  auto mine = [&](const SceneObject* hit) {
+    for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+      if (&t->object() == &widget) return true;
+    return false;
+  };
+  const UiRect& r = item->rect;
+  const float at[5][2] = {
+      {0.5f, 0.5f}, {0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
+  for (const auto& [u, v] : at)
+    if (mine(HitTest(r.x + u * r.width, r.y + v * r.height))) return {};
+  const SceneObject* cover = HitTest(r.x + 0.5f * r.width, r.y + 0.5f * r.height);
+  return cover ? "it is covered by " + cover->name() : "it is off the screen";
+}
+
 const UiItem* UiLayout::Find(const SceneObject& object) const {
   for (const UiItem& item : items_)
     if (item.object == &object) return &item;

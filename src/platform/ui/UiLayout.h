@@ -11,6 +11,7 @@
 // full-screen cover (however large) anchors to the screen's edges.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace bw {
@@ -54,6 +55,9 @@ class UiLayout {
   // The topmost pointer target under a screen point, or nullptr.
   SceneObject* HitTest(float px, float py) const;
   const UiItem* Find(const SceneObject& object) const;
+  // Why a finger cannot press `widget` here (not on the screen, hidden, inactive, not clickable,
+  // or covered where it shows); empty when it can.
+  std::string WhyUnreachable(const SceneObject& widget) const;
 
  private:
   void Place(SceneObject& object, const UiRect& reference, bool drawn);

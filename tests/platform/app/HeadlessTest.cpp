@@ -112,6 +112,9 @@ TEST(InputScript, RejectsMalformedEventsNamingThem) {
       {R"([{"frame": 2, "pad": "Start"}])", "a pad event needs \"down\""},
       {R"([{"frame": 2, "window": "shown"}])", "window is \"hidden\""},
       {R"([{"frame": 2, "axis": "Jump", "value": 1, "source": ""}])", "source names what"},
+      {R"([{"frame": 2, "tap": [10]}])", "a tap is at [X, Y]"},
+      {R"([{"frame": 2, "tap": ["10", 4]}])", "a tap is at [X, Y]"},
+      {R"([{"frame": 2, "tap": [10, 4], "down": 1}])", "a tap's \"down\" is true or false"},
   };
   for (const Case& c : cases) {
     InputScript script;
