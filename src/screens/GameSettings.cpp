@@ -8,6 +8,7 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/render/DisplayChoices.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/TextWrap.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
@@ -38,6 +39,7 @@ constexpr StoredSetting kStoredSettings[] = {
     {"SettingRenderScale", &PlayerSettings::renderScale, 0, 3},
     {"SettingLanguage", &PlayerSettings::language, 0, INT32_MAX},
     {"SettingReducedMotion", &PlayerSettings::reducedMotion, 0, 1},
+    {"SettingTextSize", &PlayerSettings::textSize, 0, 2},
 };
 
 // Catalogue keys of the values the buttons show.
@@ -47,6 +49,11 @@ constexpr const char* kQualities[] = {"settings.value.low", "settings.value.medi
                                       "settings.value.high", "settings.value.auto"};
 constexpr const char* kOnOff[] = {"settings.value.off", "settings.value.on"};
 constexpr const char* kSides[] = {"settings.value.right", "settings.value.left"};
+struct TextSizeChoice {
+  const char* label;
+  float scale;
+};
+constexpr TextSizeChoice kTextSizes[] = {{"100%", 1}, {"125%", 1.25f}, {"150%", 1.5f}};
 // The render scale's choices: what the button says (a key, or the share itself) and the share of
 // the screen's pixels.
 struct ScaleChoice {
@@ -110,6 +117,7 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("pages", &GameSettings::pages)
       .Field("languageText", &GameSettings::languageText)
       .Field("reducedMotionText", &GameSettings::reducedMotionText)
+      .Field("textSizeText", &GameSettings::textSizeText)
       .Field("fpsReadout", &GameSettings::fpsReadout)
       .Field("clickSound", &GameSettings::clickSound)
       .Op("Open", &GameSettings::Open)
@@ -130,7 +138,8 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("RenderScale", &GameSettings::RenderScale)
       .Op("ShowPage", &GameSettings::ShowPage)
       .Op("Language", &GameSettings::Language)
-      .Op("ReducedMotion", &GameSettings::ReducedMotion);
+      .Op("ReducedMotion", &GameSettings::ReducedMotion)
+      .Op("TextSize", &GameSettings::TextSize);
 }
 BW_REGISTER_COMPONENT(GameSettings);
 
@@ -202,6 +211,7 @@ void GameSettings::Apply() {
                               ? std::optional<RenderQuality>(RenderQuality(s.quality))
                               : std::nullopt;
   ChaseCamera::ReducedMotion() = s.reducedMotion != 0;
+  TextScale() = kTextSizes[std::clamp(s.textSize, 0, 2)].scale;
   if (Messages* messages = scene().services().messages) {
     int chosen = messages->IndexOfNumber(s.language);
     messages->SetCurrent(chosen >= 0 ? chosen : messages->system());
@@ -245,6 +255,7 @@ void GameSettings::ShowValues() {
   SetValue(fpsText, kOnOff[s.showFps ? 1 : 0]);
   SetValue(ghostText, kOnOff[s.ghost ? 1 : 0]);
   SetValue(reducedMotionText, kOnOff[s.reducedMotion ? 1 : 0]);
+  if (textSizeText) textSizeText->SetText(kTextSizes[std::clamp(s.textSize, 0, 2)].label);
   // Each language by its own name, whatever the language shown.
   if (const Messages* messages = scene().services().messages; languageText && messages->count())
     languageText->SetText(messages->name(messages->current()));

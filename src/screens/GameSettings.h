@@ -37,6 +37,7 @@ struct PlayerSettings {
   // 0 follows the system's or the browser's language.
   int32_t language = 0;
   int32_t reducedMotion = 0;  // 1: the view does not widen with speed
+  int32_t textSize = 0;       // 0 100 %, 1 125 %, 2 150 % for the HUD's and menus' text
 
   static PlayerSettings& Current();
   // Bumped at every change, so what follows a setting sees when to look again.
@@ -53,7 +54,7 @@ class GameSettings final : public Component {
 
   Ref<SceneObject> settingsPanel;
   Ref<Label> volumeText, engineText, effectsText, pedalsText, sizeText, autoText, qualityText,
-      fpsText, ghostText, batteryText, scaleText, languageText, reducedMotionText;
+      fpsText, ghostText, batteryText, scaleText, languageText, reducedMotionText, textSizeText;
   Ref<SceneObject> pages;       // the pages, one shown at a time; the first is shown on opening
   Ref<Label> fpsReadout;        // the frame rate, shown while the setting is on
   Ref<SoundSource> clickSound;  // what every button plays when tapped
@@ -82,6 +83,7 @@ class GameSettings final : public Component {
   // The next shipped language, in the catalogues' order.
   void Language();
   void ReducedMotion() { Cycle(PlayerSettings::Current().reducedMotion, 2); }
+  void TextSize() { Cycle(PlayerSettings::Current().textSize, 3); }
 
  private:
   void Step(int32_t& value, int32_t by);

@@ -22,6 +22,7 @@ constexpr ScreenSize kScreens[] = {
     {1280, 720, false}, {2400, 1080, false}, {1024, 768, false}, {844, 390, true}};
 constexpr float kThumb = 44.0f;  // the least width and height a finger hits reliably
 constexpr float kSlack = 1.0f;   // screen pixels of rounding
+constexpr float kTextScales[] = {1.0f, 1.25f, 1.5f};  // the Text size setting's choices
 
 struct Placed {
   const SceneObject* object;
@@ -190,16 +191,24 @@ void CheckLabels(const Scene& scene, const FontAtlas& font, const Messages& mess
           errors.push_back({file, o->Path(), "Label", keyed ? "key" : "text",
                             "\"" + text + "\"" + where + " has a character the text atlas lacks (" +
                                 Hex(missing) + "); the atlas bakes the catalogues' characters"});
-        if (!TextFits(font, text, label->fontSize, label->bold, w->width, w->height))
+        // At each of the player's text sizes, as drawing grows it.
+        for (float scale : kTextScales) {
+          const float px =
+              GrownTextSize(font, text, label->fontSize, label->bold, w->width, w->height, scale);
+          if (TextFits(font, text, px, label->bold, w->width, w->height)) continue;
+          const std::string size =
+              scale > 1 ? " (text size " + std::to_string(int(scale * 100)) + " %)" : "";
           errors.push_back({file, o->Path(), "Label",
                             keyed                    ? "key"
                             : label->fitText.empty() ? "text"
                                                      : "fitText",
                             "\"" + text + "\"" + where + " at size " +
-                                std::to_string(int(label->fontSize)) + " does not fit its " +
+                                std::to_string(int(label->fontSize)) + size + " does not fit its " +
                                 std::to_string(int(w->width)) + "x" +
                                 std::to_string(int(w->height)) +
                                 " box; widen the box, use a smaller font or a shorter text"});
+          break;
+        }
       }
   }
 }

@@ -224,6 +224,7 @@ void UiPass::DrawMap(const MapView& map, const UiRect& r, float scale) {
 void UiPass::DrawLabel(const Label& label, const UiRect& r, float px, float alpha) {
   TextLines lines;
   ComposeLabel(label, messages_, -1, label.text(), composed_);
+  px = GrownTextSize(font_, composed_, px, label.bold, r.width, r.height, TextScale());
   size_t count = WrapText(font_, composed_, px, label.bold, r.width, lines);
   float ascent = font_.Ascent(px, label.bold), descent = font_.Descent(px, label.bold);
   float lineHeight = LineHeight(px);
