@@ -90,9 +90,37 @@
   var heldSound = false;
   var shownAgainAt = 0;
 
+  // The phone's tilt for the steering (the game reads Module.tiltDegrees while its setting is
+  // on): gravity as the motion sensor reports it, turned into the screen's frame by the screen's
+  // orientation, as the angle the phone is turned like a wheel, positive to the right.
+  function readTilt(e) {
+    var g = e.accelerationIncludingGravity;
+    if (!g || g.x === null || g.y === null) return;
+    var a = ((screen.orientation && screen.orientation.angle) || window.orientation || 0) * Math.PI / 180;
+    var sx = g.x * Math.cos(a) - g.y * Math.sin(a);
+    var sy = g.x * Math.sin(a) + g.y * Math.cos(a);
+    // iOS reports gravity the other way round.
+    if (/iPhone|iPad|iPod/.test(navigator.userAgent)) { sx = -sx; sy = -sy; }
+    Module.tiltDegrees = Math.atan2(-sx, sy) * 180 / Math.PI;
+  }
+  var tiltAsked = false;
+  function askTilt() {
+    if (tiltAsked || !window.DeviceMotionEvent) return;
+    tiltAsked = true;
+    // iOS asks the player first, and only from a tap.
+    if (typeof DeviceMotionEvent.requestPermission === 'function') {
+      DeviceMotionEvent.requestPermission().then(function (answer) {
+        if (answer === 'granted') window.addEventListener('devicemotion', readTilt);
+      }, function () {});
+    } else {
+      window.addEventListener('devicemotion', readTilt);
+    }
+  }
+
   var wentFull = false;
   function firstTap() {
     resumeSound();
+    askTilt();
     if (wentFull) return;
     wentFull = true;
     var el = document.documentElement;

@@ -1,5 +1,6 @@
 #include "screens/ControlLayout.h"
 
+#include "platform/input/Feel.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "race/RaceClock.h"
@@ -63,6 +64,16 @@ void ControlLayout::Apply() {
 }
 
 void ControlLayout::OnFrame() {
+  // Tilt steers where the setting is on and the device reports its tilt (a phone's browser).
+  float degrees = 0;
+  const bool byTilt = PlayerSettings::Current().tilt > 0 && BrowserTilt(degrees);
+  if (byTilt != steerByTilt_) {
+    // The steering buttons make way while the tilt steers, and come back when it stops (only
+    // then: a replay hides them for its own reasons).
+    steerByTilt_ = byTilt;
+    for (Placed& p : placed_)
+      if (p.widget && p.control >= 2) p.widget->shown = !byTilt;
+  }
   if (version_ != PlayerSettings::Version()) {
     version_ = PlayerSettings::Version();
     Apply();

@@ -1,5 +1,6 @@
 // Places the level's driving controls as the settings ask: pedals on the right (or on the left for
-// left-handed play), at the chosen size; and with auto-accelerate on, holds the accelerator while
+// left-handed play), at the chosen size, the steering buttons hidden while tilt steers; and with
+// auto-accelerate on, holds the accelerator while
 // the race clock runs and the brake is not held, so the race can be driven with one thumb.
 #pragma once
 
@@ -38,6 +39,7 @@ class ControlLayout final : public Component {
   Base controls_[4]{};  // the four controls as placed: accelerator, brake, left, right
   int32_t version_ = -1;
   bool holding_ = false;
+  bool steerByTilt_ = false;
   Ref<TimeController> clock_;
 };
 

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "ai/Difficulty.h"
 #include "looks/ChaseCamera.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/input/Feel.h"
 #include "platform/render/DisplayChoices.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/TextWrap.h"
@@ -37,6 +39,9 @@ constexpr StoredSetting kStoredSettings[] = {
     {kGhostSettingKey, &PlayerSettings::ghost, 0, 1},
     {"SettingBatterySaver", &PlayerSettings::batterySaver, 0, 1},
     {"SettingRenderScale", &PlayerSettings::renderScale, 0, 3},
+    {"SettingTilt", &PlayerSettings::tilt, 0, 3},
+    {"SettingVibration", &PlayerSettings::vibration, 0, 1},
+    {kDifficultySettingKey, &PlayerSettings::difficulty, 0, 2},
     {"SettingLanguage", &PlayerSettings::language, 0, INT32_MAX},
     {"SettingReducedMotion", &PlayerSettings::reducedMotion, 0, 1},
     {"SettingTextSize", &PlayerSettings::textSize, 0, 2},
@@ -49,6 +54,8 @@ constexpr const char* kQualities[] = {"settings.value.low", "settings.value.medi
                                       "settings.value.high", "settings.value.auto"};
 constexpr const char* kOnOff[] = {"settings.value.off", "settings.value.on"};
 constexpr const char* kSides[] = {"settings.value.right", "settings.value.left"};
+constexpr const char* kDifficultyKeys[] = {"difficulty.easy", "difficulty.normal",
+                                           "difficulty.hard"};
 struct TextSizeChoice {
   const char* label;
   float scale;
@@ -63,6 +70,13 @@ struct ScaleChoice {
 constexpr ScaleChoice kScales[] = {
     {"settings.value.auto", 0}, {"100%", 1}, {"75%", 0.75f}, {"50%", 0.5f}};
 constexpr int kSaverFps = 30;
+// Tilt to steer: what the button says and the tilt, in degrees, that turns the wheel fully.
+struct TiltChoice {
+  const char* label;
+  float fullLock;
+};
+constexpr TiltChoice kTilts[] = {
+    {"settings.value.off", 0}, {"tilt.gentle", 35}, {"tilt.normal", 25}, {"tilt.quick", 15}};
 constexpr Vec3 kTabShown{0.95f, 0.72f, 0.2f};
 constexpr Vec3 kTabOther{0.16f, 0.2f, 0.3f};
 
@@ -114,6 +128,9 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("ghostText", &GameSettings::ghostText)
       .Field("batteryText", &GameSettings::batteryText)
       .Field("scaleText", &GameSettings::scaleText)
+      .Field("tiltText", &GameSettings::tiltText)
+      .Field("vibrationText", &GameSettings::vibrationText)
+      .Field("difficultyText", &GameSettings::difficultyText)
       .Field("pages", &GameSettings::pages)
       .Field("languageText", &GameSettings::languageText)
       .Field("reducedMotionText", &GameSettings::reducedMotionText)
@@ -136,6 +153,9 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("Ghost", &GameSettings::Ghost)
       .Op("BatterySaver", &GameSettings::BatterySaver)
       .Op("RenderScale", &GameSettings::RenderScale)
+      .Op("Tilt", &GameSettings::Tilt)
+      .Op("Vibration", &GameSettings::Vibration)
+      .Op("Difficulty", &GameSettings::Difficulty)
       .Op("ShowPage", &GameSettings::ShowPage)
       .Op("Language", &GameSettings::Language)
       .Op("ReducedMotion", &GameSettings::ReducedMotion)
@@ -218,6 +238,10 @@ void GameSettings::Apply() {
   }
   PlayerDisplay().maxFps = s.batterySaver ? kSaverFps : 0;
   PlayerDisplay().renderScale = kScales[std::clamp(s.renderScale, 0, 3)].share;
+  const TiltChoice& tilt = kTilts[std::clamp(s.tilt, 0, 3)];
+  PlayerFeel().tilt = s.tilt > 0;
+  if (s.tilt > 0) PlayerFeel().tiltFullLock = tilt.fullLock;
+  PlayerFeel().pulses = s.vibration != 0;
 }
 
 void GameSettings::ShowValues() {
@@ -252,8 +276,11 @@ void GameSettings::ShowValues() {
     scaleText->key.clear();  // a share reads the same in every language
     scaleText->SetText(kScales[std::clamp(s.renderScale, 0, 3)].label);
   }
+  SetValue(tiltText, kTilts[std::clamp(s.tilt, 0, 3)].label);
+  SetValue(vibrationText, kOnOff[s.vibration ? 1 : 0]);
   SetValue(fpsText, kOnOff[s.showFps ? 1 : 0]);
   SetValue(ghostText, kOnOff[s.ghost ? 1 : 0]);
+  SetValue(difficultyText, kDifficultyKeys[ClampDifficulty(s.difficulty)]);
   SetValue(reducedMotionText, kOnOff[s.reducedMotion ? 1 : 0]);
   if (textSizeText) textSizeText->SetText(kTextSizes[std::clamp(s.textSize, 0, 2)].label);
   // Each language by its own name, whatever the language shown.

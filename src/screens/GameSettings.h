@@ -1,6 +1,7 @@
 // The player's settings: sound volumes (all, engine, effects), the driving controls' side and size,
-// auto-accelerate for one-handed play, the quality level, the render scale, the battery saver, the
-// frame-rate readout, the ghost car of lap races and the language. They live for the whole run,
+// auto-accelerate for one-handed play, tilt to steer, the quality level, the render scale, the
+// battery saver, the frame-rate readout, the ghost car of lap races, vibration, how hard the
+// opponents race, the language, reduced motion and the text size. They live for the whole run,
 // load from the save file when a scene starts and are stored, under keys of their own, when they
 // change. The settings panel's buttons call the operations below.
 //
@@ -33,6 +34,9 @@ struct PlayerSettings {
   int32_t ghost = 1;         // the best run's ghost car, read from the save as each race starts
   int32_t batterySaver = 0;  // 1: at most 30 frames a second
   int32_t renderScale = 0;   // 0 Auto, 1 100 %, 2 75 %, 3 50 % of the screen's pixels
+  int32_t tilt = 0;          // the phone's tilt steers: 0 off, 1 gentle, 2 normal, 3 quick
+  int32_t vibration = 1;     // pulses on a hit and a checkpoint (phone vibration, pad rumble)
+  int32_t difficulty = 1;  // the opponents' pace: 0 Easy, 1 Normal, 2 Hard (read as a race starts)
   // The language's code packed into a number ("de" as 'd' 'e'), stable as languages are added;
   // 0 follows the system's or the browser's language.
   int32_t language = 0;
@@ -54,7 +58,8 @@ class GameSettings final : public Component {
 
   Ref<SceneObject> settingsPanel;
   Ref<Label> volumeText, engineText, effectsText, pedalsText, sizeText, autoText, qualityText,
-      fpsText, ghostText, batteryText, scaleText, languageText, reducedMotionText, textSizeText;
+      fpsText, ghostText, batteryText, scaleText, tiltText, vibrationText, difficultyText,
+      languageText, reducedMotionText, textSizeText;
   Ref<SceneObject> pages;       // the pages, one shown at a time; the first is shown on opening
   Ref<Label> fpsReadout;        // the frame rate, shown while the setting is on
   Ref<SoundSource> clickSound;  // what every button plays when tapped
@@ -78,6 +83,9 @@ class GameSettings final : public Component {
   void Ghost() { Cycle(PlayerSettings::Current().ghost, 2); }
   void BatterySaver() { Cycle(PlayerSettings::Current().batterySaver, 2); }
   void RenderScale() { Cycle(PlayerSettings::Current().renderScale, 4); }
+  void Tilt() { Cycle(PlayerSettings::Current().tilt, 4); }
+  void Vibration() { Cycle(PlayerSettings::Current().vibration, 2); }
+  void Difficulty() { Cycle(PlayerSettings::Current().difficulty, 3); }
   // Shows the page of that name and marks its tab.
   void ShowPage(const std::string& page);
   // The next shipped language, in the catalogues' order.

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ai/Difficulty.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 #include "race/ScoreManager.h"
+#include "screens/GameSettings.h"
 
 namespace bw {
 
@@ -69,6 +71,7 @@ void LevelCard::OnSceneStart() {
   std::string key = BestTimeKey(level);
   bestTime_ = store && store->HasKey(key) ? FormatTenths(store->GetInt(key)) : "";
   shownLocked_ = -1;
+  shownVersion_ = -1;
 }
 
 void LevelCard::OnFrame() {
@@ -77,18 +80,28 @@ void LevelCard::OnFrame() {
   const bool locked = !button->interactable();
   // Shown by its alpha: the lock is a look, not a change the events file should carry.
   if (lockIcon) lockIcon->alpha = locked ? 1.0f : 0.0f;
-  if (!bestText || int(locked) == shownLocked_) return;
+  const int32_t version = PlayerSettings::Version();
+  if (!bestText || (int(locked) == shownLocked_ && version == shownVersion_)) return;
   shownLocked_ = locked;
+  shownVersion_ = version;
   if (locked && !lockedText.empty()) {
     // The level before this one unlocks it.
     size_t digits = level.find_last_not_of("0123456789") + 1;
     const std::string before = std::to_string(std::atoi(level.c_str() + digits) - 1);
     bestText->SetMessage("levels.card.locked", {{"level", before}});
-  } else if (!bestTime_.empty()) {
-    bestText->SetMessage("levels.card.best", {{"time", bestTime_}});
-  } else {
-    bestText->SetMessage("levels.card.none", {});
+    return;
   }
+  // An open level says how hard its opponents will race, as the settings have it.
+  constexpr const char* kDifficultyKeys[] = {"difficulty.easy", "difficulty.normal",
+                                             "difficulty.hard"};
+  std::string difficulty;
+  if (const Messages* messages = scene().services().messages)
+    messages->Format(kDifficultyKeys[ClampDifficulty(PlayerSettings::Current().difficulty)], {},
+                     difficulty);
+  if (!bestTime_.empty())
+    bestText->SetMessage("levels.card.best", {{"difficulty", difficulty}, {"time", bestTime_}});
+  else
+    bestText->SetMessage("levels.card.none", {{"difficulty", difficulty}});
 }
 
 }  // namespace bw

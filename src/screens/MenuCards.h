@@ -21,7 +21,8 @@ class CoinsMissing final : public Component {
 };
 
 // On a level button: its padlock shows while the button takes no touches (the level is locked),
-// its best-time label reads the level's stored best, or while locked says how to unlock it.
+// its best-time label reads the difficulty the opponents will race at and the level's stored best,
+// or while locked says how to unlock it.
 class LevelCard final : public Component {
  public:
   static void Describe(ClassBuilder<LevelCard>& c);
@@ -37,6 +38,7 @@ class LevelCard final : public Component {
  private:
   std::string bestTime_;  // "0:36.9", or empty before a win
   int shownLocked_ = -1;
+  int32_t shownVersion_ = -1;  // the settings' version the text was made for (the difficulty)
 };
 
 // A number of coins grouped in thousands, as the plates show prices: "2,500", "-1,200".

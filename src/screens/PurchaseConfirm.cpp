@@ -1,6 +1,7 @@
 #include "screens/PurchaseConfirm.h"
 
 #include "garage/CarsUnlock.h"
+#include "platform/scene/ClassRegistry.h"
 #include "race/ScoreManager.h"
 #include "screens/MenuCards.h"
 #include "vehicle/CarRoster.h"

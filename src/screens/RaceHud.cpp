@@ -36,12 +36,13 @@ void Show(const Ref<Label>& label, bool on) {
   if (label) label->alpha = on ? 1.0f : 0.0f;
 }
 
-// What goes away under an end panel: the race's readouts and the countdown's box.
+// What goes away under an end panel: the race's readouts and the countdown's box (the ghost's
+// gap at the finish stays).
 constexpr const char* kHeadUpDisplay[] = {
-    "MinuteText",   "SecondText",      "MilliText", "RaceTimeCaption", "CheckPointText",
-    "TimeLeftText", "TimeLeftCaption", "BonusText", "PositionText",    "Minimap",
-    "CountPanel",   "CountDownText",   "GoText",    "GoalText",        "WrongWayText",
-    "GhostGapText", "SpeedText"};
+    "MinuteText",     "SecondText",   "MilliText",       "RaceTimeCaption",
+    "CheckPointText", "TimeLeftText", "TimeLeftCaption", "BonusText",
+    "PositionText",   "Minimap",      "CountPanel",      "CountDownText",
+    "GoText",         "GoalText",     "WrongWayText",    "SpeedText"};
 // Every car carries its own speed readout.
 constexpr const char* kCarSpeedText = "CarSpeedText";
 constexpr const char* kFinalTimeParts[] = {"MinuteText", "SecondText", "MilliText"};

@@ -10,6 +10,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
 #include "race/ScoreManager.h"
+#include "screens/GameSettings.h"
 #include "support/TestGame.h"
 
 namespace bw::test {
@@ -170,8 +171,8 @@ TEST_F(HudReadouts, LevelCardsShowTheBestTimeOrWhatUnlocksThem) {
     const char* text;
     float lockAlpha;
   };
-  const Case cases[] = {{"Level1BestText", "Level1Lock", "Best 0:36.9", 0},
-                        {"Level2BestText", "Level2Lock", "Best: none yet", 0},
+  const Case cases[] = {{"Level1BestText", "Level1Lock", "Normal - Best 0:36.9", 0},
+                        {"Level2BestText", "Level2Lock", "Normal - Best: none yet", 0},
                         {"Level3BestText", "Level3Lock", "Win Level 2 to unlock", 1},
                         {"Level6BestText", "Level6Lock", "Win Level 5 to unlock", 1}};
   for (const Case& c : cases) {
@@ -179,6 +180,21 @@ TEST_F(HudReadouts, LevelCardsShowTheBestTimeOrWhatUnlocksThem) {
     EXPECT_EQ(Shown(c.best), c.text);
     EXPECT_EQ(game_->scene()->Find(c.lock)->Find<Icon>()->alpha, c.lockAlpha);
   }
+}
+
+// The stored difficulty shows on the open cards, and a change in the settings shows at once.
+TEST_F(HudReadouts, LevelCardsSayHowHardTheOpponentsRace) {
+  Start("Menu");
+  game_->store().SetInt("SettingDifficulty", 2);
+  ASSERT_TRUE(game_->StartScene(game_->sceneList().IndexOf("Menu")));  // the settings load it
+  Run(1);
+  game_->ClickWidget("LevelsButton");
+  Run(2);
+  EXPECT_EQ(Shown("Level1BestText"), "Hard - Best: none yet");
+  game_->scene()->FindFirst<GameSettings>(true)->Difficulty();  // Hard comes round to Easy
+  Run(1);
+  EXPECT_EQ(Shown("Level1BestText"), "Easy - Best: none yet");
+  EXPECT_EQ(game_->store().GetInt("SettingDifficulty", -1), 0);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The browser build as an app on a phone's home screen, in headless Chromium at 844x390 CSS pixels
 // (three device pixels each): a first visit's bytes over the wire, that the page is installable,
-// that it opens and draws with the server stopped after one visit, that a new build is offered
-// and replaces the old one's cache, that a hidden tab holds the sound and one tap brings back
-// race and sound, that every control a finger presses is at least 44 CSS pixels both ways, and
-// that storage the browser refuses is said on screen.
+// the canvas at most two pixels a CSS pixel and the render scale's sizes, the battery saver's
+// frame cap, every control a finger presses at least 44 CSS pixels both ways, tilt to steer, that
+// a hidden tab holds the sound and one tap brings back race and sound, that it opens and draws
+// with the server stopped after one visit, that a new build is offered and replaces the old one's
+// cache, and that storage the browser refuses is said on screen.
 // node tests/web/phone_test.mjs BUILD_WEB_FOLDER   (exit 0 when every check passes)
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -120,6 +121,18 @@ async function main() {
     await game.waitFrames(3);
     widths.push(await page.evaluate(() => document.getElementById('canvas').width));
   }
+  // The battery saver: every second display frame (30 a second on this 60 Hz display).
+  const rate = async () => {
+    const before = await game.frames();
+    await new Promise((r) => setTimeout(r, 2000));
+    return ((await game.frames()) - before) / 2;
+  };
+  const full = await rate();
+  await game.tap('SettingsBatteryButton');
+  const saving = await rate();
+  await game.tap('SettingsBatteryButton');
+  // This software-drawn browser may not reach 60 at all: the cap is what is checked.
+  check(saving <= 31, `the battery saver draws at most 30 frames a second: ${full} -> ${saving}`);
   await game.tap('SettingsCloseButton');
   const dpr = phone.viewport.deviceScaleFactor;
   const expected = [1, 0.75, 0.5].map((s) => Math.floor(844 * dpr * s)).concat([844 * 2]);
@@ -134,6 +147,33 @@ async function main() {
   small = small.concat(await smallTargets(page));
   check(small.length === 0, `every finger target is at least ${kThumb} CSS px both ways (${small.join(', ') || 'all'})`);
   check((await soundStates(page)).includes('running'), `the race plays sound (${await soundStates(page)})`);
+  // Tilt to steer (Controls): with the phone's motion sensor reporting, the steering buttons go
+  // and the tilt is read in the screen's frame (the phone held sideways, turned 14 degrees right).
+  const targetNames = async () => (await page.evaluate(() =>
+    JSON.parse(Module.ccall('beastway_targets', 'string', [], [])))).map((t) => t.name);
+  check((await targetNames()).includes('SteerLeft'), 'the steering buttons show while tilt is off');
+  await game.tap('PauseButton');
+  await game.tap('PauseSettingsButton');
+  await game.tap('SettingsPageControls');
+  await game.tap('SettingsTiltButton');
+  await game.tap('SettingsCloseButton');
+  await game.tap('ResumeButton');
+  const turned = await page.evaluate(() => {
+    const a = ((screen.orientation && screen.orientation.angle) || 0) * Math.PI / 180;
+    const t = 14 * Math.PI / 180;
+    // Gravity's reaction (up) in the screen's frame, turned back into the device's.
+    const sx = -9.81 * Math.sin(t), sy = 9.81 * Math.cos(t);
+    const x = sx * Math.cos(a) + sy * Math.sin(a), y = -sx * Math.sin(a) + sy * Math.cos(a);
+    window.dispatchEvent(new DeviceMotionEvent('devicemotion',
+      { accelerationIncludingGravity: { x, y, z: 0 } }));
+    return Module.tiltDegrees;
+  });
+  await game.waitFrames(3);
+  const withTilt = await targetNames();
+  check(Math.abs(turned - 14) < 0.01 && !withTilt.includes('SteerLeft') &&
+    !withTilt.includes('SteerRight') && withTilt.includes('Forward'),
+  `tilt on: read as ${turned.toFixed(2)} degrees, the steering buttons gone, the pedals there`);
+
   const other = await browser.newPage();
   await other.bringToFront();
   await page.waitForFunction(() => document.hidden, { timeout: 5000 });

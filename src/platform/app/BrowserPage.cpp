@@ -113,7 +113,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* beastway_targets() {
   layout.Build(*shownGame->scene(), w, h);
   const float css = ww > 0 ? static_cast<float>(ww) / static_cast<float>(w) : 1.0f;
   for (const UiItem& item : layout.items()) {
-    if (!PressedByFinger(*item.object)) continue;
+    if (!item.drawn || !PressedByFinger(*item.object)) continue;
     if (answer.size() > 1) answer += ',';
     answer += "{\"name\":";
     AppendQuoted(answer, item.object->name());

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/app/Game.h"
+#include "platform/input/Feel.h"
 
 namespace bw {
 
@@ -64,6 +65,7 @@ WindowInput::WindowInput() {
 }
 
 WindowInput::~WindowInput() {
+  SetPulsePad(nullptr);
   if (pad_) SDL_GameControllerClose(pad_);
 }
 
@@ -147,10 +149,11 @@ void WindowInput::Pump(Game& game, int width, int height, int windowWidth, int w
         break;
       }
       case SDL_CONTROLLERDEVICEADDED:
-        if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
+        if (!pad_) SetPulsePad(pad_ = SDL_GameControllerOpen(e.cdevice.which));
         break;
       case SDL_CONTROLLERDEVICEREMOVED:
         if (pad_ && SDL_GameControllerFromInstanceID(e.cdevice.which) == pad_) {
+          SetPulsePad(nullptr);
           SDL_GameControllerClose(pad_);
           pad_ = nullptr;
           for (int c = 0; c < static_cast<int>(PadControl::Count); ++c)
@@ -184,6 +187,14 @@ void WindowInput::Pump(Game& game, int width, int height, int windowWidth, int w
         break;
     }
   }
+  // The phone's tilt steers while the setting is on; turned off, its last reading lets go.
+  float degrees = 0;
+  const bool tilting = PlayerFeel().tilt && BrowserTilt(degrees);
+  if (tilting || tilted_)
+    game.input().SetAxisSource(
+        "Horizontal", "tilt",
+        tilting ? TiltSteer(degrees, FeelChoices::kTiltDeadZone, PlayerFeel().tiltFullLock) : 0);
+  tilted_ = tilting;
 }
 
 }  // namespace bw

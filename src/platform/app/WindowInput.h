@@ -1,7 +1,7 @@
 // The window's events turned into the game's input at step 2 of each frame: fingers and the mouse
 // press the widgets under them (each finger on its own, several at once), keys feed the axes and
 // the widgets bound to them as Game::SetKey does, and a game controller's triggers, stick and
-// buttons do the same.
+// buttons do the same. In the browser, the phone's tilt steers while the player's setting says so.
 #pragma once
 
 #include <array>
@@ -49,6 +49,7 @@ class WindowInput {
   bool quit_ = false;
   bool devOverlay_ = false;
   bool fullscreenToggle_ = false;
+  bool tilted_ = false;  // the tilt steered in the last frame
 };
 
 }  // namespace bw

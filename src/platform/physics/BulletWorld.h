@@ -15,6 +15,7 @@
 #include "platform/physics/BulletPtr.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RayGrid.h"
+#include "platform/physics/WatchedBroadphase.h"
 #include "platform/scene/Ref.h"
 
 namespace bw {
@@ -105,7 +106,7 @@ struct PhysicsWorld::Impl {
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  WatchedBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   TimedDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   btGhostPairCallback ghostPairs;

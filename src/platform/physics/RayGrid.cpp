@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/WatchedBroadphase.h"
+
 namespace bw {
 
 namespace {
@@ -18,6 +20,7 @@ constexpr uint32_t kStaticBit = 1u << 31;  // a cell entry that is a static shap
 // times that, and for the rounding of the mesh's pose, a little more far from the origin.
 constexpr float kEdgeSlack = 1e-3f;
 constexpr float kRoundingSlack = 1e-5f;
+constexpr int kCarCellsPerSide = 4;  // a car cell is 4 x 4 triangle cells: a car is small
 
 // Each triangle of a mesh, in the mesh's own space, as Bullet's tree hands them to a ray.
 struct Collect : btInternalTriangleIndexCallback {
@@ -65,6 +68,12 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
   moving_.clear();
   btVector3 lo(BT_LARGE_FLOAT, 0, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, 0, -BT_LARGE_FLOAT);
   Gather(world, rayMask, lo, hi);
+  watched_ = dynamic_cast<const WatchedBroadphase*>(world.getBroadphase());
+  candidates_.clear();
+  candidates_.reserve(moving_.size());
+  bodyStamp_.assign(moving_.size(), 0);
+  carCellBodies_.reserve(moving_.size() * 9);  // room for each body across 3 x 3 cells
+  bodyCast_ = 0;
   stamp_.assign(triangles_.size(), 0);
   staticStamp_.assign(statics_.size(), 0);
   cast_ = 0;
@@ -81,6 +90,12 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
   SizeCells(lo, hi);
   FillCells();
   NoteCellHeights();
+  carCell_ = cell_ * kCarCellsPerSide;
+  carNx_ = (nx_ + kCarCellsPerSide - 1) / kCarCellsPerSide;
+  carNz_ = (nz_ + kCarCellsPerSide - 1) / kCarCellsPerSide;
+  carCellStart_.assign(static_cast<size_t>(carNx_) * carNz_ + 1, 0);
+  carCellFill_.assign(carCellStart_.size(), 0);
+  if (watched_) sortedAt_ = watched_->boundsChanges - 1;  // sort at the first cast
 }
 
 void RayGrid::Gather(btCollisionWorld& world, int rayMask, btVector3& lo, btVector3& hi) {
@@ -384,16 +399,89 @@ void RayGrid::Cast(btCollisionWorld::RayResultCallback& callback, const btVector
   segmentHi_ = from;
   segmentHi_.setMax(to);
   CastTriangles(callback, from, to);
-  for (btCollisionObject* o : moving_) {
-    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-    if (!proxy) continue;
-    const btVector3 &lo = proxy->m_aabbMin, &hi = proxy->m_aabbMax;
-    if (hi.x() + kMargin < segmentLo_.x() || lo.x() - kMargin > segmentHi_.x() ||
-        hi.y() + kMargin < segmentLo_.y() || lo.y() - kMargin > segmentHi_.y() ||
-        hi.z() + kMargin < segmentLo_.z() || lo.z() - kMargin > segmentHi_.z())
-      continue;  // the slab test could not pass either
-    CastObject(callback, *o);
+  FindMoving();
+  for (int i : candidates_) CastMoving(callback, *moving_[static_cast<size_t>(i)]);
+}
+
+// The car cells under a box: outside the ground plan, the edge cells (a body and a ray that
+// meet beyond the edge meet in the same edge cell, the clamp keeping their order).
+void RayGrid::CarFootprint(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0,
+                           int& z1) const {
+  auto cell = [this](btScalar v, float origin, int n) {
+    const float at = std::clamp((static_cast<float>(v) - origin) / carCell_, -1.0f,
+                                static_cast<float>(n));  // stays within int before the clamp
+    return std::clamp(static_cast<int>(std::floor(at)), 0, n - 1);
+  };
+  x0 = cell(lo.x(), minX_, carNx_);
+  x1 = cell(hi.x(), minX_, carNx_);
+  z0 = cell(lo.z(), minZ_, carNz_);
+  z1 = cell(hi.z(), minZ_, carNz_);
+}
+
+void RayGrid::SortCars() {
+  // Each body in the cells under its bounds, widened past the bounds test's margin.
+  const btVector3 grow(2 * kMargin, 2 * kMargin, 2 * kMargin);
+  std::fill(carCellStart_.begin(), carCellStart_.end(), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < moving_.size(); ++i) {
+      const btBroadphaseProxy* proxy = moving_[i]->getBroadphaseHandle();
+      if (!proxy) continue;
+      int x0, x1, z0, z1;
+      CarFootprint(proxy->m_aabbMin - grow, proxy->m_aabbMax + grow, x0, x1, z0, z1);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+          const size_t c = static_cast<size_t>(z) * carNx_ + x;
+          if (pass == 0)
+            ++carCellStart_[c + 1];
+          else
+            carCellBodies_[carCellFill_[c]++] = static_cast<uint32_t>(i);
+        }
+    }
+    if (pass == 1) break;
+    for (size_t c = 1; c < carCellStart_.size(); ++c) carCellStart_[c] += carCellStart_[c - 1];
+    carCellBodies_.resize(carCellStart_.back());  // grows only as far as the most ever sorted
+    std::copy(carCellStart_.begin(), carCellStart_.end(), carCellFill_.begin());
   }
+}
+
+void RayGrid::FindMoving() {
+  candidates_.clear();
+  if (!watched_ || nx_ == 0) {  // no cells: every body, as they come
+    for (size_t i = 0; i < moving_.size(); ++i) candidates_.push_back(static_cast<int>(i));
+    return;
+  }
+  if (sortedAt_ != watched_->boundsChanges) {
+    SortCars();
+    sortedAt_ = watched_->boundsChanges;
+  }
+  if (++bodyCast_ == 0) {
+    std::fill(bodyStamp_.begin(), bodyStamp_.end(), 0);
+    bodyCast_ = 1;
+  }
+  int x0, x1, z0, z1;
+  CarFootprint(segmentLo_, segmentHi_, x0, x1, z0, z1);
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x) {
+      const size_t c = static_cast<size_t>(z) * carNx_ + x;
+      for (uint32_t k = carCellStart_[c]; k < carCellStart_[c + 1]; ++k) {
+        const uint32_t i = carCellBodies_[k];
+        if (bodyStamp_[i] == bodyCast_) continue;
+        bodyStamp_[i] = bodyCast_;
+        candidates_.push_back(static_cast<int>(i));
+      }
+    }
+  std::sort(candidates_.begin(), candidates_.end());
+}
+
+void RayGrid::CastMoving(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o) {
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy || !callback.needsCollision(proxy)) return;  // its own car, first and cheaply
+  const btVector3 &lo = proxy->m_aabbMin, &hi = proxy->m_aabbMax;
+  if (hi.x() + kMargin < segmentLo_.x() || lo.x() - kMargin > segmentHi_.x() ||
+      hi.y() + kMargin < segmentLo_.y() || lo.y() - kMargin > segmentHi_.y() ||
+      hi.z() + kMargin < segmentLo_.z() || lo.z() - kMargin > segmentHi_.z())
+    return;  // the slab test could not pass either
+  CastObject(callback, o);
 }
 
 }  // namespace bw

@@ -1,8 +1,10 @@
 // Ray casts for the track. The static triangle meshes (road, kerbs, ground, barriers) sit in a
 // uniform grid over the ground plane, with the other static shapes by their bounds, so a wheel's
 // short cast or an opponent's sensor ray tests the few triangles and shapes of the cells it
-// crosses instead of walking the broadphase and each mesh's tree. The moving bodies (the cars) are
-// few, tested one by one against their bounds. A hit is found with the same arithmetic Bullet's own
+// crosses instead of walking the broadphase and each mesh's tree. The moving bodies (the cars) sit
+// in coarser cells of their own, sorted again whenever the broadphase has seen any bounds change,
+// so a ray meets only the cars near it however many race; they are tested in the order they
+// were gathered, as one by one they were. A hit is found with the same arithmetic Bullet's own
 // ray test uses, in each mesh's own space, so results match it.
 #pragma once
 
@@ -60,6 +62,13 @@ class RayGrid {
                      const btVector3& to);
   void CastObject(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o);
   void CastStatic(btCollisionWorld::RayResultCallback& callback, uint32_t i);
+  // The places in moving_ of the bodies whose bounds may meet the cast's, into candidates_, in
+  // order; the bodies are sorted into their cells again first if any bounds changed.
+  void FindMoving();
+  void SortCars();
+  void CarFootprint(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0,
+                    int& z1) const;
+  void CastMoving(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o);
   bool TestTriangle(const Triangle& t, const btVector3& from, const btVector3& to, unsigned flags,
                     btScalar& fraction, btVector3& normal) const;
 
@@ -77,6 +86,16 @@ class RayGrid {
   std::vector<btCollisionObject*> statics_;  // static shapes other than triangle meshes
   std::vector<uint32_t> staticStamp_;
   std::vector<btCollisionObject*> moving_;  // everything else: the bodies
+  // The bodies' cells (CSR, places in moving_), over the same ground plan as the triangles'
+  // cells; sorted when the broadphase's count of bounds changes differs from sortedAt_.
+  const struct WatchedBroadphase* watched_ = nullptr;
+  uint64_t sortedAt_ = 0;
+  float carCell_ = 16;
+  int carNx_ = 0, carNz_ = 0;
+  std::vector<uint32_t> carCellStart_, carCellFill_, carCellBodies_;
+  std::vector<uint32_t> bodyStamp_;  // the cast that last gathered each body
+  uint32_t bodyCast_ = 0;
+  std::vector<int> candidates_;
   // Per-cast scratch: each mesh's ray in its own space, made on the mesh's first triangle.
   std::vector<uint32_t> meshCast_;
   std::vector<uint8_t> meshAllowed_;

@@ -122,7 +122,8 @@ std::vector<int> ClockSeconds(const std::string& events, size_t from, size_t unt
   return seconds;
 }
 
-// The lose panel's Replay button, left by escape, by a tap and by its own end: each time the
+// The lose panel's Replay button, left by escape, by a tap, by the window losing focus (where
+// xclock is there to take it) and by its own end: each time the
 // player is back at the panel as left (the race clock goes on from where it was, no race starts
 // again), and the menu button then saves the coins the loss paid.
 TEST(ReplayWindow, LeavingThePanelsReplayInAnyWayReturnsToThePanelAsLeft) {
@@ -173,18 +174,39 @@ TEST(ReplayWindow, LeavingThePanelsReplayInAnyWayReturnsToThePanelAsLeft) {
        i < 400 && test::ReadFile(dir.File("window.jsonl")).find(lost) == std::string::npos; ++i)
     Sleep(50);
   Sleep(500);
+  // While a replay shows, the race's game waits: its events file (written every frame) stands
+  // still; back at the panel it grows again, the race clock running on.
+  auto size = [&] { return test::ReadFile(dir.File("window.jsonl")).size(); };
   auto replay = [&] {
     xdotool("mousemove " + std::to_string(rx) + " " + std::to_string(ry) + " click 1");
-    Sleep(2500);
+    Sleep(1500);
+    size_t before = size();
+    Sleep(1000);
+    EXPECT_EQ(size(), before) << "the race ran on under its replay";
+  };
+  auto back = [&](int seconds) {
+    size_t left = size();
+    for (int i = 0; i < seconds * 10 && size() == left; ++i) Sleep(100);
+    EXPECT_GT(size(), left) << "not back at the panel";
   };
   replay();
   xdotool("key Escape");
-  Sleep(800);
+  back(5);
   replay();
   xdotool("mousemove 200 360 click 1");  // a tap away from the right third
-  Sleep(800);
+  back(5);
+  if (OnPath("xclock")) {
+    // The window losing focus to another one.
+    replay();
+    pid_t other = Spawn({"xclock"}, dir.File("xclock.log"));
+    xdotool("search --sync --class XClock windowfocus --sync");
+    back(5);
+    ::kill(other, SIGTERM);
+    ::waitpid(other, nullptr, 0);
+  }
   replay();
-  Sleep(9000);  // the race's 3 s of countdown and 4 s of clock, and its time on the panel
+  back(40);  // its end: the race from its countdown to the last press of Replay
+  Sleep(300);
   xdotool("mousemove " + std::to_string(mx) + " " + std::to_string(my) + " click 1");
   Sleep(1500);
   ::kill(game, SIGTERM);

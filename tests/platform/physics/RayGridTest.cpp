@@ -2,6 +2,8 @@
 // direction must find what is there, however many cells they cross, and the grid must follow the
 // scene when scenery moves, goes or comes.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/physics/PhysicsFixture.h"
 
@@ -88,6 +90,67 @@ TEST_F(RayGridTest, RaysFollowScenerySwitchedOffMovedAndAdded) {
   Step();
   ASSERT_TRUE(world().Raycast({30, 5, 30}, {0, -1, 0}, 20, hit));
   EXPECT_EQ(hit.collider, ground.Find<MeshShape>());
+}
+
+// Rays find the cars through the broadphase's tree: every car of a large field must be met where it
+// is, whether it just moved, was put somewhere by game code, has stood still long enough to count
+// as at rest, or the world's objects changed places as a trigger left.
+TEST_F(RayGridTest, RaysMeetEachCarOfALargeFieldWhereverItIsNow) {
+  RollingGround({0, -5, 0});
+  constexpr int kCars = 40;
+  std::vector<SceneObject*> cars;
+  for (int i = 0; i < kCars; ++i) {
+    cars.push_back(&Box("Car" + std::to_string(i), {-60.0f + 3 * i, 3, 20}, {2, 1, 2}, 100));
+    cars.back()->Find<RigidBody>()->useGravity = false;
+  }
+  SceneObject& trigger = Box("Gate", {0, 3, -20}, {2, 2, 2});
+  trigger.Find<BoxShape>()->isTrigger = true;
+  Step(30);  // long enough at rest for the tree to hold them as still
+
+  struct Case {
+    const char* change;
+    int car;
+    Vec3 to;  // where the car is put, or its place if (0, 0, 0)
+  };
+  const Case cases[] = {
+      {"at rest", 7, {}},
+      {"put far away by game code", 12, {80, 3, -70}},
+      {"put just behind two others", 30, {-37.5f, 3, 23}},
+      {"after a trigger left", 39, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    if (std::string(c.change) == "after a trigger left") {
+      trigger.SetActive(false);
+      Step();
+    }
+    SceneObject& car = *cars[static_cast<size_t>(c.car)];
+    if (c.to.x != 0 || c.to.z != 0) {
+      car.transform().SetPosition(c.to);
+      Step();
+    }
+    const Vec3 at = car.transform().position();
+    RaycastHit hit;
+    // Down onto its roof, and along the ground from 30 m to its side.
+    ASSERT_TRUE(world().Raycast(at + Vec3{0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.collider, car.Find<BoxShape>());
+    EXPECT_NEAR(hit.point.y, at.y + 0.5f, 0.01f);
+    ASSERT_TRUE(world().Raycast(at + Vec3{0, 0, -30}, {0, 0, 1}, 40, hit));
+    EXPECT_EQ(hit.collider, car.Find<BoxShape>());
+    EXPECT_NEAR(hit.point.z, at.z - 1, 0.01f);
+    // The car's own rays pass through it to what lies beyond.
+    ASSERT_TRUE(world().Raycast(at + Vec3{0, 10, 0}, {0, -1, 0}, 20, hit, car.Find<RigidBody>()));
+    EXPECT_NE(hit.collider, car.Find<BoxShape>());
+  }
+  // A car moving at speed is met where this step left it.
+  SceneObject& fast = *cars[3];
+  fast.Find<RigidBody>()->SetVelocity({0, 0, 40});
+  Step(25);
+  const Vec3 at = fast.transform().position();
+  ASSERT_GT(at.z, 30);
+  RaycastHit hit;
+  ASSERT_TRUE(world().Raycast(at + Vec3{0, 10, 0}, {0, -1, 0}, 20, hit));
+  EXPECT_EQ(hit.collider, fast.Find<BoxShape>());
 }
 
 }  // namespace
