@@ -249,7 +249,10 @@ void RaceHud::UpdateTimeLeft(float dt) {
     // Flashes twice a second, with its backing.
     float shown = warn && std::fmod(flash_, 0.5f) < 0.35f ? 1.0f : 0.0f;
     timeWarning->alpha = shown;
-    if (Image* backing = timeWarning->object().Find<Image>()) backing->alpha = 0.85f * shown;
+    if (Image* backing = timeWarning->object().Find<Image>()) {
+      backing->alpha = 0.85f * shown;
+      backing->borderAlpha = 0.9f * shown;
+    }
   }
   if (ticks > lastTicks_ && bonusText) {
     char seconds[16];
