@@ -12,7 +12,7 @@ inline constexpr const char* kDifficultySettingKey = "SettingDifficulty";
 inline constexpr int32_t kDifficultyNormal = 1;
 inline constexpr const char* kDifficultyNames[] = {"Easy", "Normal", "Hard"};
 // What each difficulty makes of an opponent's pace: a fraction of its car's top speed and grip.
-inline constexpr float kDifficultyPaceFactor[] = {0.8f, 1.0f, 1.13f};
+inline constexpr float kDifficultyPaceFactor[] = {0.72f, 1.0f, 1.08f};
 
 inline int32_t ClampDifficulty(int32_t d) {
   return std::clamp<int32_t>(d, 0, 2);

@@ -41,7 +41,8 @@ class EngineSoundBlender : public Component {
         .Field("highPitchMultiplier", &EngineSoundBlender::highPitchMultiplier)
         .Field("maxRolloffDistance", &EngineSoundBlender::maxRolloffDistance)
         .Field("dopplerLevel", &EngineSoundBlender::dopplerLevel)
-        .Field("useDoppler", &EngineSoundBlender::useDoppler);
+        .Field("useDoppler", &EngineSoundBlender::useDoppler)
+        .Field("loudness", &EngineSoundBlender::loudness);
   }
 
   EngineAudioOptions engineSoundStyle = EngineAudioOptions::FourChannel;
@@ -56,6 +57,7 @@ class EngineSoundBlender : public Component {
   float maxRolloffDistance = 500;  // the sources' maximum distance and the radius they exist in
   float dopplerLevel = 1;
   bool useDoppler = true;
+  float loudness = 1;  // scales every blended volume: the opponents sit under the player's own
 
   // (1 - value) * from + value * to, not clamped.
 
@@ -79,20 +81,33 @@ class EngineSoundBlender : public Component {
   SoundSource* highAccel() const { return m_HighAccel.get(); }
   SoundSource* highDecel() const { return m_HighDecel.get(); }
 
+ protected:
+  // False: each loop starts at a point fixed by the object's name, drawing nothing from the run's
+  // random numbers (the opponents', so their sound leaves the race's draws as they were).
+  bool randomStart_ = true;
+
  private:
+  float FixedStart(float length) const {
+    uint32_t h = 2166136261u;
+    for (char ch : object().name()) h = (h ^ static_cast<uint8_t>(ch)) * 16777619u;
+    return length * static_cast<float>(h % 1000) / 1000.0f;
+  }
+
   SoundSource* SetUpEngineAudioSource(const std::string& clip) {
     SoundSource& source = object().template Add<SoundSource>();
     source.clip = clip;
     source.group = SoundGroup::Engine;
     source.volume = 0;
     source.loop = true;
-    Random* random = scene().services().random;
-    float start = random ? random->Range(0, source.clipLength()) : 0.0f;
+    Random* random = randomStart_ ? scene().services().random : nullptr;
+    float start = random ? random->Range(0, source.clipLength()) : FixedStart(source.clipLength());
     source.time = start;
     source.Play();
     source.minDistance = 5;
     source.maxDistance = maxRolloffDistance;
     source.dopplerLevel = 0;
+    // The player's own engine stays in the middle; the others are heard from where they are.
+    source.centred = object().tag() == "Player";
     return &source;
   }
 
@@ -135,13 +150,13 @@ class EngineSoundBlender : public Component {
       for (const Channel& ch : channels) {
         if (!ch.source) continue;
         ch.source->pitch = ch.pitch;
-        ch.source->volume = ch.volume;
+        ch.source->volume = ch.volume * loudness;
         ch.source->dopplerLevel = doppler;
       }
     } else if (SoundSource* high = m_HighAccel.get()) {
       high->pitch = pitch * pitchMultiplier * highPitchMultiplier;
       high->dopplerLevel = doppler;
-      high->volume = 1;
+      high->volume = loudness;
     }
   }
 

@@ -1,6 +1,7 @@
 #include "screens/MenuCards.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "ai/Difficulty.h"
 #include "platform/scene/ClassRegistry.h"
@@ -35,10 +36,12 @@ void CoinsMissing::OnFrame() {
   Label* label = object().Find<Label>();
   if (!label) return;
   if (missing > 0) {
-    label->SetText("Need " + GroupedCoins(missing) + " more coins");
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", int(missing));
+    label->SetMessage("garage.coins.missing", {{"count", count}, {"coins", GroupedCoins(missing)}});
     label->color = {1, 0.6f, 0.45f};
   } else {
-    label->SetText("You can buy it");
+    label->SetMessage("garage.coins.enough", {});
     label->color = {0.5f, 1, 0.5f};
   }
 }
@@ -66,8 +69,7 @@ void LevelCard::OnSceneStart() {
   const ProgressStore* store = scene().services().store;
   // Saves from before best times were kept have no key: no best yet.
   std::string key = BestTimeKey(level);
-  best_ =
-      store && store->HasKey(key) ? "Best " + FormatTenths(store->GetInt(key)) : "Best: none yet";
+  bestTime_ = store && store->HasKey(key) ? FormatTenths(store->GetInt(key)) : "";
   shownLocked_ = -1;
   shownVersion_ = -1;
 }
@@ -82,10 +84,24 @@ void LevelCard::OnFrame() {
   if (!bestText || (int(locked) == shownLocked_ && version == shownVersion_)) return;
   shownLocked_ = locked;
   shownVersion_ = version;
+  if (locked && !lockedText.empty()) {
+    // The level before this one unlocks it.
+    size_t digits = level.find_last_not_of("0123456789") + 1;
+    const std::string before = std::to_string(std::atoi(level.c_str() + digits) - 1);
+    bestText->SetMessage("levels.card.locked", {{"level", before}});
+    return;
+  }
   // An open level says how hard its opponents will race, as the settings have it.
-  const char* difficulty = kDifficultyNames[ClampDifficulty(PlayerSettings::Current().difficulty)];
-  bestText->SetText(locked && !lockedText.empty() ? lockedText
-                                                  : std::string(difficulty) + " - " + best_);
+  constexpr const char* kDifficultyKeys[] = {"difficulty.easy", "difficulty.normal",
+                                             "difficulty.hard"};
+  std::string difficulty;
+  if (const Messages* messages = scene().services().messages)
+    messages->Format(kDifficultyKeys[ClampDifficulty(PlayerSettings::Current().difficulty)], {},
+                     difficulty);
+  if (!bestTime_.empty())
+    bestText->SetMessage("levels.card.best", {{"difficulty", difficulty}, {"time", bestTime_}});
+  else
+    bestText->SetMessage("levels.card.none", {{"difficulty", difficulty}});
 }
 
 }  // namespace bw

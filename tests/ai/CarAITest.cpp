@@ -234,15 +234,15 @@ TEST_F(CarAITest, PaceFollowsTheStoredDifficultyUpToTheCarsLimits) {
     bool follows;
     float pace;
   };
-  const Case cases[] = {{"NoKeyIsNormal", -1, true, 0.9f},   {"Easy", 0, true, 0.72f},
-                        {"Normal", 1, true, 0.9f},           {"HardStopsAtTheCar", 2, true, 1.0f},
-                        {"OutOfRangeIsHard", 7, true, 1.0f}, {"NotFollowing", 0, false, 0.9f}};
+  const Case cases[] = {{"NoKeyIsNormal", -1, true, 0.95f},  {"Easy", 0, true, 0.684f},
+                        {"Normal", 1, true, 0.95f},          {"HardStopsAtTheCar", 2, true, 1.0f},
+                        {"OutOfRangeIsHard", 7, true, 1.0f}, {"NotFollowing", 0, false, 0.95f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
     if (c.difficulty >= 0) store_->SetInt("SettingDifficulty", c.difficulty);
     CarAI& ai = Opponent({{0, 0, 100}});
-    ai.Pace = 0.9f;
+    ai.Pace = 0.95f;
     ai.FollowsDifficulty = c.follows;
     ai.MaxSpeed = 50;
     Step();

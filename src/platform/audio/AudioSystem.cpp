@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/SoundDevice.h"
 #include "platform/audio/SoundListener.h"
@@ -63,8 +64,14 @@ void AudioSystem::AfterFrame() {
     listenerLast_ = position;
   }
   if (device_) device_->SetListener(position, forward, up);
+  bool ducked = false;
+  for (const SoundSource* s : sources_) ducked = ducked || (s->ducksMusic && s->isPlaying());
+  const float target = ducked ? kDuckedMusic : 1.0f;
+  // An exponential approach: about 95% of the way in three time constants.
+  const float constant = (ducked ? kDuckSeconds : kRecoverSeconds) / 3;
+  musicGain_ += (target - musicGain_) * (1 - std::exp(-static_cast<float>(seconds) / constant));
   for (size_t i = 0; i < sources_.size(); ++i)
-    if (sources_[i]->IsActive()) sources_[i]->Advance(seconds, position, velocity);
+    if (sources_[i]->IsActive()) sources_[i]->Advance(seconds, position, velocity, musicGain_);
 }
 
 }  // namespace bw

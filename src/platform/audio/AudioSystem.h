@@ -37,6 +37,13 @@ class AudioSystem final : public SceneSystem {
 
   void AfterFrame() override;
 
+  // The music group's ducking this frame: 1 in the clear, down to kDuckedMusic while a source
+  // that ducks it plays. It sinks fast and comes back slowly, so a beep does not pump the music.
+  float musicGain() const { return musicGain_; }
+  static constexpr float kDuckedMusic = 0.3f;
+  static constexpr float kDuckSeconds = 0.05f;    // time to sink most of the way
+  static constexpr float kRecoverSeconds = 0.6f;  // time to come most of the way back
+
  private:
   Scene& scene_;
   SoundDevice* device_;
@@ -46,6 +53,7 @@ class AudioSystem final : public SceneSystem {
   int64_t earFrame_ = -1;
   const Transform* heardFrom_ = nullptr;  // where the last frame was heard from
   Vec3 listenerLast_;
+  float musicGain_ = 1;
 };
 
 }  // namespace bw

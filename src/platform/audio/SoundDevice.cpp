@@ -228,6 +228,7 @@ void SoundDevice::SetVoice(uint32_t voice, const VoiceState& s) {
   MakeCurrent();
   ALfloat p[3];
   ToLibrary(s.position, p);
+  alSourcei(voice, AL_SOURCE_RELATIVE, s.relative ? AL_TRUE : AL_FALSE);
   alSourcefv(voice, AL_POSITION, p);
   alSourcef(voice, AL_GAIN, s.gain >= 0 ? s.gain : 0.0f);
   alSourcef(voice, AL_PITCH, s.pitch >= 0 ? std::min(s.pitch, 255.0f) : 0.0f);
@@ -236,6 +237,7 @@ void SoundDevice::SetVoice(uint32_t voice, const VoiceState& s) {
 }
 
 void SoundDevice::SetMuted(bool muted) {
+  muted_ = muted;
   if (!native_) return;
   MakeCurrent();
   alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);

@@ -21,7 +21,9 @@ void SoundSource::Describe(ClassBuilder<SoundSource>& c) {
       .Field("minDistance", &SoundSource::minDistance)
       .Field("maxDistance", &SoundSource::maxDistance)
       .Field("dopplerLevel", &SoundSource::dopplerLevel)
-      .Field("playOnAwake", &SoundSource::playOnAwake);
+      .Field("playOnAwake", &SoundSource::playOnAwake)
+      .Field("centred", &SoundSource::centred)
+      .Field("ducksMusic", &SoundSource::ducksMusic);
 }
 BW_REGISTER_COMPONENT(SoundSource);
 
@@ -92,7 +94,23 @@ SoundSource::Volumes& SoundSource::Mix() {
   return volumes;
 }
 
-void SoundSource::Advance(double seconds, Vec3 listenerPosition, Vec3 listenerVelocity) {
+namespace {
+// A group's share of the mix.
+float GroupGain(const SoundSource::Volumes& mix, SoundGroup group, float musicGain) {
+  switch (group) {
+    case SoundGroup::Engine:
+      return mix.engine;
+    case SoundGroup::Music:
+      return mix.music * musicGain;
+    case SoundGroup::Effects:
+      break;
+  }
+  return mix.effects;
+}
+}  // namespace
+
+void SoundSource::Advance(double seconds, Vec3 listenerPosition, Vec3 listenerVelocity,
+                          float musicGain) {
   Vec3 position = transform().position();
   Vec3 velocity = moved_ && seconds > 0 ? (position - lastPosition_) / static_cast<float>(seconds)
                                         : Vec3::Zero();
@@ -105,9 +123,10 @@ void SoundSource::Advance(double seconds, Vec3 listenerPosition, Vec3 listenerVe
   if (voice_) {
     SoundDevice& device = *system_->device();
     const Volumes& mix = Mix();
-    float gain = std::clamp(volume, 0.0f, 1.0f) * mix.all *
-                 (group == SoundGroup::Engine ? mix.engine : mix.effects);
-    device.SetVoice(voice_, {gain, heard, position, minDistance, maxDistance});
+    float gain = std::clamp(volume, 0.0f, 1.0f) * mix.all * GroupGain(mix, group, musicGain);
+    // A centred voice sits ahead of the ear (the library's -z) at the distance it really is.
+    const Vec3 heardAt = centred ? Vec3{0, 0, (position - listenerPosition).Length()} : position;
+    device.SetVoice(voice_, {gain, heard, heardAt, minDistance, maxDistance, centred});
     if (startVoice_) device.StartVoice(voice_, *clip_, loop, time);
     startVoice_ = false;
   }

@@ -16,10 +16,11 @@ class AudioSystem;
 class SoundClip;
 
 // Which volume setting a source follows besides the overall one.
-enum class SoundGroup { Effects, Engine };
+enum class SoundGroup { Effects, Engine, Music };
 template <>
 struct EnumNames<SoundGroup> {
-  static constexpr std::pair<const char*, int> values[] = {{"effects", 0}, {"engine", 1}};
+  static constexpr std::pair<const char*, int> values[] = {
+      {"effects", 0}, {"engine", 1}, {"music", 2}};
 };
 
 class SoundSource final : public Component {
@@ -29,7 +30,7 @@ class SoundSource final : public Component {
   // The player's volumes, 0 to 1, for the whole run: every source's gain is multiplied by the
   // overall one and its group's.
   struct Volumes {
-    float all = 1, engine = 1, effects = 1;
+    float all = 1, engine = 1, effects = 1, music = 1;
   };
   static Volumes& Mix();
 
@@ -53,6 +54,11 @@ class SoundSource final : public Component {
   float dopplerLevel = 1;
   bool playOnAwake = false;
   SoundGroup group = SoundGroup::Effects;
+  // Heard straight ahead of the listener at its own distance: the player's engine stays in the
+  // middle of the stereo picture however the camera swings; music, with a large minDistance.
+  bool centred = false;
+  // While it plays, the music sinks under it (countdown beeps, stings).
+  bool ducksMusic = false;
 
   void OnCreate() override;
   void OnActivated() override;
@@ -63,7 +69,8 @@ class SoundSource final : public Component {
   friend class AudioSystem;
   const SoundClip* ResolveClip();
   // Once per frame, after the frame hooks: motion, Doppler, the device's voice, the play clock.
-  void Advance(double seconds, Vec3 listenerPosition, Vec3 listenerVelocity);
+  // `musicGain` is the ducking the music group gets this frame.
+  void Advance(double seconds, Vec3 listenerPosition, Vec3 listenerVelocity, float musicGain);
   void ReleaseVoice();
 
   bool playing_ = false;

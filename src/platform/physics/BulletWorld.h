@@ -126,9 +126,9 @@ struct PhysicsWorld::Impl {
       rays.Build(world, kRayMask);
       raysDirty = false;
     }
-    if (!timing) return rays.Cast(ray, ray.m_rayFromWorld, ray.m_rayToWorld);
+    if (!timing) return rays.Cast(ray, ray.m_rayFromWorld, ray.m_rayToWorld, ray.skip);
     const double start = StepClock();
-    rays.Cast(ray, ray.m_rayFromWorld, ray.m_rayToWorld);
+    rays.Cast(ray, ray.m_rayFromWorld, ray.m_rayToWorld, ray.skip);
     times.casts += StepClock() - start;
   }
   bool timing = false;

@@ -91,6 +91,7 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
   FillCells();
   NoteCellHeights();
   carCell_ = cell_ * kCarCellsPerSide;
+  perCarCell_ = 1.0f / carCell_;
   carNx_ = (nx_ + kCarCellsPerSide - 1) / kCarCellsPerSide;
   carNz_ = (nz_ + kCarCellsPerSide - 1) / kCarCellsPerSide;
   carCellStart_.assign(static_cast<size_t>(carNx_) * carNz_ + 1, 0);
@@ -388,7 +389,7 @@ void RayGrid::CastStatic(btCollisionWorld::RayResultCallback& callback, uint32_t
 }
 
 void RayGrid::Cast(btCollisionWorld::RayResultCallback& callback, const btVector3& from,
-                   const btVector3& to) {
+                   const btVector3& to, const btCollisionObject* skip) {
   // Bullet's ray test starts from poses with no turn.
   from_.setIdentity();
   from_.setOrigin(from);
@@ -400,17 +401,18 @@ void RayGrid::Cast(btCollisionWorld::RayResultCallback& callback, const btVector
   segmentHi_.setMax(to);
   CastTriangles(callback, from, to);
   FindMoving();
-  for (int i : candidates_) CastMoving(callback, *moving_[static_cast<size_t>(i)]);
+  for (int i : candidates_) CastMoving(callback, *moving_[static_cast<size_t>(i)], skip);
 }
 
 // The car cells under a box: outside the ground plan, the edge cells (a body and a ray that
 // meet beyond the edge meet in the same edge cell, the clamp keeping their order).
 void RayGrid::CarFootprint(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0,
                            int& z1) const {
+  // Clamped before the cut to a whole number, which for a value at or above zero is its floor
+  // (a lost body's NaN bounds land in the first cell).
   auto cell = [this](btScalar v, float origin, int n) {
-    const float at = std::clamp((static_cast<float>(v) - origin) / carCell_, -1.0f,
-                                static_cast<float>(n));  // stays within int before the clamp
-    return std::clamp(static_cast<int>(std::floor(at)), 0, n - 1);
+    const float at = (static_cast<float>(v) - origin) * perCarCell_;
+    return at > 0 ? static_cast<int>(std::min(at, static_cast<float>(n - 1))) : 0;
   };
   x0 = cell(lo.x(), minX_, carNx_);
   x1 = cell(hi.x(), minX_, carNx_);
@@ -473,9 +475,11 @@ void RayGrid::FindMoving() {
   std::sort(candidates_.begin(), candidates_.end());
 }
 
-void RayGrid::CastMoving(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o) {
-  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
-  if (!proxy || !callback.needsCollision(proxy)) return;  // its own car, first and cheaply
+void RayGrid::CastMoving(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o,
+                         const btCollisionObject* skip) {
+  if (&o == skip) return;  // the casting car's own body, before anything is looked at
+  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy) return;
   const btVector3 &lo = proxy->m_aabbMin, &hi = proxy->m_aabbMax;
   if (hi.x() + kMargin < segmentLo_.x() || lo.x() - kMargin > segmentHi_.x() ||
       hi.y() + kMargin < segmentLo_.y() || lo.y() - kMargin > segmentHi_.y() ||

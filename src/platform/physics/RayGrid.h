@@ -23,8 +23,9 @@ class RayGrid {
   void Build(btCollisionWorld& world, int rayMask);
   // The closest hit along the segment, reported to the callback as btCollisionWorld::rayTest
   // does (with its flags); objects the callback's needsCollision refuses are skipped.
+  // `skip` (the casting car, if any) is passed by before anything is tested.
   void Cast(btCollisionWorld::RayResultCallback& callback, const btVector3& from,
-            const btVector3& to);
+            const btVector3& to, const btCollisionObject* skip = nullptr);
 
   size_t triangleCount() const { return triangles_.size(); }
 
@@ -68,7 +69,8 @@ class RayGrid {
   void SortCars();
   void CarFootprint(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0,
                     int& z1) const;
-  void CastMoving(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o);
+  void CastMoving(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o,
+                  const btCollisionObject* skip);
   bool TestTriangle(const Triangle& t, const btVector3& from, const btVector3& to, unsigned flags,
                     btScalar& fraction, btVector3& normal) const;
 
@@ -90,7 +92,7 @@ class RayGrid {
   // cells; sorted when the broadphase's count of bounds changes differs from sortedAt_.
   const struct WatchedBroadphase* watched_ = nullptr;
   uint64_t sortedAt_ = 0;
-  float carCell_ = 16;
+  float carCell_ = 16, perCarCell_ = 1.0f / 16;
   int carNx_ = 0, carNz_ = 0;
   std::vector<uint32_t> carCellStart_, carCellFill_, carCellBodies_;
   std::vector<uint32_t> bodyStamp_;  // the cast that last gathered each body

@@ -91,6 +91,54 @@ TEST(SoundSource, PansByTheListenersOrientation) {
   }
 }
 
+// A source to the side is heard on that side; a centred one at the same place sits in the middle at
+// the same loudness, however the listener turns (the player's own engine).
+TEST(SoundSource, ASideSourcePansAndACentredOneStaysInTheMiddle) {
+  struct Case {
+    float yaw;
+    Vec3 at;
+    bool centred;
+    double sideShare;  // |L - R| / (L + R), at least (panned) or at most (centred)
+  };
+  const Case cases[] = {{0, {10, 0, 0}, false, 0.3},
+                        {90, {0, 0, 10}, false, 0.3},
+                        {0, {10, 0, 0}, true, 0.01},
+                        {90, {0, 0, -10}, true, 0.01}};
+  for (const Case& c : cases) {
+    Stage stage;
+    stage.listener->transform().SetRotation(Quat::FromEuler({0, c.yaw, 0}));
+    SoundSource& tone = stage.Tone(c.at);
+    tone.centred = c.centred;
+    tone.Play();
+    std::vector<int16_t> mix = stage.rig.Run(20);
+    double left = 0, right = 0;
+    for (size_t i = 0; i < mix.size(); i += 2) {
+      left += std::abs(mix[i]);
+      right += std::abs(mix[i + 1]);
+    }
+    ASSERT_GT(left + right, 0);
+    const double share = std::abs(left - right) / (left + right);
+    if (c.centred)
+      EXPECT_LT(share, c.sideShare) << "yaw " << c.yaw;
+    else
+      EXPECT_GT(share, c.sideShare) << "yaw " << c.yaw;
+  }
+}
+
+// The centred voice keeps its real distance: 10 m away it is half as loud as at 5 m.
+TEST(SoundSource, ACentredSourceStillRollsOff) {
+  auto loudness = [](Vec3 at) {
+    Stage stage;
+    SoundSource& tone = stage.Tone(at);
+    tone.centred = true;
+    tone.Play();
+    return test::Rms(test::LeftChannel(stage.rig.Run(30)));
+  };
+  const double near = loudness({5, 0, 0}), far = loudness({0, 0, -10});
+  ASSERT_GT(near, 0.01);
+  EXPECT_NEAR(far / near, 0.5, 0.02);
+}
+
 // Each source's shift comes from its own and the listener's velocity along the line between them.
 TEST(SoundSource, DopplerShiftFollowsTheMotionOfSourceAndListener) {
   const float v = kSpeedOfSound / 10;  // m/s
