@@ -37,6 +37,7 @@ constexpr StoredSetting kStoredSettings[] = {
     {"SettingRenderScale", &PlayerSettings::renderScale, 0, 3},
     {"SettingTilt", &PlayerSettings::tilt, 0, 3},
     {"SettingVibration", &PlayerSettings::vibration, 0, 1},
+    {"SettingMusicVolume", &PlayerSettings::musicVolume, 0, 10},
 };
 
 constexpr const char* kButtonSizeLabels[] = {"Small", "Normal", "Large"};
@@ -97,6 +98,7 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("volumeText", &GameSettings::volumeText)
       .Field("engineText", &GameSettings::engineText)
       .Field("effectsText", &GameSettings::effectsText)
+      .Field("musicText", &GameSettings::musicText)
       .Field("pedalsText", &GameSettings::pedalsText)
       .Field("sizeText", &GameSettings::sizeText)
       .Field("autoText", &GameSettings::autoText)
@@ -118,6 +120,8 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("EngineDown", &GameSettings::EngineDown)
       .Op("EffectsUp", &GameSettings::EffectsUp)
       .Op("EffectsDown", &GameSettings::EffectsDown)
+      .Op("MusicUp", &GameSettings::MusicUp)
+      .Op("MusicDown", &GameSettings::MusicDown)
       .Op("PedalSide", &GameSettings::PedalSide)
       .Op("ButtonSize", &GameSettings::ButtonSize)
       .Op("AutoAccelerate", &GameSettings::AutoAccelerate)
@@ -187,7 +191,8 @@ void GameSettings::Changed() {
 
 void GameSettings::Apply() {
   const PlayerSettings& s = PlayerSettings::Current();
-  SoundSource::Mix() = {s.volume / 10.0f, s.engineVolume / 10.0f, s.effectsVolume / 10.0f};
+  SoundSource::Mix() = {s.volume / 10.0f, s.engineVolume / 10.0f, s.effectsVolume / 10.0f,
+                        s.musicVolume / 10.0f};
   PlayerQuality().asked = s.quality >= 0 && s.quality <= 2
                               ? std::optional<RenderQuality>(RenderQuality(s.quality))
                               : std::nullopt;
@@ -209,6 +214,7 @@ void GameSettings::ShowValues() {
   level(volumeText, s.volume);
   level(engineText, s.engineVolume);
   level(effectsText, s.effectsVolume);
+  level(musicText, s.musicVolume);
   SetValue(pedalsText, s.pedalsLeft ? "Left" : "Right");
   SetValue(sizeText, kButtonSizeLabels[std::clamp(s.buttonSize, 0, 2)]);
   SetValue(autoText, s.autoAccelerate ? "On" : "Off");
