@@ -47,7 +47,7 @@ class FieldRun {
     Start();
     state.ResumeTiming();
   }
-  void Frame() {
+  [[gnu::noinline]] void Frame() {  // a name of its own, for counting instructions per frame
     game_->RunFrame(input_);
     ++frames_;
   }

@@ -13,6 +13,7 @@ import html
 import json
 import os
 import shlex
+import sqlite3
 import subprocess
 import sys
 
@@ -21,6 +22,8 @@ MARGIN_WARN = 5.0  # a level is listed when the autopilot wins by less than this
 STEP_WANTED = 2.0  # % a garage car is to win each level faster than the one before it
 RUN_EXTRA = 10.0  # seconds a run goes on past the countdown and the limit
 FINISHES = ("LevelFinish", "CheckPointCounter", "TimedLevelFinish")
+DIFFICULTIES = ("Easy", "Normal", "Hard")  # the save's SettingDifficulty 0, 1, 2
+EASY_PLAYER = 0.85  # of the autopilot's pace: a player who should still win on Easy
 
 
 # ---------------------------------------------------------------- content
@@ -119,9 +122,9 @@ def race_name(scene, car):
     return "%s-car%d" % (scene, car)
 
 
-def read_race(rule, car, runs):
+def read_race(rule, car, runs, base=None):
     """What one race's files say: won, time on the race clock, margin, coins, play time."""
-    base = os.path.join(runs, race_name(rule["scene"], car))
+    base = base or os.path.join(runs, race_name(rule["scene"], car))
     race = {"won": False, "time": None, "margin": None, "coins": None, "played": None,
             "car_name": None, "finish_frame": None, "stuck": 0, "error": None}
     try:
@@ -167,6 +170,75 @@ def read_race(rule, car, runs):
         else:
             race["margin"] = rule["limit"] - race["time"]
     return race
+
+
+def rival_name(scene, difficulty):
+    return "%s-rivals%d" % (scene, difficulty)
+
+
+def read_rivals(rule, difficulty, runs):
+    """The Bison on autopilot against the opponents at one difficulty: its time on the race clock,
+    how far the leading opponent was behind it at its finish (seconds at its average speed,
+    negative: ahead) and the opponents' mishaps. None where that race was not run."""
+    base = os.path.join(runs, rival_name(rule["scene"], difficulty))
+    try:
+        report = read_json(base + ".report.json")
+        entry = next(r for r in report["races"] if r["scene"] == rule["scene"])
+    except (OSError, ValueError, KeyError, StopIteration):
+        return None
+    player = next((c for c in entry["cars"] if c["player"]), None)
+    race = read_race(rule, difficulty, runs, base)
+    if not player or not race["won"] or not player.get("distance_at_player_finish"):
+        return {"time": None, "lead": None, "mishaps": []}
+    ours = player["distance_at_player_finish"]
+    speed = ours / race["time"]
+    others = [c for c in entry["cars"] if not c["player"]]
+    lead = min((ours - (c["distance_at_player_finish"] or 0)) / speed for c in others)
+    mishaps = ["%s stuck %d, %.1f s the wrong way" % (c["name"], c["stuck_episodes"],
+                                                       c["wrong_way_seconds"])
+               for c in others if c["stuck_episodes"] or c["wrong_way_seconds"] > 2]
+    return {"time": race["time"], "lead": lead, "mishaps": mishaps}
+
+
+def rivals_table(rules, runs):
+    """[(scene, [read_rivals per difficulty])] for the levels whose rival races were run."""
+    rows = [(r["scene"], [read_rivals(r, d, runs) for d in range(len(DIFFICULTIES))])
+            for r in rules]
+    return [(scene, gaps) for scene, gaps in rows if any(gaps)]
+
+
+def gap_cell(g):
+    if not g:
+        return "—"
+    if g["lead"] is None:
+        return "lost"
+    return "%+.1f%s" % (g["lead"], "*" if g["mishaps"] else "")
+
+
+def rivals_text(rivals):
+    if not rivals:
+        return []
+    lines = ["", "the leading opponent at the Bison's finish on autopilot (s behind it, "
+             "- ahead; * a mishap):",
+             "%-7s %6s " % ("level", "time") + " ".join(d.rjust(7) for d in DIFFICULTIES) +
+             "  %s" % ("Easy lead over a %d %% player" % round(EASY_PLAYER * 100))]
+    for scene, gaps in rivals:
+        time = (gaps[1] or {}).get("time")
+        # How much later than the autopilot a player at 85 % of its pace finishes on Easy.
+        easy_time = (gaps[0] or {}).get("time")
+        slower = easy_time / EASY_PLAYER - easy_time if easy_time else None
+        easy = gaps[0] and gaps[0]["lead"]
+        lines.append("%-7s %6s " % (scene, "%.1f" % time if time else "—") +
+                     " ".join(gap_cell(g).rjust(7) for g in gaps) + "  %s" % (
+                         "—" if easy is None or slower is None else "%+.1f" % (easy - slower)))
+    beaten = sum(1 for _, g in rivals if g[2] and g[2]["lead"] is not None and g[2]["lead"] < 0)
+    lines.append("Hard: the leading opponent beats the autopilot on %d of %d levels" % (
+        beaten, len(rivals)))
+    for scene, gaps in rivals:
+        for name, g in zip(DIFFICULTIES, gaps):
+            for m in (g or {}).get("mishaps", []):
+                lines.append("  %s %s: %s" % (scene, name, m))
+    return lines
 
 
 def timed_margin(timer, win, tick):
@@ -472,12 +544,27 @@ wins and losses both pay.</p>
            times=svg_times(rules, cars, results), coins=svg_coins(rules, cars, results))
 
 
+def rivals_html(rivals):
+    if not rivals:
+        return ""
+    head = "".join("<th>%s</th>" % d for d in DIFFICULTIES)
+    rows = "\n".join("<tr><th>%s</th>%s</tr>" % (esc(scene), "".join(
+        "<td%s>%s</td>" % (' class="low"' if g and g["mishaps"] else "", gap_cell(g))
+        for g in gaps)) for scene, gaps in rivals)
+    return ("<h2>The leading opponent at the autopilot's finish</h2>\n<table id=\"rivals\"><tr>"
+            "<th>level</th>%s</tr>\n%s\n</table>\n<p>Seconds behind the Bison on autopilot at "
+            "its average speed (negative: ahead of it); red: an opponent stuck or the wrong way."
+            "</p>\n" % (head, rows))
+
+
 def report(content, runs, out):
     rules, cars, results = measure(content, runs)
+    rivals = rivals_table(rules, runs)
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:
-        f.write(html_page(rules, cars, results))
-    print(text_table(rules, cars, results))
+        f.write(html_page(rules, cars, results).replace("</body></html>",
+                                                        rivals_html(rivals) + "</body></html>"))
+    print("\n".join([text_table(rules, cars, results)] + rivals_text(rivals)))
     print("report: " + os.path.join(out, "index.html"))
 
 
@@ -498,7 +585,30 @@ def jobs(binary, content, runs):
             lines.append("%s >%s 2>&1; echo \"$? %s\"" % (
                 " ".join(shlex.quote(c) for c in cmd), shlex.quote(base + ".log"),
                 race_name(r["scene"], i)))
+        # The Bison against the opponents at each difficulty, from a save that holds it.
+        for d in range(len(DIFFICULTIES)):
+            base = os.path.join(runs, rival_name(r["scene"], d))
+            cmd = [binary, "--headless", "--scene", r["scene"], "--car", "0", "--autopilot",
+                   "--seconds", "%g" % seconds, "--save", base + ".sqlite3",
+                   "--report", base + ".report.json", "--events", base + ".events.jsonl"]
+            lines.append("%s >%s 2>&1; echo \"$? %s\"" % (
+                " ".join(shlex.quote(c) for c in cmd), shlex.quote(base + ".log"),
+                rival_name(r["scene"], d)))
     return lines
+
+
+def difficulty_saves(content, runs):
+    """A fresh save for each rival race, holding only its difficulty."""
+    for r in levels(content):
+        for d in range(len(DIFFICULTIES)):
+            path = os.path.join(runs, rival_name(r["scene"], d) + ".sqlite3")
+            if os.path.exists(path):
+                os.remove(path)
+            db = sqlite3.connect(path)
+            db.execute("CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")
+            db.execute("INSERT INTO progress VALUES ('SettingDifficulty', ?)", (d,))
+            db.commit()
+            db.close()
 
 
 def progress(done, total, failed):
@@ -516,6 +626,7 @@ def run(binary, content, out, parallel):
     runs = os.path.join(out, "runs")
     os.makedirs(runs, exist_ok=True)
     lines = jobs(os.path.abspath(binary), content, runs)
+    difficulty_saves(content, runs)
     jobs_file = os.path.join(out, "jobs.txt")
     with open(jobs_file, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")

@@ -4,7 +4,7 @@ controller alone. A press of A opens the level select on the garage's Race, a se
 Level1; the race is driven as the autopilot drove it (its pedals on the triggers, its steering on
 the stick), and B on the win panel goes back to the garage.
 
-  build/beastway --headless --autopilot --frames 2900 --input tests/data/levels/pad_only_menu.json \
+  build/beastway --headless --autopilot --frames 3000 --input tests/data/levels/pad_only_menu.json \
       --replays /tmp/pad --save /tmp/pad/s.sqlite3
   tools/make_pad_run.py /tmp/pad/race-000001.json WIN_FRAME > tests/data/levels/pad_only_run.json
 
@@ -29,9 +29,10 @@ def main():
         elif e.get("release") in PEDALS:
             out.append({"frame": frame, "pad": PEDALS[e["release"]], "down": False})
         elif e.get("axis") == "Horizontal" and e.get("source") == "autopilot":
-            # The stick as a hand holds it: a new position when it has moved a little.
-            v = round(e["value"], 2)
-            if last is None or abs(v - last) >= 0.04 or (frame - last_frame >= 12 and v != last):
+            # The stick where the autopilot held it, to three places: the opponents race close
+            # enough that a coarser hand drifts into them.
+            v = round(e["value"], 3)
+            if last is None or v != last:
                 out.append({"frame": frame, "axis": "Horizontal", "source": "pad stick", "value": v})
                 last, last_frame = v, frame
     out += [{"frame": win + 150, "pad": "B", "down": True},

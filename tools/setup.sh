@@ -9,6 +9,8 @@ packages=(
   libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev libsqlite3-dev sqlite3
   nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core
   libgl1-mesa-dri libegl-dev xvfb xdotool
+  # x11-apps: a second window (xclock) for the window test that takes the game's focus
+  x11-apps
   # clang: the sanitizer build and the fuzz targets (libFuzzer comes in libclang-rt-14-dev)
   clang libclang-rt-14-dev
   # the balance report (tools/balance.py) and its test

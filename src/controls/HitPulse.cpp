@@ -5,6 +5,7 @@
 
 #include "platform/input/Feel.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace bw {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 
 namespace bw {
 

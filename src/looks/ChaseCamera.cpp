@@ -33,6 +33,11 @@ SceneObject* FindActiveCar(const Scene& scene) {
 
 }  // namespace
 
+bool& ChaseCamera::ReducedMotion() {
+  static bool reduced = false;
+  return reduced;
+}
+
 void ChaseCamera::OnFrame() {
   if (!target_ || !target_->IsActive()) {
     target_ = FindActiveCar(scene());
@@ -59,7 +64,8 @@ void ChaseCamera::OnFrame() {
     if (baseFov_ < 0) baseFov_ = lens->fieldOfView;
     const RigidBody* body = target_->Find<RigidBody>();
     float speed = body ? body->velocity().Length() : 0;
-    float wanted = baseFov_ + widen * std::min(1.0f, speed / std::max(wideSpeed, 1.0f));
+    float wanted = baseFov_ + (ReducedMotion() ? 0.0f : widen) *
+                                  std::min(1.0f, speed / std::max(wideSpeed, 1.0f));
     float t = 1.0f - std::exp(-3.0f * scene().time().deltaTime());
     lens->fieldOfView += (wanted - lens->fieldOfView) * t;
   }

@@ -18,6 +18,9 @@ class ChaseCamera final : public Component {
   float widen = 14.0f;
   float wideSpeed = 45.0f;
 
+  // The player's Reduced motion setting: the lens keeps its width whatever the speed.
+  static bool& ReducedMotion();
+
   void OnFrame() override;
 
  private:

@@ -112,10 +112,9 @@ void GhostCar::Begin(Game& game, Scene& scene) {
 
 void GhostCar::ShowGap(double gap) {
   if (!gapText_) return;
-  char text[48];
-  std::snprintf(text, sizeof text, "%s%.1f s %s", gap < 0 ? "-" : "+", std::fabs(gap),
-                gap < 0 ? "ahead of your best run" : "behind your best run");
-  gapText_->SetText(text);
+  char seconds[24];
+  std::snprintf(seconds, sizeof seconds, "%.1f", std::fabs(gap));
+  gapText_->SetMessage(gap < 0 ? "hud.ghost.ahead" : "hud.ghost.behind", {{"gap", seconds}});
   gapText_->color = gap < 0 ? Vec3{0.4f, 1, 0.45f} : Vec3{1, 0.55f, 0.4f};
   gapText_->object().SetActive(true);
   gapLeft_ = kGapShownFor;

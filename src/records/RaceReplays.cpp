@@ -35,7 +35,7 @@ void DressReplay(Scene& scene) {
   badge.alpha = 0.85f;
   badge.shape = ImageShape::Rounded;
   Label& text = mark.Add<Label>();
-  text.SetText("REPLAY");
+  text.SetMessage("replay.badge", {});
   text.fontSize = 40;
   text.bold = true;
   text.logged = false;

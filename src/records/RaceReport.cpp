@@ -78,6 +78,10 @@ void RaceReport::Observe(Scene* scene) {
     Track(w, running);
     if (sample) Sample(w, r);
   }
+  if (!playerFinishTaken_ && playerFound_ && race.cars.back().finishFrame >= 0) {
+    playerFinishTaken_ = true;
+    for (CarRaceRecord& r : race.cars) r.distanceAtPlayerFinish = r.distance;
+  }
 }
 
 void RaceReport::StartRace(Scene& scene) {
@@ -91,6 +95,7 @@ void RaceReport::StartRace(Scene& scene) {
   Path* line = FindRacingLine(scene);
   line_ = PathPoints(line ? &line->object() : nullptr);
   playerFound_ = false;
+  playerFinishTaken_ = false;
   raceTime_ = 0;
   nextSample_ = 0;
   for (Component* c : scene.components()) {
@@ -227,6 +232,9 @@ std::string RaceReport::ToJson() const {
       car["recoveries"] = c.recoveries;
       car["finish_frame"] =
           c.finishFrame < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(c.finishFrame);
+      car["distance_at_player_finish"] =
+          c.distanceAtPlayerFinish < 0 ? nlohmann::ordered_json()
+                                       : nlohmann::ordered_json(Tenths(c.distanceAtPlayerFinish));
       cars.push_back(std::move(car));
     }
     nlohmann::ordered_json entry;

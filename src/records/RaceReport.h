@@ -34,6 +34,9 @@ struct CarRaceRecord {
   int flips = 0;
   int recoveries = 0;
   int64_t finishFrame = -1;  // frame of the scene of its first pass of the finish; -1: none
+  // Its `distance` when the player first passed the finish (how far behind or ahead it was); -1:
+  // the player never did.
+  double distanceAtPlayerFinish = -1;
 };
 
 struct RaceRecord {
@@ -99,8 +102,9 @@ class RaceReport {
   float finishHalfWidth_ = 10;
   std::vector<Watch> watches_;
   bool playerFound_ = false;
-  std::vector<Vec3> line_;  // the racing line: the player's right way
-  double raceTime_ = 0;     // scaled seconds since the clock started
+  bool playerFinishTaken_ = false;  // every car's distance was noted at the player's finish
+  std::vector<Vec3> line_;          // the racing line: the player's right way
+  double raceTime_ = 0;             // scaled seconds since the clock started
   double nextSample_ = 0;
 };
 

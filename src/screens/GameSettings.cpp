@@ -1,12 +1,16 @@
 #include "screens/GameSettings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
+#include "ai/Difficulty.h"
+#include "looks/ChaseCamera.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/input/Feel.h"
 #include "platform/render/DisplayChoices.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/TextWrap.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
@@ -37,29 +41,48 @@ constexpr StoredSetting kStoredSettings[] = {
     {"SettingRenderScale", &PlayerSettings::renderScale, 0, 3},
     {"SettingTilt", &PlayerSettings::tilt, 0, 3},
     {"SettingVibration", &PlayerSettings::vibration, 0, 1},
+    {kDifficultySettingKey, &PlayerSettings::difficulty, 0, 2},
+    {"SettingLanguage", &PlayerSettings::language, 0, INT32_MAX},
+    {"SettingReducedMotion", &PlayerSettings::reducedMotion, 0, 1},
+    {"SettingTextSize", &PlayerSettings::textSize, 0, 2},
     {"SettingMusicVolume", &PlayerSettings::musicVolume, 0, 10},
 };
 
-constexpr const char* kButtonSizeLabels[] = {"Small", "Normal", "Large"};
-constexpr const char* kQualities[] = {"Low", "Medium", "High", "Auto"};
-// The render scale's choices: what the button says and the share of the screen's pixels.
+// Catalogue keys of the values the buttons show.
+constexpr const char* kButtonSizeLabels[] = {"settings.value.small", "settings.value.normal",
+                                             "settings.value.large"};
+constexpr const char* kQualities[] = {"settings.value.low", "settings.value.medium",
+                                      "settings.value.high", "settings.value.auto"};
+constexpr const char* kOnOff[] = {"settings.value.off", "settings.value.on"};
+constexpr const char* kSides[] = {"settings.value.right", "settings.value.left"};
+constexpr const char* kDifficultyKeys[] = {"difficulty.easy", "difficulty.normal",
+                                           "difficulty.hard"};
+struct TextSizeChoice {
+  const char* label;
+  float scale;
+};
+constexpr TextSizeChoice kTextSizes[] = {{"100%", 1}, {"125%", 1.25f}, {"150%", 1.5f}};
+// The render scale's choices: what the button says (a key, or the share itself) and the share of
+// the screen's pixels.
 struct ScaleChoice {
   const char* label;
   float share;
 };
-constexpr ScaleChoice kScales[] = {{"Auto", 0}, {"100%", 1}, {"75%", 0.75f}, {"50%", 0.5f}};
+constexpr ScaleChoice kScales[] = {
+    {"settings.value.auto", 0}, {"100%", 1}, {"75%", 0.75f}, {"50%", 0.5f}};
 constexpr int kSaverFps = 30;
 // Tilt to steer: what the button says and the tilt, in degrees, that turns the wheel fully.
 struct TiltChoice {
   const char* label;
   float fullLock;
 };
-constexpr TiltChoice kTilts[] = {{"Off", 0}, {"Gentle", 35}, {"Normal", 25}, {"Quick", 15}};
+constexpr TiltChoice kTilts[] = {
+    {"settings.value.off", 0}, {"tilt.gentle", 35}, {"tilt.normal", 25}, {"tilt.quick", 15}};
 constexpr Vec3 kTabShown{0.95f, 0.72f, 0.2f};
 constexpr Vec3 kTabOther{0.16f, 0.2f, 0.3f};
 
-void SetValue(const Ref<Label>& label, const char* text) {
-  if (label) label->SetText(text);
+void SetValue(const Ref<Label>& label, const char* key) {
+  if (label) label->SetMessage(key, {});
 }
 
 }  // namespace
@@ -109,7 +132,11 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("scaleText", &GameSettings::scaleText)
       .Field("tiltText", &GameSettings::tiltText)
       .Field("vibrationText", &GameSettings::vibrationText)
+      .Field("difficultyText", &GameSettings::difficultyText)
       .Field("pages", &GameSettings::pages)
+      .Field("languageText", &GameSettings::languageText)
+      .Field("reducedMotionText", &GameSettings::reducedMotionText)
+      .Field("textSizeText", &GameSettings::textSizeText)
       .Field("fpsReadout", &GameSettings::fpsReadout)
       .Field("clickSound", &GameSettings::clickSound)
       .Op("Open", &GameSettings::Open)
@@ -132,7 +159,11 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("RenderScale", &GameSettings::RenderScale)
       .Op("Tilt", &GameSettings::Tilt)
       .Op("Vibration", &GameSettings::Vibration)
-      .Op("ShowPage", &GameSettings::ShowPage);
+      .Op("Difficulty", &GameSettings::Difficulty)
+      .Op("ShowPage", &GameSettings::ShowPage)
+      .Op("Language", &GameSettings::Language)
+      .Op("ReducedMotion", &GameSettings::ReducedMotion)
+      .Op("TextSize", &GameSettings::TextSize);
 }
 BW_REGISTER_COMPONENT(GameSettings);
 
@@ -172,6 +203,14 @@ void GameSettings::Close() {
   if (settingsPanel) settingsPanel->SetActive(false);
 }
 
+void GameSettings::Language() {
+  Messages* messages = scene().services().messages;
+  if (!messages || messages->count() == 0) return;
+  int next = (messages->current() + 1) % messages->count();
+  PlayerSettings::Current().language = messages->Number(next);
+  Changed();
+}
+
 void GameSettings::Step(int32_t& value, int32_t by) {
   value = std::clamp(value + by, 0, 10);
   Changed();
@@ -196,6 +235,12 @@ void GameSettings::Apply() {
   PlayerQuality().asked = s.quality >= 0 && s.quality <= 2
                               ? std::optional<RenderQuality>(RenderQuality(s.quality))
                               : std::nullopt;
+  ChaseCamera::ReducedMotion() = s.reducedMotion != 0;
+  TextScale() = kTextSizes[std::clamp(s.textSize, 0, 2)].scale;
+  if (Messages* messages = scene().services().messages) {
+    int chosen = messages->IndexOfNumber(s.language);
+    messages->SetCurrent(chosen >= 0 ? chosen : messages->system());
+  }
   PlayerDisplay().maxFps = s.batterySaver ? kSaverFps : 0;
   PlayerDisplay().renderScale = kScales[std::clamp(s.renderScale, 0, 3)].share;
   const TiltChoice& tilt = kTilts[std::clamp(s.tilt, 0, 3)];
@@ -215,23 +260,38 @@ void GameSettings::ShowValues() {
   level(engineText, s.engineVolume);
   level(effectsText, s.effectsVolume);
   level(musicText, s.musicVolume);
-  SetValue(pedalsText, s.pedalsLeft ? "Left" : "Right");
+  SetValue(pedalsText, kSides[s.pedalsLeft ? 1 : 0]);
   SetValue(sizeText, kButtonSizeLabels[std::clamp(s.buttonSize, 0, 2)]);
-  SetValue(autoText, s.autoAccelerate ? "On" : "Off");
+  SetValue(autoText, kOnOff[s.autoAccelerate ? 1 : 0]);
   if (s.quality == 3) {
     // Auto says what it chose: "Auto: Medium".
     autoShown_ = int(PlayerQuality().drawn);
-    if (qualityText)
-      qualityText->SetText(std::string("Auto: ") + kQualities[std::clamp(autoShown_, 0, 2)]);
+    if (qualityText) {
+      std::string chosen;
+      if (const Messages* messages = scene().services().messages)
+        messages->Format(kQualities[std::clamp(autoShown_, 0, 2)], {}, chosen);
+      qualityText->SetMessage("settings.value.autoChosen", {{"quality", chosen}});
+    }
   } else {
     SetValue(qualityText, kQualities[std::clamp(s.quality, 0, 3)]);
   }
-  SetValue(batteryText, s.batterySaver ? "On" : "Off");
-  SetValue(scaleText, kScales[std::clamp(s.renderScale, 0, 3)].label);
+  SetValue(batteryText, kOnOff[s.batterySaver ? 1 : 0]);
+  if (s.renderScale == 0) {
+    SetValue(scaleText, kScales[0].label);
+  } else if (scaleText) {
+    scaleText->key.clear();  // a share reads the same in every language
+    scaleText->SetText(kScales[std::clamp(s.renderScale, 0, 3)].label);
+  }
   SetValue(tiltText, kTilts[std::clamp(s.tilt, 0, 3)].label);
-  SetValue(vibrationText, s.vibration ? "On" : "Off");
-  SetValue(fpsText, s.showFps ? "On" : "Off");
-  SetValue(ghostText, s.ghost ? "On" : "Off");
+  SetValue(vibrationText, kOnOff[s.vibration ? 1 : 0]);
+  SetValue(fpsText, kOnOff[s.showFps ? 1 : 0]);
+  SetValue(ghostText, kOnOff[s.ghost ? 1 : 0]);
+  SetValue(difficultyText, kDifficultyKeys[ClampDifficulty(s.difficulty)]);
+  SetValue(reducedMotionText, kOnOff[s.reducedMotion ? 1 : 0]);
+  if (textSizeText) textSizeText->SetText(kTextSizes[std::clamp(s.textSize, 0, 2)].label);
+  // Each language by its own name, whatever the language shown.
+  if (const Messages* messages = scene().services().messages; languageText && messages->count())
+    languageText->SetText(messages->name(messages->current()));
 }
 
 void GameSettings::OnFrame() {

@@ -1,8 +1,9 @@
 // The player's settings: sound volumes (all, engine, effects, music), the driving controls' side
 // and size, auto-accelerate for one-handed play, tilt to steer, the quality level, the render
-// scale, the battery saver, the frame-rate readout, the ghost car of lap races and vibration. They
-// live for the whole run, load from the save file when a scene starts and are stored, under keys of
-// their own, when they change. The settings panel's buttons call the operations below.
+// scale, the battery saver, the frame-rate readout, the ghost car of lap races, vibration, how hard
+// the opponents race, the language, reduced motion and the text size. They live for the whole run,
+// load from the save file when a scene starts and are stored, under keys of their own, when they
+// change. The settings panel's buttons call the operations below.
 //
 // The panel shows one page of rows at a time (Sound, Controls, Display, Game; the Settings
 // template). A page is an object "Settings<Name>Page" under "SettingsPages", shown by the tab
@@ -36,6 +37,12 @@ struct PlayerSettings {
   int32_t renderScale = 0;   // 0 Auto, 1 100 %, 2 75 %, 3 50 % of the screen's pixels
   int32_t tilt = 0;          // the phone's tilt steers: 0 off, 1 gentle, 2 normal, 3 quick
   int32_t vibration = 1;     // pulses on a hit and a checkpoint (phone vibration, pad rumble)
+  int32_t difficulty = 1;  // the opponents' pace: 0 Easy, 1 Normal, 2 Hard (read as a race starts)
+  // The language's code packed into a number ("de" as 'd' 'e'), stable as languages are added;
+  // 0 follows the system's or the browser's language.
+  int32_t language = 0;
+  int32_t reducedMotion = 0;  // 1: the view does not widen with speed
+  int32_t textSize = 0;       // 0 100 %, 1 125 %, 2 150 % for the HUD's and menus' text
 
   static PlayerSettings& Current();
   // Bumped at every change, so what follows a setting sees when to look again.
@@ -52,7 +59,8 @@ class GameSettings final : public Component {
 
   Ref<SceneObject> settingsPanel;
   Ref<Label> volumeText, engineText, effectsText, pedalsText, sizeText, autoText, qualityText,
-      fpsText, ghostText, batteryText, scaleText, tiltText, vibrationText, musicText;
+      fpsText, ghostText, batteryText, scaleText, tiltText, vibrationText, difficultyText,
+      languageText, reducedMotionText, textSizeText, musicText;
   Ref<SceneObject> pages;       // the pages, one shown at a time; the first is shown on opening
   Ref<Label> fpsReadout;        // the frame rate, shown while the setting is on
   Ref<SoundSource> clickSound;  // what every button plays when tapped
@@ -80,8 +88,13 @@ class GameSettings final : public Component {
   void RenderScale() { Cycle(PlayerSettings::Current().renderScale, 4); }
   void Tilt() { Cycle(PlayerSettings::Current().tilt, 4); }
   void Vibration() { Cycle(PlayerSettings::Current().vibration, 2); }
+  void Difficulty() { Cycle(PlayerSettings::Current().difficulty, 3); }
   // Shows the page of that name and marks its tab.
   void ShowPage(const std::string& page);
+  // The next shipped language, in the catalogues' order.
+  void Language();
+  void ReducedMotion() { Cycle(PlayerSettings::Current().reducedMotion, 2); }
+  void TextSize() { Cycle(PlayerSettings::Current().textSize, 3); }
 
  private:
   void Step(int32_t& value, int32_t by);

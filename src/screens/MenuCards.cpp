@@ -1,11 +1,14 @@
 #include "screens/MenuCards.h"
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "ai/Difficulty.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/ProgressStore.h"
 #include "race/ScoreManager.h"
+#include "screens/GameSettings.h"
 
 namespace bw {
 
@@ -33,10 +36,12 @@ void CoinsMissing::OnFrame() {
   Label* label = object().Find<Label>();
   if (!label) return;
   if (missing > 0) {
-    label->SetText("Need " + GroupedCoins(missing) + " more coins");
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", int(missing));
+    label->SetMessage("garage.coins.missing", {{"count", count}, {"coins", GroupedCoins(missing)}});
     label->color = {1, 0.6f, 0.45f};
   } else {
-    label->SetText("You can buy it");
+    label->SetMessage("garage.coins.enough", {});
     label->color = {0.5f, 1, 0.5f};
   }
 }
@@ -64,9 +69,9 @@ void LevelCard::OnSceneStart() {
   const ProgressStore* store = scene().services().store;
   // Saves from before best times were kept have no key: no best yet.
   std::string key = BestTimeKey(level);
-  best_ =
-      store && store->HasKey(key) ? "Best " + FormatTenths(store->GetInt(key)) : "Best: none yet";
+  bestTime_ = store && store->HasKey(key) ? FormatTenths(store->GetInt(key)) : "";
   shownLocked_ = -1;
+  shownVersion_ = -1;
 }
 
 void LevelCard::OnFrame() {
@@ -75,9 +80,28 @@ void LevelCard::OnFrame() {
   const bool locked = !button->interactable();
   // Shown by its alpha: the lock is a look, not a change the events file should carry.
   if (lockIcon) lockIcon->alpha = locked ? 1.0f : 0.0f;
-  if (!bestText || int(locked) == shownLocked_) return;
+  const int32_t version = PlayerSettings::Version();
+  if (!bestText || (int(locked) == shownLocked_ && version == shownVersion_)) return;
   shownLocked_ = locked;
-  bestText->SetText(locked && !lockedText.empty() ? lockedText : best_);
+  shownVersion_ = version;
+  if (locked && !lockedText.empty()) {
+    // The level before this one unlocks it.
+    size_t digits = level.find_last_not_of("0123456789") + 1;
+    const std::string before = std::to_string(std::atoi(level.c_str() + digits) - 1);
+    bestText->SetMessage("levels.card.locked", {{"level", before}});
+    return;
+  }
+  // An open level says how hard its opponents will race, as the settings have it.
+  constexpr const char* kDifficultyKeys[] = {"difficulty.easy", "difficulty.normal",
+                                             "difficulty.hard"};
+  std::string difficulty;
+  if (const Messages* messages = scene().services().messages)
+    messages->Format(kDifficultyKeys[ClampDifficulty(PlayerSettings::Current().difficulty)], {},
+                     difficulty);
+  if (!bestTime_.empty())
+    bestText->SetMessage("levels.card.best", {{"difficulty", difficulty}, {"time", bestTime_}});
+  else
+    bestText->SetMessage("levels.card.none", {{"difficulty", difficulty}});
 }
 
 }  // namespace bw

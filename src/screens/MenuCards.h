@@ -21,20 +21,24 @@ class CoinsMissing final : public Component {
 };
 
 // On a level button: its padlock shows while the button takes no touches (the level is locked),
-// its best-time label reads the level's stored best, or while locked says how to unlock it.
+// its best-time label reads the difficulty the opponents will race at and the level's stored best,
+// or while locked says how to unlock it.
 class LevelCard final : public Component {
  public:
   static void Describe(ClassBuilder<LevelCard>& c);
   std::string level;  // the level's scene name
   Ref<Icon> lockIcon;
   Ref<Label> bestText;
-  std::string lockedText;  // shown in the best time's place while locked ("Win Level 1 to unlock")
+  // Set: while locked, the best time's place says which win unlocks the level (the level before,
+  // in the player's language); its English stands here ("Win Level 1 to unlock").
+  std::string lockedText;
   void OnSceneStart() override;
   void OnFrame() override;
 
  private:
-  std::string best_;
+  std::string bestTime_;  // "0:36.9", or empty before a win
   int shownLocked_ = -1;
+  int32_t shownVersion_ = -1;  // the settings' version the text was made for (the difficulty)
 };
 
 // A number of coins grouped in thousands, as the plates show prices: "2,500", "-1,200".

@@ -1,6 +1,7 @@
 #include "screens/PurchaseConfirm.h"
 
 #include "garage/CarsUnlock.h"
+#include "platform/scene/ClassRegistry.h"
 #include "race/ScoreManager.h"
 #include "screens/MenuCards.h"
 #include "vehicle/CarRoster.h"
@@ -25,11 +26,11 @@ void PurchaseConfirm::Ask(const std::string& car) {
   if (asked_ < 0) return;
   const CarRow& row = CarOnSale(size_t(asked_));
   if (question)
-    question->SetText("Buy the " + std::string(row.unlockName) + " for " + GroupedCoins(row.price) +
-                      " coins?");
+    question->SetMessage("confirm.question",
+                         {{"car", row.unlockName}, {"price", GroupedCoins(row.price)}});
   if (balanceText)
-    balanceText->SetText("Balance after: " + GroupedCoins(ScoreManager::Coins - row.price) +
-                         " coins");
+    balanceText->SetMessage("confirm.balance",
+                            {{"coins", GroupedCoins(ScoreManager::Coins - row.price)}});
   if (panel) panel->SetActive(true);
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Described.h"
 #include "platform/ui/Widgets.h"
 
 namespace bw {

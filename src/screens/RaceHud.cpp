@@ -48,6 +48,8 @@ constexpr const char* kCarSpeedText = "CarSpeedText";
 constexpr const char* kFinalTimeParts[] = {"MinuteText", "SecondText", "MilliText"};
 
 // "1:05" for a limit of 1 minute 5 seconds.
+constexpr int kCataloguePlaces = 8;
+
 std::string Limit(int minutes, int seconds) {
   char text[24];
   std::snprintf(text, sizeof text, "%d:%02d", minutes, seconds);
@@ -71,6 +73,7 @@ void RaceHud::Describe(ClassBuilder<RaceHud>& c) {
       .Field("goText", &RaceHud::goText)
       .Field("bonusText", &RaceHud::bonusText)
       .Field("timeLeftCaption", &RaceHud::timeLeftCaption)
+      .Field("timeWarning", &RaceHud::timeWarning)
       .Field("minimap", &RaceHud::minimap)
       .Field("beep", &RaceHud::beep)
       .Field("goBeep", &RaceHud::goBeep)
@@ -160,30 +163,36 @@ void RaceHud::DescribeRace() {
   // What the count counts, and its total.
   int total = 0;
   const char* what = "Checkpoint ";
-  std::string goal;
+  const char* countKey = "hud.count.checkpoint";
   if (timed_) {
     total = CountInScene<TimedCheckPointCounter>(s) + CountInScene<TimedCheckPoint>(s);
-    char text[96];
-    std::snprintf(text, sizeof text, "Reach the finish within %d s: +%d s a checkpoint",
-                  int(timed_->TheCheckPointTimer * timed_->TimeBetweenTimer + 0.5f),
-                  int(timed_->CheckPointTimeUpdate * timed_->TimeBetweenTimer + 0.5f));
-    goal = text;
-    if (timeLeftCaption) timeLeftCaption->SetText("TIME LEFT");
+    const std::string start =
+        std::to_string(int(timed_->TheCheckPointTimer * timed_->TimeBetweenTimer + 0.5f));
+    const std::string bonus =
+        std::to_string(int(timed_->CheckPointTimeUpdate * timed_->TimeBetweenTimer + 0.5f));
+    if (goalText) goalText->SetMessage("hud.goal.timed", {{"start", start}, {"bonus", bonus}});
+    if (timeLeftCaption) timeLeftCaption->SetMessage("hud.timeLeft", {});
   } else if (auto* limit = s.FindFirst<CheckPointLevelManager>(true)) {
     total = bank_ ? bank_->CheckPointMet : 0;
-    goal = "Pass " + std::to_string(total) + " checkpoints and finish within " +
-           Limit(limit->LevelFinishTimer, limit->SecLevelFinishTimer);
+    const std::string count = std::to_string(total);
+    const std::string within = Limit(limit->LevelFinishTimer, limit->SecLevelFinishTimer);
+    if (goalText)
+      goalText->SetMessage("hud.goal.checkpoints", {{"count", count}, {"limit", within}});
   } else if (auto* lap = s.FindFirst<LevelManager>(true)) {
     total = CountInScene<LapPointCounter>(s);
     what = "Lap point ";
-    goal = "Finish the lap within " + Limit(lap->LevelFinishTimer, lap->SecLevelFinishTimer);
+    countKey = "hud.count.lapPoint";
+    const std::string within = Limit(lap->LevelFinishTimer, lap->SecLevelFinishTimer);
+    if (goalText) goalText->SetMessage("hud.goal.lap", {{"limit", within}});
   }
   if (checkPoints_) {
+    // The count is the rules' own text; what it counts is the catalogue's.
     checkPoints_->prefix = what;
     checkPoints_->prefix.pop_back();  // the count brings its own leading blank
     checkPoints_->suffix = "/" + std::to_string(total);
+    checkPoints_->key = countKey;
+    checkPoints_->args.assign(1, "total=" + std::to_string(total));
   }
-  if (goalText) goalText->SetText(goal);
 }
 
 void RaceHud::OnFrame() {
@@ -227,11 +236,26 @@ void RaceHud::UpdateTimeLeft(float dt) {
   if (!timed_ || !timeLeft_) return;
   int32_t ticks = timed_->TheCheckPointTimer;
   timeLeft_->color = ticks <= redBelow ? kRed : ticks <= amberBelow ? kAmber : kWhite;
+  if (timeWarning) {
+    const bool ended =
+        (winPanel_ && winPanel_->IsActive()) || (losePanel_ && losePanel_->IsActive());
+    const bool warn = ticks <= redBelow && ticks > 0 && !ended && clock_ && clock_->lapActive;
+    if (warn && ticks != warnedTicks_) {
+      char seconds[16];
+      std::snprintf(seconds, sizeof seconds, "%d", int(ticks * timed_->TimeBetweenTimer + 0.5f));
+      timeWarning->SetMessage("hud.warning", {{"seconds", seconds}});
+      warnedTicks_ = ticks;
+    }
+    // Flashes twice a second, with its backing.
+    float shown = warn && std::fmod(flash_, 0.5f) < 0.35f ? 1.0f : 0.0f;
+    timeWarning->alpha = shown;
+    if (Image* backing = timeWarning->object().Find<Image>()) backing->alpha = 0.85f * shown;
+  }
   if (ticks > lastTicks_ && bonusText) {
-    char text[24];
-    std::snprintf(text, sizeof text, "+%d s",
+    char seconds[16];
+    std::snprintf(seconds, sizeof seconds, "%d",
                   int((ticks - lastTicks_) * timed_->TimeBetweenTimer + 0.5f));
-    bonusText->SetText(text);
+    bonusText->SetMessage("hud.bonus", {{"seconds", seconds}});
     bonusLeft_ = bonusSeconds;
   }
   lastTicks_ = ticks;
@@ -270,6 +294,14 @@ void RaceHud::FollowCars() {
     scratch_ += " / ";
     scratch_ += std::to_string(cars_.size());
     positionText->SetText(scratch_);
+    // The catalogue has the places a level's field can take.
+    if (place >= 1 && place <= kCataloguePlaces) {
+      char key[24];
+      std::snprintf(key, sizeof key, "hud.position.%d", place);
+      positionText->SetMessage(key, {{"cars", std::to_string(cars_.size())}});
+    } else {
+      positionText->key.clear();
+    }
     lastPlace_ = place;
   }
 
@@ -287,6 +319,7 @@ void RaceHud::FollowCars() {
       if (cars_[i]) MapPoint(cars_[i]->object().transform().position(), d.x, d.y);
       d.color = i == 0 ? kPlayerDot : kOpponentDot;
       d.size = i == 0 ? 16.0f : 11.0f;
+      d.diamond = i == 0;
     }
   }
 }

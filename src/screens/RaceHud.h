@@ -36,6 +36,9 @@ class RaceHud final : public Component {
   Ref<Label> goText;
   Ref<Label> bonusText;
   Ref<Label> timeLeftCaption;
+  // The timed race's last seconds told by more than colour: a flashing "5 s left" badge (its
+  // label, over its own backing image).
+  Ref<Label> timeWarning;
   Ref<MapView> minimap;
   Ref<SoundSource> beep;
   Ref<SoundSource> goBeep;
@@ -81,6 +84,7 @@ class RaceHud final : public Component {
   bool clockWasRunning_ = false;
   float goLeft_ = 0, bonusLeft_ = 0, wrongWayTime_ = 0, flash_ = 0;
   int32_t lastTicks_ = 0;
+  int32_t warnedTicks_ = -1;  // the count the warning badge last said
   bool endShown_ = false;
   int lastPlace_ = 0;
   std::string scratch_;

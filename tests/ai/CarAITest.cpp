@@ -225,6 +225,33 @@ TEST_F(CarAITest, WithBendGripItKeepsItsRoomBehindASlowerCarAndCreepsUpToAParked
   EXPECT_NEAR(close.SpeedLimit(), 2.5f * 3.6f, 1e-3);
 }
 
+// A level's pace is what the race drives at unless the opponent follows the player's difficulty,
+// which scales it but never past its car's limits (a pace of 1).
+TEST_F(CarAITest, PaceFollowsTheStoredDifficultyUpToTheCarsLimits) {
+  struct Case {
+    const char* name;
+    int difficulty;  // -1: no key in the save (the first case: the save is new)
+    bool follows;
+    float pace;
+  };
+  const Case cases[] = {{"NoKeyIsNormal", -1, true, 0.95f},  {"Easy", 0, true, 0.684f},
+                        {"Normal", 1, true, 0.95f},          {"HardStopsAtTheCar", 2, true, 1.0f},
+                        {"OutOfRangeIsHard", 7, true, 1.0f}, {"NotFollowing", 0, false, 0.95f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    if (c.difficulty >= 0) store_->SetInt("SettingDifficulty", c.difficulty);
+    CarAI& ai = Opponent({{0, 0, 100}});
+    ai.Pace = 0.95f;
+    ai.FollowsDifficulty = c.follows;
+    ai.MaxSpeed = 50;
+    Step();
+    EXPECT_NEAR(ai.RacePace(), c.pace, 1e-5f);
+    // Its speed limit on the straight is its top speed at that pace.
+    EXPECT_NEAR(ai.SpeedLimit(), 50 * c.pace, 1e-3f);
+  }
+}
+
 TEST(CarAILoader, APathWithoutWaypointsAndBendSlowingWithoutBrakingAreRejected) {
   Time time;
   Services services;

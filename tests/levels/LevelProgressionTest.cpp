@@ -48,7 +48,7 @@ TEST(LevelProgression, AFullRunFromTheMenuWinsEveryLevelInOrder) {
 TEST(LevelProgression, APadAloneGoesFromTheGarageThroughAWinAndBack) {
   TempDir dir;
   const std::string replays = dir.File("replays");
-  RunEvents run = RunGame(dir, "--frames 2950 --replays " + replays + " --input " +
+  RunEvents run = RunGame(dir, "--frames 3000 --replays " + replays + " --input " +
                                    Script("pad_only_run.json"));
   ASSERT_EQ(run.exitStatus, 0) << run.output;
   EXPECT_EQ(run.Scenes(), (std::vector<std::string>{"Menu", "Level1", "Menu"}));

@@ -3,6 +3,8 @@
 // interstitial and stores its reward.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "levels/LevelRunSupport.h"
 #include "support/TestTable.h"
 
@@ -41,10 +43,11 @@ TEST_P(LevelRace, TheAutopilotInTheBisonWinsOnceInsideTheLimit) {
   EXPECT_LT(won[0] - kClockStartFrame, (level.limitSeconds + level.bonusSeconds) * 60);
   EXPECT_EQ(run.AdShows(), 1);
   EXPECT_EQ(run.Stored("SaveCoins"), level.winCoins);
-  // The win's final time becomes the level's best, in tenths of a second.
+  // The win's final time becomes the level's best, in whole tenths of a second (the tenths
+  // label is the clock's float count of them, which can read 5.999999 for 6).
   int64_t tenths =
       (std::stoll(run.Text("WinMinuteText")) * 60 + std::stoll(run.Text("WinSecondText"))) * 10 +
-      std::stoll(run.Text("WinMilliText"));
+      static_cast<int64_t>(std::floor(std::stod(run.Text("WinMilliText")) + 1e-4));
   EXPECT_EQ(run.Stored(std::string("BestTime") + level.scene), tenths);
   std::printf("%s: won in %s%s%s, limit %d s\n", level.scene, run.Text("WinMinuteText").c_str(),
               run.Text("WinSecondText").c_str(), run.Text("WinMilliText").c_str(),

@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/Scene.h"
-#include "support/TestGame.h"
 #include "ai/Autopilot.h"
+#include "platform/scene/Scene.h"
 #include "race/CarRecovery.h"
 #include "records/RaceReport.h"
+#include "support/TestGame.h"
 
 namespace bw {
 namespace {
@@ -156,11 +156,12 @@ TEST(RaceReport, TheFileIsOneObjectWithTheFieldsInOrder) {
   EXPECT_EQ(race["frames"], 20);
   std::vector<std::string> keys;
   for (auto& [key, value] : race["cars"][0].items()) keys.push_back(key);
-  EXPECT_EQ(keys,
-            (std::vector<std::string>{"name", "player", "distance", "laps", "stuck_episodes",
-                                      "stuck_seconds", "wrong_way_seconds", "moved_before_start",
-                                      "flips", "recoveries", "finish_frame"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"name", "player", "distance", "laps", "stuck_episodes",
+                                            "stuck_seconds", "wrong_way_seconds",
+                                            "moved_before_start", "flips", "recoveries",
+                                            "finish_frame", "distance_at_player_finish"}));
   EXPECT_TRUE(race["cars"][0]["finish_frame"].is_null());
+  EXPECT_TRUE(race["cars"][0]["distance_at_player_finish"].is_null());
   EXPECT_TRUE(race["cars"][0]["distance"].is_number_float());
 
   EXPECT_FALSE(run.report.Write("/nonexistent-folder/report.json", error));

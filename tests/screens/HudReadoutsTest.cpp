@@ -1,7 +1,8 @@
 // What the head-up display and the garage's plate say, in the shipped levels through the real frame
 // loop: each count names what it counts and its total, the goal is told during the countdown, the
 // race position reads as an ordinal of the field, driving backwards warns, the timed race's time
-// left turns amber then red, a locked car's plate says how many coins are still missing, and each
+// left turns amber then red and flashes a badge in its last seconds, the HUD reads in the chosen
+// language, a locked car's plate says how many coins are still missing, and each
 // level's card shows its best time or, while locked, what unlocks it.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
 #include "race/ScoreManager.h"
+#include "screens/GameSettings.h"
 #include "support/TestGame.h"
 
 namespace bw::test {
@@ -88,6 +90,53 @@ TEST_F(HudReadouts, TheTimeLeftTurnsAmberThenRed) {
   EXPECT_LT(colors[2].y, 0.3f);
 }
 
+TEST_F(HudReadouts, TheLastFiveSecondsAlsoFlashABadgeThatSaysSo) {
+  // Nobody drives: the badge comes with the red, says the seconds left, flashes, and is gone
+  // once the race is lost.
+  Start("Level3");
+  Label& left = LabelOf("TimeLeftText");
+  Label& badge = LabelOf("TimeWarningText");
+  const Image* backing = game_->scene()->Find("TimeWarningText")->Find<Image>();
+  std::vector<std::string> said;
+  int shown = 0, hidden = 0;
+  for (int frame = 0; frame < 2400; ++frame) {
+    Run(1);
+    const bool red = left.color.y < 0.3f && !left.text().empty();
+    if (!red) {
+      EXPECT_EQ(badge.alpha, 0) << "only in the last seconds, frame " << frame;
+      continue;
+    }
+    if (said.empty() || said.back() != badge.text()) said.push_back(badge.text());
+    (badge.alpha > 0 ? shown : hidden) += 1;
+    EXPECT_EQ(backing->alpha > 0, badge.alpha > 0) << "the backing flashes with its text";
+  }
+  EXPECT_EQ(said,
+            (std::vector<std::string>{"5 s left", "4 s left", "3 s left", "2 s left", "1 s left"}));
+  EXPECT_GT(shown, 60);
+  EXPECT_GT(hidden, 30) << "it flashes";
+  EXPECT_TRUE(game_->scene()->Find("LosePanel")->IsActive());
+  EXPECT_EQ(badge.alpha, 0) << "gone with the race";
+}
+
+TEST_F(HudReadouts, TheHudReadsInTheChosenLanguageWhileTheRulesKeepTheirTexts) {
+  Start("Level3");
+  Run(100);
+  // As the settings' Language button leaves it.
+  Messages& messages = game_->messages();
+  messages.SetCurrent(messages.Match("ru"));
+  std::string shown;
+  auto show = [&](const char* name) {
+    ComposeLabel(LabelOf(name), &messages, -1, LabelOf(name).text(), shown);
+    return shown;
+  };
+  EXPECT_EQ(show("CheckPointText"), "Чекпойнт 0/3");
+  EXPECT_EQ(show("PositionText"), "1-й / 4");
+  EXPECT_EQ(show("GoalText"), "Доберитесь до финиша за 35 с: +6 с за чекпойнт");
+  EXPECT_EQ(show("SpeedText"), " 0 миль/ч");
+  EXPECT_EQ(LabelOf("CheckPointText").text(), " 0") << "what the events file records";
+  EXPECT_EQ(LabelOf("GoalText").text(), "Reach the finish within 35 s: +6 s a checkpoint");
+}
+
 TEST_F(HudReadouts, ALockedCarsPlateSaysWhatIsMissing) {
   struct Case {
     int32_t coins;
@@ -122,8 +171,8 @@ TEST_F(HudReadouts, LevelCardsShowTheBestTimeOrWhatUnlocksThem) {
     const char* text;
     float lockAlpha;
   };
-  const Case cases[] = {{"Level1BestText", "Level1Lock", "Best 0:36.9", 0},
-                        {"Level2BestText", "Level2Lock", "Best: none yet", 0},
+  const Case cases[] = {{"Level1BestText", "Level1Lock", "Normal - Best 0:36.9", 0},
+                        {"Level2BestText", "Level2Lock", "Normal - Best: none yet", 0},
                         {"Level3BestText", "Level3Lock", "Win Level 2 to unlock", 1},
                         {"Level6BestText", "Level6Lock", "Win Level 5 to unlock", 1}};
   for (const Case& c : cases) {
@@ -131,6 +180,21 @@ TEST_F(HudReadouts, LevelCardsShowTheBestTimeOrWhatUnlocksThem) {
     EXPECT_EQ(Shown(c.best), c.text);
     EXPECT_EQ(game_->scene()->Find(c.lock)->Find<Icon>()->alpha, c.lockAlpha);
   }
+}
+
+// The stored difficulty shows on the open cards, and a change in the settings shows at once.
+TEST_F(HudReadouts, LevelCardsSayHowHardTheOpponentsRace) {
+  Start("Menu");
+  game_->store().SetInt("SettingDifficulty", 2);
+  ASSERT_TRUE(game_->StartScene(game_->sceneList().IndexOf("Menu")));  // the settings load it
+  Run(1);
+  game_->ClickWidget("LevelsButton");
+  Run(2);
+  EXPECT_EQ(Shown("Level1BestText"), "Hard - Best: none yet");
+  game_->scene()->FindFirst<GameSettings>(true)->Difficulty();  // Hard comes round to Easy
+  Run(1);
+  EXPECT_EQ(Shown("Level1BestText"), "Easy - Best: none yet");
+  EXPECT_EQ(game_->store().GetInt("SettingDifficulty", -1), 0);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The browser build as an app on a phone's home screen, in headless Chromium at 844x390 CSS pixels
 // (three device pixels each): a first visit's bytes over the wire, that the page is installable,
-// that it opens and draws with the server stopped after one visit, that a new build is offered
-// and replaces the old one's cache, that a hidden tab holds the sound and one tap brings back
-// race and sound, that every control a finger presses is at least 44 CSS pixels both ways, and
-// that storage the browser refuses is said on screen.
+// the canvas at most two pixels a CSS pixel and the render scale's sizes, the battery saver's
+// frame cap, every control a finger presses at least 44 CSS pixels both ways, tilt to steer, that
+// a hidden tab holds the sound and one tap brings back race and sound, that it opens and draws
+// with the server stopped after one visit, that a new build is offered and replaces the old one's
+// cache, and that storage the browser refuses is said on screen.
 // node tests/web/phone_test.mjs BUILD_WEB_FOLDER   (exit 0 when every check passes)
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -120,6 +121,18 @@ async function main() {
     await game.waitFrames(3);
     widths.push(await page.evaluate(() => document.getElementById('canvas').width));
   }
+  // The battery saver: every second display frame (30 a second on this 60 Hz display).
+  const rate = async () => {
+    const before = await game.frames();
+    await new Promise((r) => setTimeout(r, 2000));
+    return ((await game.frames()) - before) / 2;
+  };
+  const full = await rate();
+  await game.tap('SettingsBatteryButton');
+  const saving = await rate();
+  await game.tap('SettingsBatteryButton');
+  // This software-drawn browser may not reach 60 at all: the cap is what is checked.
+  check(saving <= 31, `the battery saver draws at most 30 frames a second: ${full} -> ${saving}`);
   await game.tap('SettingsCloseButton');
   const dpr = phone.viewport.deviceScaleFactor;
   const expected = [1, 0.75, 0.5].map((s) => Math.floor(844 * dpr * s)).concat([844 * 2]);

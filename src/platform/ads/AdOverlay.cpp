@@ -26,7 +26,7 @@ AdOverlay& AdOverlay::Open(Scene& scene, std::string_view placement, Owner owner
   cover.width = cover.height = kCoverSize;
   panel.Add<Image>().color = {0.08f, 0.08f, 0.1f};
   Label& text = panel.Add<Label>();
-  text.SetText("Test interstitial: " + std::string(placement));
+  text.SetMessage("ad.test", {{"placement", placement}});
   AdOverlay& overlay = panel.Add<AdOverlay>();
   overlay.owner_ = std::move(owner);
 
@@ -39,7 +39,7 @@ AdOverlay& AdOverlay::Open(Scene& scene, std::string_view placement, Owner owner
   corner.width = 160;
   corner.height = 84;
   close.Add<Image>().color = {0.3f, 0.3f, 0.35f};
-  close.Add<Label>().SetText("Close");
+  close.Add<Label>().SetMessage("ad.close", {});
   Button& button = close.Add<Button>();
   button.SetInteractable(false);
   button.onClick.push_back({Ref<SceneObject>(&panel), "AdOverlay", "Close", ""});

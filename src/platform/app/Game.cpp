@@ -4,6 +4,7 @@
 
 #include "platform/app/ReplayPlayer.h"
 #include "platform/app/ReplayRecorder.h"
+#include "platform/app/SystemLocale.h"
 #include "platform/audio/SoundDevice.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -90,6 +91,12 @@ Game::Game(std::string contentDir, SceneList scenes, std::unique_ptr<ProgressSto
   services_.replays = this;
   services_.mainView = &Camera::MainObject;
   services_.focus = &focus_;
+  services_.messages = &messages_;
+  std::vector<MessageProblem> problems;
+  LoadCatalogues(contentDir_, messages_, problems);
+  for (const MessageProblem& p : problems) Warn(p.file + ": " + p.key + ": " + p.message);
+  messages_.SetSystem(messages_.Match(SystemLocale()));
+  messages_.SetCurrent(messages_.system());
   SetSound(SoundDevice::Silent(contentDir_));
   store_->SetEvents(&events_);
   ClaimLogSink();

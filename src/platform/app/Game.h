@@ -26,6 +26,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/MenuFocus.h"
+#include "platform/ui/Messages.h"
 
 namespace bw {
 
@@ -108,6 +109,8 @@ class Game final : public SceneControl, public PlayerInput, public ReplayRequest
   void WindowHidden();
   // The menus' focus, drawn by the window and worked by the keys and the controller.
   MenuFocus& focus() { return focus_; }
+  // The message catalogues; the language is the game's setting, else the system's.
+  Messages& messages() { return messages_; }
 
  private:
   // True when it was a click that reached its widget: the control's later bindings wait.
@@ -133,6 +136,7 @@ class Game final : public SceneControl, public PlayerInput, public ReplayRequest
   WidgetBindings bindings_;
   std::array<bool, static_cast<size_t>(PadControl::Count)> padHeld_{};
   MenuFocus focus_;
+  Messages messages_;
   ReplayRecorder* recorder_ = nullptr;
   ReplayPlayer* player_ = nullptr;
   bool replayAsked_ = false;

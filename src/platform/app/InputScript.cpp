@@ -32,6 +32,141 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
   return ParseEvents(j, label, error);
 }
 
+std::string InputScript::ReadTiming(const Json& e, Event& ev) {
+  if (e.contains("frame")) {
+    if (!e["frame"].is_number_integer() || e["frame"].get<int64_t>() < 1)
+      return "frame is a whole number from 1";
+    ev.frame = e["frame"].get<int64_t>();
+    return "";
+  }
+  if (!e.contains("after")) return "needs a \"frame\" or an \"after\"";
+  if (!e["after"].is_string()) return "after names an object";
+  ev.after = e["after"].get<std::string>();
+  if (e.contains("delay")) {
+    if (!e["delay"].is_number_integer() || e["delay"].get<int64_t>() < 0)
+      return "delay is a whole number of frames";
+    ev.delay = e["delay"].get<int64_t>();
+  }
+  return "";
+}
+
+std::string InputScript::ReadWidget(const Json& e, Event& ev, int& actions) {
+  struct Named {
+    const char* key;
+    Action action;
+  };
+  static constexpr Named kWidgetActions[] = {
+      {"press", Action::Press}, {"release", Action::Release}, {"click", Action::Click}};
+  for (const Named& n : kWidgetActions)
+    if (e.contains(n.key)) {
+      if (!e[n.key].is_string()) return std::string(n.key) + " names a widget";
+      ev.action = n.action;
+      ev.target = e[n.key].get<std::string>();
+      ++actions;
+    }
+  return "";
+}
+
+std::string InputScript::ReadAxis(const Json& e, Event& ev, int& actions) {
+  if (!e.contains("axis")) return "";
+  if (!e["axis"].is_string() || !e.contains("value") || !e["value"].is_number())
+    return "an axis event is {\"axis\": NAME, \"value\": NUMBER}";
+  if (!(std::fabs(e["value"].get<double>()) <= std::numeric_limits<float>::max()))
+    return "an axis value fits in a 32-bit float";
+  ev.action = Action::Axis;
+  ev.target = e["axis"].get<std::string>();
+  ev.value = e["value"].get<float>();
+  if (e.contains("source")) {
+    if (!e["source"].is_string() || e["source"].get_ref<const std::string&>().empty())
+      return "source names what holds the axis value";
+    ev.source = e["source"].get<std::string>();
+  }
+  ++actions;
+  return "";
+}
+
+std::string InputScript::ReadPad(const Json& e, Event& ev, int& actions) {
+  if (!e.contains("pad")) return "";
+  const std::string name = e["pad"].is_string() ? e["pad"].get<std::string>() : "";
+  bool known = false;
+  for (const char* n : kPadControlNames) known = known || name == n;
+  if (!known) {
+    std::string names;
+    for (const char* n : kPadControlNames) names += (names.empty() ? "" : ", ") + std::string(n);
+    return "pad is one of " + names;
+  }
+  if (!e.contains("down") || !e["down"].is_boolean())
+    return "a pad event needs \"down\": true or false";
+  ev.action = Action::Pad;
+  ev.target = name;
+  ev.down = e["down"].get<bool>();
+  ++actions;
+  return "";
+}
+
+std::string InputScript::ReadTap(const Json& e, Event& ev, int& actions) {
+  if (!e.contains("tap")) return "";
+  const Json& at = e["tap"];
+  if (!at.is_array() || at.size() != 2 || !at[0].is_number() || !at[1].is_number() ||
+      !(std::fabs(at[0].get<double>()) <= 1e6) || !(std::fabs(at[1].get<double>()) <= 1e6))
+    return "a tap is at [X, Y], screen pixels from the top left";
+  ev.action = Action::Tap;
+  ev.x = at[0].get<float>();
+  ev.y = at[1].get<float>();
+  if (e.contains("down")) {
+    if (!e["down"].is_boolean()) return "a tap's \"down\" is true or false";
+    ev.tap = e["down"].get<bool>() ? TapKind::Down : TapKind::Up;
+  }
+  ++actions;
+  return "";
+}
+
+std::string InputScript::ReadWindow(const Json& e, Event& ev, int& actions) {
+  if (!e.contains("window")) return "";
+  if (e["window"] != "hidden") return "window is \"hidden\"";
+  ev.action = Action::WindowHidden;
+  ++actions;
+  return "";
+}
+
+std::string InputScript::ReadKey(const Json& e, Event& ev, int& actions) {
+  if (!e.contains("key")) return "";
+  Key k;
+  if (!e["key"].is_string() || !KeyFromName(e["key"].get<std::string>(), k))
+    return "key is one of up, down, left, right, space, escape, r";
+  if (!e.contains("down") || !e["down"].is_boolean())
+    return "a key event needs \"down\": true or false";
+  ev.action = Action::Key;
+  ev.target = e["key"].get<std::string>();
+  ev.down = e["down"].get<bool>();
+  ++actions;
+  return "";
+}
+
+std::string InputScript::ReadAction(const Json& e, Event& ev) {
+  using Reader = std::string (*)(const Json&, Event&, int&);
+  static constexpr Reader kReaders[] = {&ReadWidget, &ReadAxis,   &ReadPad,
+                                        &ReadTap,    &ReadWindow, &ReadKey};
+  int actions = 0;
+  for (Reader read : kReaders)
+    if (std::string why = read(e, ev, actions); !why.empty()) return why;
+  if (actions != 1)
+    return "needs exactly one of press, release, click, tap, axis, key, pad, window";
+  return "";
+}
+
+std::string InputScript::CheckKeys(const Json& e) {
+  static const char* const kKeys[] = {"frame", "after",  "delay", "press", "release",
+                                      "click", "tap",    "axis",  "value", "key",
+                                      "down",  "source", "pad",   "window"};
+  for (auto& [key, value] : e.items()) {
+    bool known = false;
+    for (const char* k : kKeys) known = known || key == k;
+    if (!known) return "unknown key '" + key + "'";
+  }
+  return "";
+}
+
 bool InputScript::ParseEvents(const Json& j, const std::string& label, std::string& error) {
   if (!j.is_array()) {
     error = label + ": an input script is a list of events";
@@ -43,112 +178,14 @@ bool InputScript::ParseEvents(const Json& j, const std::string& label, std::stri
   label_ = label;
   for (size_t i = 0; i < j.size(); ++i) {
     const Json& e = j[i];
-    auto fail = [&](const std::string& why) {
+    Event ev;
+    std::string why = e.is_object() ? "" : "expected an object";
+    if (why.empty()) why = ReadTiming(e, ev);
+    if (why.empty()) why = ReadAction(e, ev);
+    if (why.empty()) why = CheckKeys(e);
+    if (!why.empty()) {
       error = label + ": event " + std::to_string(i + 1) + " " + e.dump() + ": " + why;
       return false;
-    };
-    if (!e.is_object()) return fail("expected an object");
-    Event ev;
-    if (e.contains("frame")) {
-      if (!e["frame"].is_number_integer() || e["frame"].get<int64_t>() < 1)
-        return fail("frame is a whole number from 1");
-      ev.frame = e["frame"].get<int64_t>();
-    } else if (e.contains("after")) {
-      if (!e["after"].is_string()) return fail("after names an object");
-      ev.after = e["after"].get<std::string>();
-      if (e.contains("delay")) {
-        if (!e["delay"].is_number_integer() || e["delay"].get<int64_t>() < 0)
-          return fail("delay is a whole number of frames");
-        ev.delay = e["delay"].get<int64_t>();
-      }
-    } else {
-      return fail("needs a \"frame\" or an \"after\"");
-    }
-    int actions = 0;
-    struct Named {
-      const char* key;
-      Action action;
-    };
-    static constexpr Named kWidgetActions[] = {
-        {"press", Action::Press}, {"release", Action::Release}, {"click", Action::Click}};
-    for (const Named& n : kWidgetActions)
-      if (e.contains(n.key)) {
-        if (!e[n.key].is_string()) return fail(std::string(n.key) + " names a widget");
-        ev.action = n.action;
-        ev.target = e[n.key].get<std::string>();
-        ++actions;
-      }
-    if (e.contains("axis")) {
-      if (!e["axis"].is_string() || !e.contains("value") || !e["value"].is_number())
-        return fail("an axis event is {\"axis\": NAME, \"value\": NUMBER}");
-      if (!(std::fabs(e["value"].get<double>()) <= std::numeric_limits<float>::max()))
-        return fail("an axis value fits in a 32-bit float");
-      ev.action = Action::Axis;
-      ev.target = e["axis"].get<std::string>();
-      ev.value = e["value"].get<float>();
-      if (e.contains("source")) {
-        if (!e["source"].is_string() || e["source"].get_ref<const std::string&>().empty())
-          return fail("source names what holds the axis value");
-        ev.source = e["source"].get<std::string>();
-      }
-      ++actions;
-    }
-    if (e.contains("pad")) {
-      const std::string name = e["pad"].is_string() ? e["pad"].get<std::string>() : "";
-      bool known = false;
-      for (const char* n : kPadControlNames) known = known || name == n;
-      if (!known) {
-        std::string names;
-        for (const char* n : kPadControlNames)
-          names += (names.empty() ? "" : ", ") + std::string(n);
-        return fail("pad is one of " + names);
-      }
-      if (!e.contains("down") || !e["down"].is_boolean())
-        return fail("a pad event needs \"down\": true or false");
-      ev.action = Action::Pad;
-      ev.target = name;
-      ev.down = e["down"].get<bool>();
-      ++actions;
-    }
-    if (e.contains("tap")) {
-      const Json& at = e["tap"];
-      if (!at.is_array() || at.size() != 2 || !at[0].is_number() || !at[1].is_number() ||
-          !(std::fabs(at[0].get<double>()) <= 1e6) || !(std::fabs(at[1].get<double>()) <= 1e6))
-        return fail("a tap is at [X, Y], screen pixels from the top left");
-      ev.action = Action::Tap;
-      ev.x = at[0].get<float>();
-      ev.y = at[1].get<float>();
-      if (e.contains("down")) {
-        if (!e["down"].is_boolean()) return fail("a tap's \"down\" is true or false");
-        ev.tap = e["down"].get<bool>() ? TapKind::Down : TapKind::Up;
-      }
-      ++actions;
-    }
-    if (e.contains("window")) {
-      if (e["window"] != "hidden") return fail("window is \"hidden\"");
-      ev.action = Action::WindowHidden;
-      ++actions;
-    }
-    if (e.contains("key")) {
-      Key k;
-      if (!e["key"].is_string() || !KeyFromName(e["key"].get<std::string>(), k))
-        return fail("key is one of up, down, left, right, space, escape, r");
-      if (!e.contains("down") || !e["down"].is_boolean())
-        return fail("a key event needs \"down\": true or false");
-      ev.action = Action::Key;
-      ev.target = e["key"].get<std::string>();
-      ev.down = e["down"].get<bool>();
-      ++actions;
-    }
-    if (actions != 1)
-      return fail("needs exactly one of press, release, click, tap, axis, key, pad, window");
-    static const char* const kKeys[] = {"frame", "after",  "delay", "press", "release",
-                                        "click", "tap",    "axis",  "value", "key",
-                                        "down",  "source", "pad",   "window"};
-    for (auto& [key, value] : e.items()) {
-      bool known = false;
-      for (const char* k : kKeys) known = known || key == k;
-      if (!known) return fail("unknown key '" + key + "'");
     }
     if (!ev.after.empty()) NoteName(ev.after, i + 1);
     if (ev.action == Action::Press || ev.action == Action::Release || ev.action == Action::Click)

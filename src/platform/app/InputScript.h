@@ -80,6 +80,17 @@ class InputScript final : public ActiveObserver {
     size_t lastEvent = 0;
     bool found = false;
   };
+  // The steps of reading one event: when it fires, what it does (each kind of action from its
+  // own key), and that it has no key of another kind. Each returns why the event is wrong, or "".
+  static std::string ReadTiming(const Json& e, Event& ev);
+  static std::string ReadWidget(const Json& e, Event& ev, int& actions);
+  static std::string ReadAxis(const Json& e, Event& ev, int& actions);
+  static std::string ReadPad(const Json& e, Event& ev, int& actions);
+  static std::string ReadTap(const Json& e, Event& ev, int& actions);
+  static std::string ReadWindow(const Json& e, Event& ev, int& actions);
+  static std::string ReadKey(const Json& e, Event& ev, int& actions);
+  static std::string ReadAction(const Json& e, Event& ev);
+  static std::string CheckKeys(const Json& e);
   void Fire(Game& game, Event& e);
   // False, with the reason kept for Missed, when a finger could not press the named widget.
   bool Reachable(Game& game, const Event& e);

@@ -22,6 +22,7 @@ constexpr ScreenSize kScreens[] = {
     {1280, 720, false}, {2400, 1080, false}, {1024, 768, false}, {844, 390, true}};
 constexpr float kThumb = 44.0f;  // the least width and height a finger hits reliably
 constexpr float kSlack = 1.0f;   // screen pixels of rounding
+constexpr float kTextScales[] = {1.0f, 1.25f, 1.5f};  // the Text size setting's choices
 
 struct Placed {
   const SceneObject* object;
@@ -153,32 +154,70 @@ class Checker {
   std::set<std::pair<const SceneObject*, std::string>> reported_;
 };
 
-void CheckLabels(const Scene& scene, const FontAtlas& font, const std::string& file,
-                 std::vector<LoadError>& errors) {
+std::string Hex(uint32_t cp) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", cp);
+  return text;
+}
+
+// Each label's longest text fits its box in every language, and the atlas has its characters.
+void CheckLabels(const Scene& scene, const FontAtlas& font, const Messages& messages,
+                 const std::string& file, std::vector<LoadError>& errors) {
   std::string text;
   for (const SceneObject* o : scene.objects()) {
     const Label* label = o->Find<Label>();
     const Widget* w = o->Find<Widget>();
     if (!label || !w || o->destroyed()) continue;
-    if (label->fitText.empty())
-      text = label->prefix + label->text() + label->suffix;
-    else
-      text = label->fitText;
-    if (text.empty()) continue;
-    if (!TextFits(font, text, label->fontSize, label->bold, w->width, w->height))
-      errors.push_back({file, o->Path(), "Label", label->fitText.empty() ? "text" : "fitText",
-                        "\"" + text + "\" at size " + std::to_string(int(label->fontSize)) +
-                            " does not fit its " + std::to_string(int(w->width)) + "x" +
-                            std::to_string(int(w->height)) +
-                            " box; widen the box or use a smaller font"});
+    const bool keyed = !label->key.empty();
+    if (keyed && !messages.Has(label->key)) {
+      errors.push_back({file, o->Path(), "Label", "key",
+                        "no message '" + label->key + "' in the English catalogue"});
+      continue;
+    }
+    // A message is measured with its {text} at its longest; plain text as it stands.
+    const std::string& own = label->fitText.empty() ? label->text() : label->fitText;
+    // A label whose key has a family is measured with each of its messages.
+    const std::vector<std::string> keys =
+        keyed ? messages.FamilyOf(label->key) : std::vector<std::string>{""};
+    for (int lang = 0; lang < (keyed ? messages.count() : 1); ++lang)
+      for (const std::string& key : keys) {
+        if (keyed)
+          ComposeLabelAs(*label, key, messages, lang, own, text);
+        else
+          text = label->fitText.empty() ? label->prefix + own + label->suffix : own;
+        if (text.empty()) continue;
+        const std::string where = keyed ? " in " + messages.code(lang) : std::string();
+        if (uint32_t missing = font.FirstMissing(text))
+          errors.push_back({file, o->Path(), "Label", keyed ? "key" : "text",
+                            "\"" + text + "\"" + where + " has a character the text atlas lacks (" +
+                                Hex(missing) + "); the atlas bakes the catalogues' characters"});
+        // At each of the player's text sizes, as drawing grows it.
+        for (float scale : kTextScales) {
+          const float px =
+              GrownTextSize(font, text, label->fontSize, label->bold, w->width, w->height, scale);
+          if (TextFits(font, text, px, label->bold, w->width, w->height)) continue;
+          const std::string size =
+              scale > 1 ? " (text size " + std::to_string(int(scale * 100)) + " %)" : "";
+          errors.push_back({file, o->Path(), "Label",
+                            keyed                    ? "key"
+                            : label->fitText.empty() ? "text"
+                                                     : "fitText",
+                            "\"" + text + "\"" + where + " at size " +
+                                std::to_string(int(label->fontSize)) + size + " does not fit its " +
+                                std::to_string(int(w->width)) + "x" +
+                                std::to_string(int(w->height)) +
+                                " box; widen the box, use a smaller font or a shorter text"});
+          break;
+        }
+      }
   }
 }
 
 }  // namespace
 
-void CheckLayout(const Scene& scene, const FontAtlas& font, const std::string& file,
-                 std::vector<LoadError>& errors) {
-  CheckLabels(scene, font, file, errors);
+void CheckLayout(const Scene& scene, const FontAtlas& font, const Messages& messages,
+                 const std::string& file, std::vector<LoadError>& errors) {
+  CheckLabels(scene, font, messages, file, errors);
   Checker checker(file, errors);
   for (ScreenSize size : kScreens) {
     checker.Run(scene, nullptr, size);

@@ -1,4 +1,5 @@
-// The content check of screens: every label's longest expected text fits its box, and on each
+// The content check of screens: every label's longest expected text fits its box in every
+// language, with characters the text atlas has, and on each
 // screen size no two visible widgets overlap unless one holds the other or is a deliberate
 // overlay; a widget inside a framed panel stays inside its frame, and every widget on the screen.
 // Each state a screen can show is checked: the scene as it starts, and each hidden panel shown.
@@ -12,9 +13,11 @@
 namespace bw {
 
 class FontAtlas;
+class Messages;
 class Scene;
 
-void CheckLayout(const Scene& scene, const FontAtlas& font, const std::string& file,
-                 std::vector<LoadError>& errors);
+// Labels are checked in every language of the catalogues.
+void CheckLayout(const Scene& scene, const FontAtlas& font, const Messages& messages,
+                 const std::string& file, std::vector<LoadError>& errors);
 
 }  // namespace bw

@@ -13,6 +13,7 @@
 #include "platform/core/ContentDir.h"
 #include "platform/render/FontAtlas.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/ui/Messages.h"
 
 namespace bw {
 
@@ -78,9 +79,17 @@ int ValidateContent(const std::string& contentDir, std::ostream& out) {
   Services services;
   services.time = &time;
   services.checkingContent = true;
-  // Labels are measured with the game's own font.
+  // The catalogues against English, then labels measured in each language with the game's font.
+  Messages messages;
+  std::vector<MessageProblem> catalogueProblems;
+  LoadCatalogues(contentDir, messages, catalogueProblems);
+  messages.Check(catalogueProblems);
+  for (const MessageProblem& p : catalogueProblems)
+    report(p.file + ": " + (p.key.empty() ? "" : "'" + p.key + "' ") + p.message);
+  services.messages = &messages;
   FontAtlas font;
-  bool haveFont = font.Load({contentDir + "/fonts", ShippedContentDir() + "/fonts"}, error);
+  bool haveFont = font.Load({contentDir + "/fonts", ShippedContentDir() + "/fonts"},
+                            messages.Characters(), error);
   if (!haveFont) report(error + "; labels cannot be measured");
   auto scenes = JsonFiles(fs::path(contentDir) / "scenes");
   for (const fs::path& file : scenes) {
@@ -88,7 +97,7 @@ int ValidateContent(const std::string& contentDir, std::ostream& out) {
     const int index = list.count() > 0 ? list.IndexOf(file.stem().string()) : -1;
     Scene scene(file.stem().string(), index, services);
     std::vector<LoadError> errors = loader.LoadFile(scene, file.string());
-    if (errors.empty() && haveFont) CheckLayout(scene, font, file.string(), errors);
+    if (errors.empty() && haveFont) CheckLayout(scene, font, messages, file.string(), errors);
     for (auto& e : errors) report(e.ToString());
   }
   auto templates = JsonFiles(fs::path(contentDir) / "templates");

@@ -18,6 +18,7 @@
 #include "platform/app/PanelReplay.h"
 #include "platform/app/ReplayViewer.h"
 #include "platform/app/WindowInput.h"
+#include "platform/audio/SoundDevice.h"
 #include "platform/core/DebugDraw.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -266,7 +267,8 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
   Uint64 last = SDL_GetPerformanceCounter();
   game.time().frameDelta = 1.0 / window->refreshRate();
   QualityChooser chooser;
-  [[maybe_unused]] FramePacer pacer;  // the browser paces its own frames
+  [[maybe_unused]] FramePacer pacer;        // the browser paces its own frames
+  [[maybe_unused]] bool soundHeld = false;  // muted while the window is away
   // The command line's quality, else the player's setting, else what the frame times allow.
   auto quality = [&] {
     return display.quality.value_or(PlayerQuality().asked.value_or(chooser.quality()));
@@ -324,6 +326,20 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
         if (!panel) Warn("replay: " + error);
       }
     }
+#ifndef __EMSCRIPTEN__
+    // A hidden or minimised window (a phone's app sent to the background) holds the sound with
+    // the race; it comes back with the first frame the window shows and the clock runs again (at
+    // once in the menu, with the pause panel's Resume in a race). The page does this in a browser.
+    const bool away =
+        (SDL_GetWindowFlags(window->sdl()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+    if (away && !soundHeld) {
+      soundHeld = true;
+      game.sound().SetMuted(true);
+    } else if (!away && soundHeld && game.time().timeScale > 0) {
+      soundHeld = false;
+      game.sound().SetMuted(false);
+    }
+#endif
     if (input.fullscreenToggled()) {
       fullscreen = !fullscreen;
       SDL_SetWindowFullscreen(window->sdl(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

@@ -237,6 +237,7 @@ void SoundDevice::SetVoice(uint32_t voice, const VoiceState& s) {
 }
 
 void SoundDevice::SetMuted(bool muted) {
+  muted_ = muted;
   if (!native_) return;
   MakeCurrent();
   alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);

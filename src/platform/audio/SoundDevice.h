@@ -58,8 +58,10 @@ class SoundDevice {
   void StartVoice(uint32_t voice, const SoundClip& clip, bool loop, float offsetSeconds);
   void StopVoice(uint32_t voice);
   void SetVoice(uint32_t voice, const VoiceState& state);
-  // Muted, every voice plays on unheard (a game set aside while another is shown).
+  // Muted, every voice plays on unheard (a game set aside while another is shown, a window in
+  // the background).
   void SetMuted(bool muted);
+  bool muted() const { return muted_; }
   // The listener's pose in world coordinates (y-up, left-handed).
   void SetListener(Vec3 position, Vec3 forward, Vec3 up);
 
@@ -88,6 +90,7 @@ class SoundDevice {
   WavWriter out_;
   double owed_ = 0;  // fraction of a sample carried between frames
   int64_t rendered_ = 0;
+  bool muted_ = false;
 };
 
 }  // namespace bw

@@ -15,6 +15,7 @@
 #include "platform/physics/BulletPtr.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RayGrid.h"
+#include "platform/physics/WatchedBroadphase.h"
 #include "platform/scene/Ref.h"
 
 namespace bw {
@@ -105,7 +106,7 @@ struct PhysicsWorld::Impl {
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  WatchedBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   TimedDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   btGhostPairCallback ghostPairs;
@@ -125,9 +126,9 @@ struct PhysicsWorld::Impl {
       rays.Build(world, kRayMask);
       raysDirty = false;
     }
-    if (!timing) return rays.Cast(ray, ray.m_rayFromWorld, ray.m_rayToWorld);
+    if (!timing) return rays.Cast(ray, ray.m_rayFromWorld, ray.m_rayToWorld, ray.skip);
     const double start = StepClock();
-    rays.Cast(ray, ray.m_rayFromWorld, ray.m_rayToWorld);
+    rays.Cast(ray, ray.m_rayFromWorld, ray.m_rayToWorld, ray.skip);
     times.casts += StepClock() - start;
   }
   bool timing = false;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/WatchedBroadphase.h"
+
 namespace bw {
 
 namespace {
@@ -18,6 +20,7 @@ constexpr uint32_t kStaticBit = 1u << 31;  // a cell entry that is a static shap
 // times that, and for the rounding of the mesh's pose, a little more far from the origin.
 constexpr float kEdgeSlack = 1e-3f;
 constexpr float kRoundingSlack = 1e-5f;
+constexpr int kCarCellsPerSide = 4;  // a car cell is 4 x 4 triangle cells: a car is small
 
 // Each triangle of a mesh, in the mesh's own space, as Bullet's tree hands them to a ray.
 struct Collect : btInternalTriangleIndexCallback {
@@ -56,19 +59,6 @@ bool SegmentMeetsBox(const btVector3& from, const btVector3& to, btScalar fracti
   return true;
 }
 
-// Gathers the places in moving_ of the bodies among the broadphase tree's leaves that a cast's
-// bounds meet.
-struct MovingLeaves : btDbvt::ICollide {
-  void Process(const btDbvtNode* leaf) override {
-    const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    auto it = std::lower_bound(order->begin(), order->end(), std::pair{o, 0});
-    if (it != order->end() && it->first == o) found->push_back(it->second);
-  }
-  const std::vector<std::pair<const btCollisionObject*, int>>* order;
-  std::vector<int>* found;
-};
-
 }  // namespace
 
 void RayGrid::Build(btCollisionWorld& world, int rayMask) {
@@ -78,13 +68,12 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
   moving_.clear();
   btVector3 lo(BT_LARGE_FLOAT, 0, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, 0, -BT_LARGE_FLOAT);
   Gather(world, rayMask, lo, hi);
-  tree_ = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase());
-  movingOrder_.clear();
-  for (size_t i = 0; i < moving_.size(); ++i)
-    movingOrder_.push_back({moving_[i], static_cast<int>(i)});
-  std::sort(movingOrder_.begin(), movingOrder_.end());
+  watched_ = dynamic_cast<const WatchedBroadphase*>(world.getBroadphase());
   candidates_.clear();
   candidates_.reserve(moving_.size());
+  bodyStamp_.assign(moving_.size(), 0);
+  carCellBodies_.reserve(moving_.size() * 9);  // room for each body across 3 x 3 cells
+  bodyCast_ = 0;
   stamp_.assign(triangles_.size(), 0);
   staticStamp_.assign(statics_.size(), 0);
   cast_ = 0;
@@ -101,6 +90,13 @@ void RayGrid::Build(btCollisionWorld& world, int rayMask) {
   SizeCells(lo, hi);
   FillCells();
   NoteCellHeights();
+  carCell_ = cell_ * kCarCellsPerSide;
+  perCarCell_ = 1.0f / carCell_;
+  carNx_ = (nx_ + kCarCellsPerSide - 1) / kCarCellsPerSide;
+  carNz_ = (nz_ + kCarCellsPerSide - 1) / kCarCellsPerSide;
+  carCellStart_.assign(static_cast<size_t>(carNx_) * carNz_ + 1, 0);
+  carCellFill_.assign(carCellStart_.size(), 0);
+  if (watched_) sortedAt_ = watched_->boundsChanges - 1;  // sort at the first cast
 }
 
 void RayGrid::Gather(btCollisionWorld& world, int rayMask, btVector3& lo, btVector3& hi) {
@@ -393,7 +389,7 @@ void RayGrid::CastStatic(btCollisionWorld::RayResultCallback& callback, uint32_t
 }
 
 void RayGrid::Cast(btCollisionWorld::RayResultCallback& callback, const btVector3& from,
-                   const btVector3& to) {
+                   const btVector3& to, const btCollisionObject* skip) {
   // Bullet's ray test starts from poses with no turn.
   from_.setIdentity();
   from_.setOrigin(from);
@@ -404,31 +400,86 @@ void RayGrid::Cast(btCollisionWorld::RayResultCallback& callback, const btVector
   segmentHi_ = from;
   segmentHi_.setMax(to);
   CastTriangles(callback, from, to);
-  if (!tree_) {
-    for (btCollisionObject* o : moving_) CastMoving(callback, *o);
-    return;
-  }
   FindMoving();
-  for (int i : candidates_) CastMoving(callback, *moving_[static_cast<size_t>(i)]);
+  for (int i : candidates_) CastMoving(callback, *moving_[static_cast<size_t>(i)], skip);
+}
+
+// The car cells under a box: outside the ground plan, the edge cells (a body and a ray that
+// meet beyond the edge meet in the same edge cell, the clamp keeping their order).
+void RayGrid::CarFootprint(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0,
+                           int& z1) const {
+  // Clamped before the cut to a whole number, which for a value at or above zero is its floor
+  // (a lost body's NaN bounds land in the first cell).
+  auto cell = [this](btScalar v, float origin, int n) {
+    const float at = (static_cast<float>(v) - origin) * perCarCell_;
+    return at > 0 ? static_cast<int>(std::min(at, static_cast<float>(n - 1))) : 0;
+  };
+  x0 = cell(lo.x(), minX_, carNx_);
+  x1 = cell(hi.x(), minX_, carNx_);
+  z0 = cell(lo.z(), minZ_, carNz_);
+  z1 = cell(hi.z(), minZ_, carNz_);
+}
+
+void RayGrid::SortCars() {
+  // Each body in the cells under its bounds, widened past the bounds test's margin.
+  const btVector3 grow(2 * kMargin, 2 * kMargin, 2 * kMargin);
+  std::fill(carCellStart_.begin(), carCellStart_.end(), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < moving_.size(); ++i) {
+      const btBroadphaseProxy* proxy = moving_[i]->getBroadphaseHandle();
+      if (!proxy) continue;
+      int x0, x1, z0, z1;
+      CarFootprint(proxy->m_aabbMin - grow, proxy->m_aabbMax + grow, x0, x1, z0, z1);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+          const size_t c = static_cast<size_t>(z) * carNx_ + x;
+          if (pass == 0)
+            ++carCellStart_[c + 1];
+          else
+            carCellBodies_[carCellFill_[c]++] = static_cast<uint32_t>(i);
+        }
+    }
+    if (pass == 1) break;
+    for (size_t c = 1; c < carCellStart_.size(); ++c) carCellStart_[c] += carCellStart_[c - 1];
+    carCellBodies_.resize(carCellStart_.back());  // grows only as far as the most ever sorted
+    std::copy(carCellStart_.begin(), carCellStart_.end(), carCellFill_.begin());
+  }
 }
 
 void RayGrid::FindMoving() {
   candidates_.clear();
-  // Wider than the bounds test below by a margin, so rounding cannot drop a body it would pass.
-  const btVector3 grow(2 * kMargin, 2 * kMargin, 2 * kMargin);
-  const btDbvtVolume bounds = btDbvtVolume::FromMM(segmentLo_ - grow, segmentHi_ + grow);
-  MovingLeaves leaves;
-  leaves.order = &movingOrder_;
-  leaves.found = &candidates_;
-  // The bodies that moved lately and those at rest for a while are in the tree's two sets.
-  for (const btDbvt& set : tree_->m_sets)
-    if (set.m_root) set.collideTVNoStackAlloc(set.m_root, bounds, treeStack_, leaves);
+  if (!watched_ || nx_ == 0) {  // no cells: every body, as they come
+    for (size_t i = 0; i < moving_.size(); ++i) candidates_.push_back(static_cast<int>(i));
+    return;
+  }
+  if (sortedAt_ != watched_->boundsChanges) {
+    SortCars();
+    sortedAt_ = watched_->boundsChanges;
+  }
+  if (++bodyCast_ == 0) {
+    std::fill(bodyStamp_.begin(), bodyStamp_.end(), 0);
+    bodyCast_ = 1;
+  }
+  int x0, x1, z0, z1;
+  CarFootprint(segmentLo_, segmentHi_, x0, x1, z0, z1);
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x) {
+      const size_t c = static_cast<size_t>(z) * carNx_ + x;
+      for (uint32_t k = carCellStart_[c]; k < carCellStart_[c + 1]; ++k) {
+        const uint32_t i = carCellBodies_[k];
+        if (bodyStamp_[i] == bodyCast_) continue;
+        bodyStamp_[i] = bodyCast_;
+        candidates_.push_back(static_cast<int>(i));
+      }
+    }
   std::sort(candidates_.begin(), candidates_.end());
 }
 
-void RayGrid::CastMoving(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o) {
-  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
-  if (!proxy || !callback.needsCollision(proxy)) return;  // its own car, first and cheaply
+void RayGrid::CastMoving(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o,
+                         const btCollisionObject* skip) {
+  if (&o == skip) return;  // the casting car's own body, before anything is looked at
+  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy) return;
   const btVector3 &lo = proxy->m_aabbMin, &hi = proxy->m_aabbMax;
   if (hi.x() + kMargin < segmentLo_.x() || lo.x() - kMargin > segmentHi_.x() ||
       hi.y() + kMargin < segmentLo_.y() || lo.y() - kMargin > segmentHi_.y() ||

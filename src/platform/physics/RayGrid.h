@@ -1,19 +1,17 @@
 // Ray casts for the track. The static triangle meshes (road, kerbs, ground, barriers) sit in a
 // uniform grid over the ground plane, with the other static shapes by their bounds, so a wheel's
 // short cast or an opponent's sensor ray tests the few triangles and shapes of the cells it
-// crosses instead of walking the broadphase and each mesh's tree. The moving bodies (the cars) are
-// found through the broadphase's bounds tree, which always holds each body's current bounds, so
-// a ray meets only the cars near it however many race; they are tested in the world's order, as
-// one by one they were. A hit is found with the same arithmetic Bullet's own
+// crosses instead of walking the broadphase and each mesh's tree. The moving bodies (the cars) sit
+// in coarser cells of their own, sorted again whenever the broadphase has seen any bounds change,
+// so a ray meets only the cars near it however many race; they are tested in the order they
+// were gathered, as one by one they were. A hit is found with the same arithmetic Bullet's own
 // ray test uses, in each mesh's own space, so results match it.
 #pragma once
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 
 #include <cstdint>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 namespace bw {
@@ -25,8 +23,9 @@ class RayGrid {
   void Build(btCollisionWorld& world, int rayMask);
   // The closest hit along the segment, reported to the callback as btCollisionWorld::rayTest
   // does (with its flags); objects the callback's needsCollision refuses are skipped.
+  // `skip` (the casting car, if any) is passed by before anything is tested.
   void Cast(btCollisionWorld::RayResultCallback& callback, const btVector3& from,
-            const btVector3& to);
+            const btVector3& to, const btCollisionObject* skip = nullptr);
 
   size_t triangleCount() const { return triangles_.size(); }
 
@@ -65,9 +64,13 @@ class RayGrid {
   void CastObject(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o);
   void CastStatic(btCollisionWorld::RayResultCallback& callback, uint32_t i);
   // The places in moving_ of the bodies whose bounds may meet the cast's, into candidates_, in
-  // order.
+  // order; the bodies are sorted into their cells again first if any bounds changed.
   void FindMoving();
-  void CastMoving(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o);
+  void SortCars();
+  void CarFootprint(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0,
+                    int& z1) const;
+  void CastMoving(btCollisionWorld::RayResultCallback& callback, btCollisionObject& o,
+                  const btCollisionObject* skip);
   bool TestTriangle(const Triangle& t, const btVector3& from, const btVector3& to, unsigned flags,
                     btScalar& fraction, btVector3& normal) const;
 
@@ -85,12 +88,15 @@ class RayGrid {
   std::vector<btCollisionObject*> statics_;  // static shapes other than triangle meshes
   std::vector<uint32_t> staticStamp_;
   std::vector<btCollisionObject*> moving_;  // everything else: the bodies
-  // The bodies again, sorted by address with their place in moving_ (the world's objects can
-  // change places without a new grid: a trigger leaving swaps the last into its place), with the
-  // broadphase whose tree finds them and that walk's scratch, kept so casts do not allocate.
-  std::vector<std::pair<const btCollisionObject*, int>> movingOrder_;
-  btDbvtBroadphase* tree_ = nullptr;
-  btNodeStack treeStack_;
+  // The bodies' cells (CSR, places in moving_), over the same ground plan as the triangles'
+  // cells; sorted when the broadphase's count of bounds changes differs from sortedAt_.
+  const struct WatchedBroadphase* watched_ = nullptr;
+  uint64_t sortedAt_ = 0;
+  float carCell_ = 16, perCarCell_ = 1.0f / 16;
+  int carNx_ = 0, carNz_ = 0;
+  std::vector<uint32_t> carCellStart_, carCellFill_, carCellBodies_;
+  std::vector<uint32_t> bodyStamp_;  // the cast that last gathered each body
+  uint32_t bodyCast_ = 0;
   std::vector<int> candidates_;
   // Per-cast scratch: each mesh's ray in its own space, made on the mesh's first triangle.
   std::vector<uint32_t> meshCast_;

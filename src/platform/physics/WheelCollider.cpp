@@ -349,8 +349,11 @@ void WheelCollider::ComputeTyre(btRigidBody& body, float dt, int grounded) {
   const float vx = Dot(v, lon), vy = Dot(v, lat);
   // The wheels of a body push together, so each may stop only its share of the slide.
   const float share = 1.0f / static_cast<float>(std::max(1, grounded));
-  const float mx = EffectiveMass(body, r.ground, c, lon) * share;
-  const float my = EffectiveMass(body, r.ground, c, lat) * share;
+  // The whole effective masses are the holding passes' too: found once.
+  r.holdMx = EffectiveMass(body, r.ground, c, lon);
+  r.holdMy = EffectiveMass(body, r.ground, c, lat);
+  const float mx = r.holdMx * share;
+  const float my = r.holdMy * share;
   const float muN = r.gripLoad * r.groundGrip;
 
   // Holding still: a slow wheel that is braked or not driven pins the car instead of sliding it.
@@ -361,8 +364,6 @@ void WheelCollider::ComputeTyre(btRigidBody& body, float dt, int grounded) {
   r.holdLimit = muN * std::max(forwardFriction.peak(), sidewaysFriction.peak()) * dt;
   r.holdLon = lon;
   r.holdLat = lat;
-  r.holdMx = EffectiveMass(body, r.ground, c, lon);
-  r.holdMy = EffectiveMass(body, r.ground, c, lat);
   // The passes start from last step's holding push, so a car parked on a slope settles exactly.
   Vec3 held = wasHolding && r.holding ? r.holdImpulse : Vec3{};
   held = lat * Dot(held, lat) + (r.holdBraked ? lon * Dot(held, lon) : Vec3{});

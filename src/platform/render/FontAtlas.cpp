@@ -87,13 +87,25 @@ bool FontAtlas::Check(const std::vector<std::string>& folders, std::string& erro
   return Read(folders, data, error);
 }
 
-bool FontAtlas::Load(const std::vector<std::string>& folders, std::string& error) {
+bool FontAtlas::Load(const std::vector<std::string>& folders, const std::vector<uint32_t>& extra,
+                     std::string& error) {
+  SetCharacters(extra);
   std::vector<unsigned char> data[2];
   return Read(folders, data, error) && Bake(data, error);
 }
 
+void FontAtlas::SetCharacters(const std::vector<uint32_t>& extra) {
+  codepoints_.clear();
+  for (uint32_t c = 0x20; c < 0x7F; ++c) codepoints_.push_back(c);
+  for (uint32_t c : extra)
+    if (c >= 0xA0) codepoints_.push_back(c);
+  std::sort(codepoints_.begin(), codepoints_.end());
+  codepoints_.erase(std::unique(codepoints_.begin(), codepoints_.end()), codepoints_.end());
+}
+
 bool FontAtlas::LoadBytes(const std::vector<unsigned char>& regular,
                           const std::vector<unsigned char>& bold, std::string& error) {
+  SetCharacters({});
   std::vector<unsigned char> data[2] = {regular, bold};
   for (int f = 0; f < 2; ++f)
     if (std::string why = WhyNotAUsableFont(data[f], kFirst, kCount); !why.empty()) {
@@ -112,19 +124,23 @@ bool FontAtlas::Bake(std::vector<unsigned char> data[2], std::string& error) {
     error = "cannot start the font atlas";
     return false;
   }
+  if (codepoints_.empty()) SetCharacters({});
+  std::vector<int> asked(codepoints_.begin(), codepoints_.end());
+  std::vector<stbtt_packedchar> chars(codepoints_.size());
   for (int f = 0; f < 2; ++f) {
-    stbtt_packedchar chars[kCount];
     stbtt_pack_range range{};
     range.font_size = kBakedPixels;
-    range.first_unicode_codepoint_in_range = kFirst;
-    range.num_chars = kCount;
-    range.chardata_for_range = chars;
+    range.array_of_unicode_codepoints = asked.data();
+    range.num_chars = static_cast<int>(asked.size());
+    range.chardata_for_range = chars.data();
     if (!stbtt_PackFontRanges(&pack, data[f].data(), 0, &range, 1)) {
       stbtt_PackEnd(&pack);
-      error = std::string("cannot bake ") + kFiles[f] + " into the atlas";
+      error = std::string("cannot bake ") + kFiles[f] +
+              " into the atlas: " + std::to_string(asked.size()) + " characters a face do not fit";
       return false;
     }
-    for (uint32_t i = 0; i < kCount; ++i) {
+    faces_[f].glyphs.resize(chars.size());
+    for (size_t i = 0; i < chars.size(); ++i) {
       const stbtt_packedchar& c = chars[i];
       faces_[f].glyphs[i] = {c.x0, c.y0, c.x1, c.y1, c.xoff, c.yoff, c.xoff2, c.yoff2, c.xadvance};
     }
@@ -162,8 +178,20 @@ uint32_t FontAtlas::NextCodepoint(std::string_view s, size_t& i) {
 }
 
 const FontAtlas::Glyph& FontAtlas::GlyphOf(uint32_t cp, bool bold) const {
-  if (cp < kFirst || cp >= kFirst + kCount) cp = '?';
-  return faces_[bold ? 1 : 0].glyphs[cp - kFirst];
+  auto it = std::lower_bound(codepoints_.begin(), codepoints_.end(), cp);
+  if (it == codepoints_.end() || *it != cp)
+    it = std::lower_bound(codepoints_.begin(), codepoints_.end(), uint32_t('?'));
+  return faces_[bold ? 1 : 0].glyphs[size_t(it - codepoints_.begin())];
+}
+
+bool FontAtlas::Has(uint32_t cp) const {
+  return std::binary_search(codepoints_.begin(), codepoints_.end(), cp);
+}
+
+uint32_t FontAtlas::FirstMissing(std::string_view text) const {
+  for (size_t i = 0; i < text.size();)
+    if (uint32_t cp = NextCodepoint(text, i); !Has(cp)) return cp;
+  return 0;
 }
 
 float FontAtlas::Measure(std::string_view text, float pixelHeight, bool bold) const {

@@ -1,4 +1,5 @@
-// The text atlas: DejaVu Sans regular and bold baked once with stb_truetype, Latin-1 characters,
+// The text atlas: DejaVu Sans regular and bold baked once with stb_truetype, printable ASCII and
+// every character the message catalogues use,
 // into a two-channel bitmap: each glyph's coverage, and beside it the glyph grown by its outline's
 // width, so outlined text is one quad a glyph (software GL pays for every pixel it blends). A
 // white corner serves solid quads.
@@ -20,7 +21,9 @@ class FontAtlas {
  public:
   static constexpr int kWidth = 2048, kHeight = 1024;
   static constexpr float kBakedPixels = 56;
-  static constexpr uint32_t kFirst = 32, kCount = 224;  // U+0020 to U+00FF
+  // The characters a font must hold to be taken (U+0020 to U+00FF); the atlas bakes printable
+  // ASCII and what the catalogues use.
+  static constexpr uint32_t kFirst = 32, kCount = 224;
   // The outline's width in atlas pixels (about a sixteenth of the text's height), and the margin
   // that an outlined glyph's quad grows by so that its outline is not cut.
   static constexpr float kOutlinePixels = 3.4f;
@@ -28,7 +31,16 @@ class FontAtlas {
 
   // Reads the fonts from the first folder that has them; false and a message when none does, or
   // when one of them is damaged (the message names the file and what is wrong).
-  bool Load(const std::vector<std::string>& folders, std::string& error);
+  bool Load(const std::vector<std::string>& folders, std::string& error) {
+    return Load(folders, {}, error);
+  }
+  // The same, baking printable ASCII and `extra` (the message catalogues' characters).
+  bool Load(const std::vector<std::string>& folders, const std::vector<uint32_t>& extra,
+            std::string& error);
+  // Whether a character is baked (others draw as '?').
+  bool Has(uint32_t codepoint) const;
+  // The first character of UTF-8 text that is not baked, or 0.
+  uint32_t FirstMissing(std::string_view text) const;
   // The same reading and checks, without baking the atlas: whether Load would find good fonts.
   static bool Check(const std::vector<std::string>& folders, std::string& error);
   // Load from the two fonts' bytes, checked the same way (the fuzz target's way in).
@@ -57,16 +69,18 @@ class FontAtlas {
     float xoff, yoff, xoff2, yoff2, xadvance;
   };
   struct Face {
-    Glyph glyphs[kCount];
+    std::vector<Glyph> glyphs;  // one for each of codepoints_
     float ascent = 0, descent = 0;
   };
   static bool Read(const std::vector<std::string>& folders, std::vector<unsigned char> data[2],
                    std::string& error);
   bool Bake(std::vector<unsigned char> data[2], std::string& error);
+  void SetCharacters(const std::vector<uint32_t>& extra);
   static uint32_t NextCodepoint(std::string_view text, size_t& i);
   const Glyph& GlyphOf(uint32_t codepoint, bool bold) const;
 
   std::vector<uint8_t> pixels_;
+  std::vector<uint32_t> codepoints_;  // sorted
   Face faces_[2];
 };
 

@@ -10,6 +10,7 @@
 #include "platform/render/DriverAllocations.h"
 #include "platform/render/Gl.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Messages.h"
 
 namespace bw {
 
@@ -22,7 +23,8 @@ std::unique_ptr<Renderer> Renderer::Create(const std::string& contentDir, bool g
                                            std::string& error) {
   DriverAllocations shaderCompiler;
   std::unique_ptr<Renderer> r(new Renderer);
-  if (!r->scenePass_.Init(gles, error) || !r->uiPass_.Init(FontFolders(contentDir), gles, error))
+  if (!r->scenePass_.Init(gles, error) ||
+      !r->uiPass_.Init(FontFolders(contentDir), CatalogueCharacters(contentDir), gles, error))
     return nullptr;
   return r;
 }
@@ -33,7 +35,7 @@ void Renderer::Draw(const Scene& scene, int width, int height) {
   stats_ = {};
   scenePass_.Draw(scene, width, height, stats_);
   layout_.Build(scene, width, height);
-  uiPass_.Draw(layout_, scene.services().focus, stats_);
+  uiPass_.Draw(layout_, scene.services().focus, scene.services().messages, stats_);
 }
 
 Renderer::~Renderer() {

@@ -528,11 +528,23 @@ bool ScenePass::DrawShadowMap(const DirectionalLight& sun, const View& v, Render
 }
 
 void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats, bool blended) {
+  SetMeshPassState(blended);
+  // The frame's uniforms go to both programs; a mesh takes the one it needs.
   const DirectionalLight* sun = scene.FindFirst<DirectionalLight>();
-  Vec3 toLight = sun ? -sun->transform().forward() : kDefaultToSun;
-  Vec3 lightColor = sun ? sun->color * sun->intensity : kDefaultSunColor;
-  float ambient = sun ? sun->ambient : 0.4f;
+  MeshDraws d;
+  if (shadowsOn_) d.shadowed = PrepareMeshProgram(litShadowed_, sun, v);
+  d.plain = PrepareMeshProgram(lit_, sun, v);
+  d.current = &lit_;
+  // Blended meshes go far to near, over what stands behind them.
+  if (blended)
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) DrawMesh(d, *it, v, blended, stats);
+  else
+    for (const Item& item : items_) DrawMesh(d, item, v, blended, stats);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+}
 
+void ScenePass::SetMeshPassState(bool blended) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(blended ? GL_FALSE : GL_TRUE);
@@ -550,94 +562,86 @@ void ScenePass::DrawMeshes(const Scene& scene, const View& v, RenderStats& stats
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowsOn_ ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
-  // The frame's uniforms go to both programs; a mesh takes the one it needs.
-  struct Slots {
-    int model, normal, alpha, tint, emissive, shine;
-  };
-  auto prepare = [&](const GlProgram& p) {
-    p.Use();
-    glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, v.viewProj.m);
-    glUniformMatrix4fv(p.Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
-    glUniform1i(p.Uniform("uShadowMap"), 1);
-    SetUniform(p.Uniform("uCameraPosition"), v.position);
-    SetUniform(p.Uniform("uToLight"), toLight);
-    SetUniform(p.Uniform("uLightColor"), lightColor);
-    SetUniform(p.Uniform("uAmbientSky"), (v.skyHorizon * 0.5f + Vec3{0.5f, 0.5f, 0.5f}) * ambient);
-    SetUniform(p.Uniform("uAmbientGround"), (v.ground * 0.5f + Vec3{0.3f, 0.3f, 0.3f}) * ambient);
-    SetUniform(p.Uniform("uFogColor"), v.skyHorizon);
-    glUniform2f(p.Uniform("uFog"), v.fogStart, v.fogEnd);
-    return Slots{p.Uniform("uModel"), p.Uniform("uNormalMatrix"), p.Uniform("uAlpha"),
-                 p.Uniform("uTint"),  p.Uniform("uEmissive"),     p.Uniform("uShine")};
-  };
-  const Slots shadowed = shadowsOn_ ? prepare(litShadowed_) : Slots{};
-  const Slots plain = prepare(lit_);
-  const GlProgram* current = &lit_;
-  const Item* uniformsOf[2] = {nullptr, nullptr};  // the item each program was last set up for
-  unsigned vao = 0;
-  int drawn = 0;
-  // Index buffer entries [first, first + count) of an item, with or without the shadow map.
-  auto issue = [&](const Item& item, bool withShadow, int first, int count) {
-    const GlProgram& want = withShadow ? litShadowed_ : lit_;
-    if (&want != current) {
-      want.Use();
-      current = &want;
+}
+
+ScenePass::MeshSlots ScenePass::PrepareMeshProgram(const GlProgram& p, const DirectionalLight* sun,
+                                                   const View& v) {
+  Vec3 toLight = sun ? -sun->transform().forward() : kDefaultToSun;
+  Vec3 lightColor = sun ? sun->color * sun->intensity : kDefaultSunColor;
+  float ambient = sun ? sun->ambient : 0.4f;
+  p.Use();
+  glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, v.viewProj.m);
+  glUniformMatrix4fv(p.Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
+  glUniform1i(p.Uniform("uShadowMap"), 1);
+  SetUniform(p.Uniform("uCameraPosition"), v.position);
+  SetUniform(p.Uniform("uToLight"), toLight);
+  SetUniform(p.Uniform("uLightColor"), lightColor);
+  SetUniform(p.Uniform("uAmbientSky"), (v.skyHorizon * 0.5f + Vec3{0.5f, 0.5f, 0.5f}) * ambient);
+  SetUniform(p.Uniform("uAmbientGround"), (v.ground * 0.5f + Vec3{0.3f, 0.3f, 0.3f}) * ambient);
+  SetUniform(p.Uniform("uFogColor"), v.skyHorizon);
+  glUniform2f(p.Uniform("uFog"), v.fogStart, v.fogEnd);
+  return MeshSlots{p.Uniform("uModel"), p.Uniform("uNormalMatrix"), p.Uniform("uAlpha"),
+                   p.Uniform("uTint"),  p.Uniform("uEmissive"),     p.Uniform("uShine")};
+}
+
+void ScenePass::IssueMesh(MeshDraws& d, const Item& item, bool withShadow, int first, int count,
+                          RenderStats& stats) {
+  const GlProgram& want = withShadow ? litShadowed_ : lit_;
+  if (&want != d.current) {
+    want.Use();
+    d.current = &want;
+  }
+  if (d.uniformsOf[withShadow] != &item) {
+    d.uniformsOf[withShadow] = &item;
+    const MeshView* r = item.view;
+    const MeshSlots& u = withShadow ? d.shadowed : d.plain;
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
+    glUniformMatrix3fv(u.normal, 1, GL_FALSE, item.normal);
+    glUniform1f(u.alpha, r->alpha);
+    SetUniform(u.tint, item.gpu->colored ? Vec3{1, 1, 1} : r->color);
+    glUniform1f(u.emissive, r->emissive);
+    glUniform1f(u.shine, r->shine);
+  }
+  if (d.vao != item.gpu->vao) {
+    d.vao = item.gpu->vao;
+    glBindVertexArray(d.vao);
+  }
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(sizeof(uint32_t) * size_t(first)));
+  ++stats.drawCalls;
+  stats.triangles += size_t(count) / 3;
+  if (++d.drawn % kDrawsPerFlush == 0) glFlush();
+}
+
+void ScenePass::DrawMesh(MeshDraws& d, const Item& item, const View& v, bool blended,
+                         RenderStats& stats) {
+  if ((item.view->alpha < 1) != blended || !item.seen) return;
+  const std::vector<MeshPiece>& pieces = item.gpu->pieces;
+  if (pieces.empty()) {
+    IssueMesh(d, item, shadowsOn_ && InShadowMap(item.centre, item.radius), 0, item.gpu->indexCount,
+              stats);
+    return;
+  }
+  // Neighbouring pieces in view that take the same program go in one draw.
+  int first = 0, count = 0;
+  bool withShadow = false;
+  for (const MeshPiece& p : pieces) {
+    const Vec3 centre = item.model.TransformPoint(p.centre);
+    const float radius = p.radius * item.grow;
+    const bool seen = v.Sees(centre, radius);
+    const bool shade = seen && shadowsOn_ && InShadowMap(centre, radius);
+    if (count > 0 && (!seen || shade != withShadow)) {
+      IssueMesh(d, item, withShadow, first, count, stats);
+      count = 0;
     }
-    if (uniformsOf[withShadow] != &item) {
-      uniformsOf[withShadow] = &item;
-      const MeshView* r = item.view;
-      const Slots& u = withShadow ? shadowed : plain;
-      glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m);
-      glUniformMatrix3fv(u.normal, 1, GL_FALSE, item.normal);
-      glUniform1f(u.alpha, r->alpha);
-      SetUniform(u.tint, item.gpu->colored ? Vec3{1, 1, 1} : r->color);
-      glUniform1f(u.emissive, r->emissive);
-      glUniform1f(u.shine, r->shine);
+    if (!seen) continue;
+    if (count == 0) {
+      first = p.first;
+      withShadow = shade;
     }
-    if (vao != item.gpu->vao) {
-      vao = item.gpu->vao;
-      glBindVertexArray(vao);
-    }
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(sizeof(uint32_t) * size_t(first)));
-    ++stats.drawCalls;
-    stats.triangles += size_t(count) / 3;
-    if (++drawn % kDrawsPerFlush == 0) glFlush();
-  };
-  auto draw = [&](const Item& item) {
-    if ((item.view->alpha < 1) != blended || !item.seen) return;
-    const std::vector<MeshPiece>& pieces = item.gpu->pieces;
-    if (pieces.empty()) {
-      issue(item, shadowsOn_ && InShadowMap(item.centre, item.radius), 0, item.gpu->indexCount);
-      return;
-    }
-    // Neighbouring pieces in view that take the same program go in one draw.
-    int first = 0, count = 0;
-    bool withShadow = false;
-    for (const MeshPiece& p : pieces) {
-      const Vec3 centre = item.model.TransformPoint(p.centre);
-      const float radius = p.radius * item.grow;
-      const bool seen = v.Sees(centre, radius);
-      const bool shade = seen && shadowsOn_ && InShadowMap(centre, radius);
-      if (count > 0 && (!seen || shade != withShadow)) {
-        issue(item, withShadow, first, count);
-        count = 0;
-      }
-      if (!seen) continue;
-      if (count == 0) {
-        first = p.first;
-        withShadow = shade;
-      }
-      count += p.count;
-    }
-    if (count > 0) issue(item, withShadow, first, count);
-  };
-  // Blended meshes go far to near, over what stands behind them.
-  if (blended)
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it) draw(*it);
-  else
-    for (const Item& item : items_) draw(item);
-  glDisable(GL_CULL_FACE);
-  glDepthMask(GL_TRUE);
+    count += p.count;
+  }
+  if (count > 0) IssueMesh(d, item, withShadow, first, count, stats);
 }
 
 void ScenePass::UploadFlat() {

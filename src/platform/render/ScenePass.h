@@ -96,6 +96,24 @@ class ScenePass {
   static TexelRect SquareInMap(Vec3 centre, float radius, int size);
   void Release(GpuMesh& g);
   void DrawMeshes(const Scene& scene, const View& v, RenderStats& stats, bool blended);
+  // The steps of DrawMeshes: the pass's depth, culling and blending; each program's frame
+  // uniforms; each mesh's draws in view, neighbouring pieces that take one program joined.
+  struct MeshSlots {
+    int model, normal, alpha, tint, emissive, shine;
+  };
+  struct MeshDraws {
+    MeshSlots shadowed{}, plain{};
+    const GlProgram* current = nullptr;
+    const Item* uniformsOf[2] = {nullptr, nullptr};  // the item each program was last set for
+    unsigned vao = 0;
+    int drawn = 0;
+  };
+  void SetMeshPassState(bool blended);
+  MeshSlots PrepareMeshProgram(const GlProgram& p, const DirectionalLight* sun, const View& v);
+  // Index buffer entries [first, first + count) of an item, with or without the shadow map.
+  void IssueMesh(MeshDraws& d, const Item& item, bool withShadow, int first, int count,
+                 RenderStats& stats);
+  void DrawMesh(MeshDraws& d, const Item& item, const View& v, bool blended, RenderStats& stats);
   void DrawFlat(const Scene& scene, const View& v, RenderStats& stats);
   // Sends flatScratch_ to the flat vertex buffer.
   void UploadFlat();

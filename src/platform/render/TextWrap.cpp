@@ -1,7 +1,5 @@
 #include "platform/render/TextWrap.h"
 
-#include <algorithm>
-
 namespace bw {
 
 size_t WrapText(const FontAtlas& font, std::string_view text, float px, bool bold, float width,
@@ -36,6 +34,26 @@ bool TextFits(const FontAtlas& font, std::string_view text, float px, bool bold,
   float block = font.Ascent(px, bold) - font.Descent(px, bold) +
                 LineHeight(px) * float(count > 0 ? count - 1 : 0);
   return block <= height + kSlack;
+}
+
+float& TextScale() {
+  static float scale = 1;
+  return scale;
+}
+
+float GrownTextSize(const FontAtlas& font, std::string_view text, float px, bool bold, float width,
+                    float height, float scale) {
+  if (scale <= 1 || px <= 0) return px;
+  if (TextFits(font, text, px * scale, bold, width, height)) return px * scale;
+  // The largest size in between that still fits, to a few per cent; text that does not fit at
+  // its own size keeps it.
+  if (!TextFits(font, text, px, bold, width, height)) return px;
+  float low = px, high = px * scale;
+  for (int step = 0; step < 6; ++step) {
+    float mid = 0.5f * (low + high);
+    (TextFits(font, text, mid, bold, width, height) ? low : high) = mid;
+  }
+  return low;
 }
 
 }  // namespace bw

@@ -26,4 +26,12 @@ inline float LineHeight(float px) {
 bool TextFits(const FontAtlas& font, std::string_view text, float px, bool bold, float width,
               float height);
 
+// The player's text size (1, 1.25 or 1.5): a label's text grows by it as far as its box has room,
+// so a larger size never breaks a layout that fits at 100 %.
+float& TextScale();
+// The pixel height a label is drawn at with the text size: `px` grown by `scale`, as far as the
+// text still fits its box (text that does not fit at `px` keeps it).
+float GrownTextSize(const FontAtlas& font, std::string_view text, float px, bool bold, float width,
+                    float height, float scale);
+
 }  // namespace bw

@@ -94,8 +94,9 @@ UiPass::~UiPass() {
   if (vbo_) glDeleteBuffers(1, &vbo_);
 }
 
-bool UiPass::Init(const std::vector<std::string>& fontFolders, bool gles, std::string& error) {
-  if (!font_.Load(fontFolders, error)) return false;
+bool UiPass::Init(const std::vector<std::string>& fontFolders,
+                  const std::vector<uint32_t>& characters, bool gles, std::string& error) {
+  if (!font_.Load(fontFolders, characters, error)) return false;
   if (!program_.Build(kVertex, kFragment, gles, error) ||
       !solid_.Build(kVertex, kSolidFragment, gles, error))
     return false;
@@ -137,11 +138,13 @@ void UiPass::Solid(const UiRect& r, Rgba c) {
   Quad(r.x, r.y, r.x + r.width, r.y + r.height, u, v, u, v, c);
 }
 
-void UiPass::Draw(const UiLayout& layout, const MenuFocus* focus, RenderStats& stats) {
+void UiPass::Draw(const UiLayout& layout, const MenuFocus* focus, const Messages* messages,
+                  RenderStats& stats) {
   vertices_.clear();
   float s = layout.scale();
   ShapeBatch shapes(vertices_, font_.whiteU(), font_.whiteV());
   const SceneObject* focused = focus && focus->shown() ? focus->focused() : nullptr;
+  messages_ = messages;
   for (const UiItem& item : layout.items()) {
     if (!item.drawn) continue;
     const SceneObject& o = *item.object;
@@ -202,16 +205,26 @@ void UiPass::DrawMap(const MapView& map, const UiRect& r, float scale) {
   for (const MapView::Dot& d : map.dots) {
     float x, y;
     at(d.x, d.y, x, y);
-    shapes.Disc(x, y, 0.5f * d.size * scale + scale * 1.5f, {0, 0, 0, 0.8f});
-    shapes.Disc(x, y, 0.5f * d.size * scale, {d.color.x, d.color.y, d.color.z, 1});
+    const float r = 0.5f * d.size * scale;
+    const Rgba fill{d.color.x, d.color.y, d.color.z, 1}, edge{0, 0, 0, 0.8f};
+    if (d.diamond) {
+      // Corners on the axes, a dark rim first; a diamond of the same width reads larger.
+      for (float k : {r * 1.25f + scale * 2.5f, r * 1.25f}) {
+        const Rgba c = k > r * 1.25f ? edge : fill;
+        shapes.Tri(x - k, y, x, y - k, x + k, y, c);
+        shapes.Tri(x - k, y, x + k, y, x, y + k, c);
+      }
+      continue;
+    }
+    shapes.Disc(x, y, r + scale * 1.5f, edge);
+    shapes.Disc(x, y, r, fill);
   }
 }
 
 void UiPass::DrawLabel(const Label& label, const UiRect& r, float px, float alpha) {
   TextLines lines;
-  composed_.assign(label.prefix);
-  composed_.append(label.text());
-  composed_.append(label.suffix);
+  ComposeLabel(label, messages_, -1, label.text(), composed_);
+  px = GrownTextSize(font_, composed_, px, label.bold, r.width, r.height, TextScale());
   size_t count = WrapText(font_, composed_, px, label.bold, r.width, lines);
   float ascent = font_.Ascent(px, label.bold), descent = font_.Descent(px, label.bold);
   float lineHeight = LineHeight(px);

@@ -18,13 +18,17 @@ namespace bw {
 struct RenderStats;
 class Label;
 class MenuFocus;
+class Messages;
 
 class UiPass {
  public:
   ~UiPass();
-  bool Init(const std::vector<std::string>& fontFolders, bool gles, std::string& error);
+  // Bakes the font's ASCII and `characters` (the catalogues').
+  bool Init(const std::vector<std::string>& fontFolders, const std::vector<uint32_t>& characters,
+            bool gles, std::string& error);
   // The focus ring goes round the menu's focused button while it is shown.
-  void Draw(const UiLayout& layout, const MenuFocus* focus, RenderStats& stats);
+  void Draw(const UiLayout& layout, const MenuFocus* focus, const Messages* messages,
+            RenderStats& stats);
   // Lines of text at the top left over a dark band (the development overlay's readout).
   void DrawReadout(std::string_view text, int width, int height);
   const FontAtlas& font() const { return font_; }
@@ -48,6 +52,7 @@ class UiPass {
     bool textured;
   };
   std::vector<Run> runs_;
+  const Messages* messages_ = nullptr;
   std::string composed_;  // a label's prefix, text and suffix, its memory kept between frames
 };
 

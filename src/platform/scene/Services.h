@@ -12,6 +12,7 @@ class SceneObject;
 class EventLog;
 class Input;
 class MenuFocus;
+class Messages;
 class ProgressStore;
 class Random;
 class SoundDevice;
@@ -71,7 +72,8 @@ struct Services {
   // The object the scene is seen from (its main camera's), or nullptr: a scene without a sound
   // listener is heard from there. The app hands the renderer's choice to the sound this way.
   SceneObject* (*mainView)(const Scene& scene) = nullptr;
-  MenuFocus* focus = nullptr;  // the menus' focus, which the screens' focus groups join
+  MenuFocus* focus = nullptr;    // the menus' focus, which the screens' focus groups join
+  Messages* messages = nullptr;  // the catalogues of what players read, in the chosen language
   RunningPlatform platform = RunningPlatform::Other;
   // False when nothing draws this run's frames (a headless run): work that only the picture
   // needs (wheel models' poses, skid trails, the overlay's ray lines) is left out. Sound and

@@ -29,7 +29,9 @@ void Label::Describe(ClassBuilder<Label>& c) {
       .Field("suffix", &Label::suffix)
       .Field("outline", &Label::outline)
       .Field("fitText", &Label::fitText)
-      .Field("logged", &Label::logged);
+      .Field("logged", &Label::logged)
+      .Field("key", &Label::key)
+      .Field("args", &Label::args);
 }
 BW_REGISTER_COMPONENT(Label);
 
@@ -39,6 +41,49 @@ void Label::SetText(std::string_view text) {
   const SceneObject& o = object();
   EventLog* events = scene().services().events;
   if (events && logged && o.fromSceneFile() && !scene().loading()) events->Text(o.name(), text_);
+}
+
+void Label::SetMessage(std::string_view newKey, std::initializer_list<MessageArg> newArgs) {
+  key.assign(newKey);
+  args.resize(newArgs.size());
+  size_t i = 0;
+  for (const MessageArg& a : newArgs) {
+    args[i].assign(a.name);
+    args[i].push_back('=');
+    args[i++].append(a.value);
+  }
+  const Messages* messages = scene().services().messages;
+  if (!messages) return;
+  std::string english;
+  ComposeLabel(*this, messages, 0, {}, english);
+  SetText(english);
+}
+
+void ComposeLabel(const Label& label, const Messages* messages, int language, std::string_view text,
+                  std::string& out) {
+  if (label.key.empty() || !messages) {
+    out.clear();
+    out.append(label.prefix);
+    out.append(text);
+    out.append(label.suffix);
+    return;
+  }
+  ComposeLabelAs(label, label.key, *messages, language, text, out);
+}
+
+void ComposeLabelAs(const Label& label, std::string_view key, const Messages& messages,
+                    int language, std::string_view text, std::string& out) {
+  out.clear();
+  constexpr size_t kMaxArgs = 8;
+  MessageArg args[kMaxArgs];
+  size_t n = 0;
+  args[n++] = {"text", text};
+  for (const std::string& a : label.args) {
+    size_t eq = a.find('=');
+    if (eq == std::string::npos || n == kMaxArgs) continue;
+    args[n++] = {std::string_view(a).substr(0, eq), std::string_view(a).substr(eq + 1)};
+  }
+  messages.FormatIn(language < 0 ? messages.current() : language, key, {args, n}, out);
 }
 
 void Image::Describe(ClassBuilder<Image>& c) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/scene/Described.h"
+#include "platform/ui/Messages.h"
 
 namespace bw {
 
@@ -71,10 +72,26 @@ class Label final : public Component {
   std::string fitText;
   // Head-up readouts that change every frame (position, warnings) keep out of the events file.
   bool logged = true;
+  // The catalogue message the player reads, in the chosen language; empty: the text as it is,
+  // with its prefix and suffix. The message's {text} is the label's text (a number the rules
+  // write), its other placeholders the arguments ("name=value").
+  std::string key;
+  std::vector<std::string> args;
+  // Shows a catalogue message as the whole label (its {text} left empty); the text, which the
+  // events file records, becomes the message's English.
+  void SetMessage(std::string_view key, std::initializer_list<MessageArg> args);
 
  private:
   std::string text_;
 };
+
+// What a label shows in a language (-1: the current one): its message, or prefix, text and
+// suffix. `text` stands in for the label's own text (the longest the check measures).
+void ComposeLabel(const Label& label, const Messages* messages, int language, std::string_view text,
+                  std::string& out);
+// The same with another message of the catalogue in place of the label's own.
+void ComposeLabelAs(const Label& label, std::string_view key, const Messages& messages,
+                    int language, std::string_view text, std::string& out);
 
 enum class ImageShape { Rect, Rounded, Circle };
 template <>
@@ -141,6 +158,8 @@ class MapView final : public Component {
     float x, y;
     Vec3 color;
     float size;  // design pixels across
+    // A diamond instead of a disc: the player's own car reads apart by shape, not colour alone.
+    bool diamond = false;
   };
   Vec3 lineColor{1, 1, 1};
   float lineAlpha = 0.8f;

@@ -1,6 +1,8 @@
-// The frame cap in a real window on a virtual X server, whose swap does not wait for a display:
-// the garage menu's frames come no faster than the display's rate (60 a second where it does
-// not say), and at most 30 a second with the battery saver. Skipped where Xvfb is not installed.
+// A real window on a virtual X server, whose swap does not wait for a display: the garage menu's
+// frames come no faster than the display's rate (60 a second where it does not say), and at most
+// 30 a second with the battery saver; a hidden window holds the sound, which comes back once the
+// window shows and the clock runs (at once in the menu, with Resume in a race). Skipped where
+// Xvfb is not installed.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +19,7 @@
 #include "platform/app/Game.h"
 #include "platform/app/SceneList.h"
 #include "platform/app/WindowRun.h"
+#include "platform/audio/SoundDevice.h"
 #include "platform/render/DisplayChoices.h"
 #include "platform/store/ProgressStore.h"
 #include "screens/GameSettings.h"
@@ -98,6 +101,60 @@ TEST_F(FrameCapWindowTest, FramesComeNoFasterThanTheDisplayOrTheBatterySaver) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.batterySaver ? "battery saver" : "display rate");
     EXPECT_GE(MeanFrameTime(c.batterySaver ? 40 : 70, c.batterySaver), c.leastFrameTime);
+  }
+}
+
+TEST_F(FrameCapWindowTest, AHiddenWindowHoldsTheSoundUntilItShowsAndTheClockRuns) {
+  struct Step {
+    int frame;
+    const char* act;  // done at the frame's input: "hide", "show", "resume" or nothing
+    bool mutedAfter;  // the sound's state once the frame is over
+  };
+  struct Case {
+    const char* scene;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"Menu", {{9, "", false}, {10, "hide", true}, {13, "", true}, {14, "show", false}}},
+      // The race pauses as the window hides, and stays silent on its pause panel once shown.
+      {"Level1",
+       {{9, "", false},
+        {10, "hide", true},
+        {14, "show", true},
+        {20, "", true},
+        {21, "resume", false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    std::string error;
+    SceneList list;
+    ASSERT_TRUE(list.Load(BEASTWAY_SOURCE_CONTENT_DIR, error)) << error;
+    Game game(BEASTWAY_SOURCE_CONTENT_DIR, list, ProgressStore::InMemory());
+    game.SetWidgetBindings(PlayerControlBindings());
+    ASSERT_TRUE(game.StartScene(list.IndexOf(c.scene)));
+    DisplayOptions display;
+    display.width = 640;
+    display.height = 360;
+    display.quality = RenderQuality::Low;
+    int frame = 0;
+    size_t next = 0;
+    std::vector<std::string> wrong;
+    RunWindowed(game, BEASTWAY_SOURCE_CONTENT_DIR, display, 30, [&](Game& g) {
+      ++frame;
+      // The frame before has ended: its sound as the step expects.
+      if (next > 0 && frame == c.steps[next - 1].frame + 1 &&
+          g.sound().muted() != c.steps[next - 1].mutedAfter)
+        wrong.push_back("after frame " + std::to_string(frame - 1));
+      if (next >= c.steps.size() || frame != c.steps[next].frame) return;
+      const std::string act = c.steps[next].act;
+      SDL_Window* w = SDL_GL_GetCurrentWindow();
+      if (act == "hide") SDL_HideWindow(w);
+      if (act == "show") SDL_ShowWindow(w);
+      if (act == "resume") g.ClickWidget("ResumeButton");
+      ++next;
+    });
+    EXPECT_EQ(next, c.steps.size());
+    EXPECT_TRUE(wrong.empty()) << (wrong.empty() ? "" : wrong.front());
   }
 }
 

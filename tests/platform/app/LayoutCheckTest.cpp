@@ -20,6 +20,8 @@ class LayoutCheckTest : public ::testing::Test {
   LayoutCheckTest() : scene_("Screens", 0, Services{&time_}) {
     std::string error;
     EXPECT_TRUE(font_.Load({std::string(BEASTWAY_SOURCE_CONTENT_DIR) + "/fonts"}, error)) << error;
+    std::vector<MessageProblem> problems;
+    messages_.Load(BEASTWAY_SOURCE_CONTENT_DIR, problems);
   }
   // A widget at the centre of its reference, offset by (x, y), drawing an image.
   SceneObject& Box(const char* name, float x, float y, float w, float h,
@@ -35,7 +37,7 @@ class LayoutCheckTest : public ::testing::Test {
   }
   std::vector<std::string> Faults() {
     std::vector<LoadError> errors;
-    CheckLayout(scene_, font_, "screens.json", errors);
+    CheckLayout(scene_, font_, messages_, "screens.json", errors);
     std::vector<std::string> out;
     for (auto& e : errors) out.push_back(e.object + ": " + e.message);
     return out;
@@ -47,6 +49,7 @@ class LayoutCheckTest : public ::testing::Test {
   Time time_;
   Scene scene_;
   FontAtlas font_;
+  Messages messages_;
 };
 
 TEST_F(LayoutCheckTest, ReportsOverlapsAndWidgetsOutsideTheirPanelOrTheScreen) {
@@ -147,7 +150,7 @@ TEST_F(LayoutCheckTest, ALabelFitsAtItsLongestExpectedText) {
     label.fitText = c.fitText;
     label.fontSize = c.size;
     std::vector<LoadError> errors;
-    CheckLayout(scene, font_, "labels.json", errors);
+    CheckLayout(scene, font_, messages_, "labels.json", errors);
     bool reported = std::any_of(errors.begin(), errors.end(),
                                 [](const LoadError& e) { return e.component == "Label"; });
     EXPECT_EQ(!reported, c.fits);

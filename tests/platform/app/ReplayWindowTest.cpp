@@ -122,7 +122,8 @@ std::vector<int> ClockSeconds(const std::string& events, size_t from, size_t unt
   return seconds;
 }
 
-// The lose panel's Replay button, left by escape, by a tap and by its own end: each time the
+// The lose panel's Replay button, left by escape, by a tap, by the window losing focus (where
+// xclock is there to take it) and by its own end: each time the
 // player is back at the panel as left (the race clock goes on from where it was, no race starts
 // again), and the menu button then saves the coins the loss paid.
 TEST(ReplayWindow, LeavingThePanelsReplayInAnyWayReturnsToThePanelAsLeft) {
@@ -194,6 +195,15 @@ TEST(ReplayWindow, LeavingThePanelsReplayInAnyWayReturnsToThePanelAsLeft) {
   replay();
   xdotool("mousemove 200 360 click 1");  // a tap away from the right third
   back(5);
+  if (OnPath("xclock")) {
+    // The window losing focus to another one.
+    replay();
+    pid_t other = Spawn({"xclock"}, dir.File("xclock.log"));
+    xdotool("search --sync --class XClock windowfocus --sync");
+    back(5);
+    ::kill(other, SIGTERM);
+    ::waitpid(other, nullptr, 0);
+  }
   replay();
   back(40);  // its end: the race from its countdown to the last press of Replay
   Sleep(300);

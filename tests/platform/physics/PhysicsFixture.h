@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Scene.h"
+#include "platform/store/ProgressStore.h"
 
 namespace bw::test {
 
@@ -55,6 +57,7 @@ class PhysicsTest : public ::testing::Test {
   Services MakeServices() {
     Services s;
     s.time = &time_;
+    s.store = store_.get();
     return s;
   }
   PhysicsWorld& world() { return *scene_.System<PhysicsWorld>(); }
@@ -117,6 +120,7 @@ class PhysicsTest : public ::testing::Test {
   }
 
   Time time_;
+  std::unique_ptr<ProgressStore> store_ = ProgressStore::InMemory();  // before the scene
   Scene scene_;
 };
 

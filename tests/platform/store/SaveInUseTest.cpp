@@ -41,6 +41,14 @@ bool WaitForLock(pid_t pid, const std::string& save) {
   return false;
 }
 
+// Under the address sanitizer the leak check at a window's exit sometimes fails inside the
+// sanitizer itself (its thread tracer faults on the software GL driver's threads): what these runs
+// test is the save's lock, so their leaks are left to the window tests.
+std::vector<std::string> CopyEnv(bool windowed) {
+  if (test::kSanitized && windowed) return {"LSAN_OPTIONS=detect_leaks=0"};
+  return {};
+}
+
 class SaveInUse : public testing::TestWithParam<TwoCopies> {};
 
 TEST_P(SaveInUse, TheSecondCopyIsRefusedWhileTheFirstPlays) {
@@ -48,11 +56,12 @@ TEST_P(SaveInUse, TheSecondCopyIsRefusedWhileTheFirstPlays) {
   test::TempDir dir;
   const std::string save = dir.File("progress.sqlite3");
   // The first copy plays far longer than the test takes; it is ended at the test's end.
-  const pid_t first =
-      test::SpawnBinary(CopyArgs(c.firstWindowed, save, "600"), {}, dir.File("first.txt"));
+  const pid_t first = test::SpawnBinary(CopyArgs(c.firstWindowed, save, "600"),
+                                        CopyEnv(c.firstWindowed), dir.File("first.txt"));
   ASSERT_TRUE(WaitForLock(first, save)) << test::ReadFile(dir.File("first.txt"));
   test::RunResult second =
-      test::RunLimited(CopyArgs(c.secondWindowed, save, "1"), {}, dir.File("second.txt"), 60, 0);
+      test::RunLimited(CopyArgs(c.secondWindowed, save, "1"), CopyEnv(c.secondWindowed),
+                       dir.File("second.txt"), 60, 0);
   kill(first, SIGKILL);
   waitpid(first, nullptr, 0);
   EXPECT_TRUE(second.Clean({3})) << second.Describe() << "\n" << second.output;
@@ -61,8 +70,8 @@ TEST_P(SaveInUse, TheSecondCopyIsRefusedWhileTheFirstPlays) {
       << second.output;
   // The killed copy's lock file is left behind, and locks nothing: the next copy plays.
   ASSERT_TRUE(fs::exists(save + ".lock"));
-  test::RunResult next =
-      test::RunLimited(CopyArgs(c.secondWindowed, save, "0.5"), {}, dir.File("next.txt"), 60, 0);
+  test::RunResult next = test::RunLimited(CopyArgs(c.secondWindowed, save, "0.5"),
+                                          CopyEnv(c.secondWindowed), dir.File("next.txt"), 60, 0);
   EXPECT_TRUE(next.Clean({0})) << next.Describe() << "\n" << next.output;
   EXPECT_FALSE(fs::exists(save + ".lock")) << "a copy that ends removes its lock file";
   EXPECT_TRUE(fs::exists(save));
