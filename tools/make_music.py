@@ -15,7 +15,7 @@ import random
 import struct
 import sys
 
-RATE = 11025
+RATE = 8000
 HERE = os.path.dirname(os.path.abspath(__file__))
 NOTES = os.path.join(HERE, "music")
 OUT = os.path.join(HERE, "..", "content", "sounds")

@@ -26,7 +26,7 @@ TEST(ShippedMusic, EachLoopIsLightAndRunsIntoItsStartWithoutAJump) {
     std::string error;
     ASSERT_TRUE(ReadWav(e.path().string(), pcm, error)) << error;
     EXPECT_EQ(pcm.channels, 1);
-    EXPECT_LE(pcm.sampleRate, 11025);
+    EXPECT_LE(pcm.sampleRate, 8000);
     EXPECT_LE(pcm.seconds(), 12.0);
     const std::vector<int16_t>& s = pcm.samples;
     ASSERT_GT(s.size(), 1000u);
