@@ -16,9 +16,9 @@ namespace bw {
 namespace {
 
 constexpr int kShippedCars = 8;    // the player's and seven opponents
-constexpr int kWarmFrames = 120;   // the countdown under way, every car settled on its wheels
+constexpr int kWarmFrames = 300;   // past the countdown: the whole field racing
 constexpr int kRaceFrames = 1500;  // then a fresh start, the field still close together
-constexpr float kRowGap = 8.0f;    // metres between rows of copies, behind the grid
+constexpr float kRowGap = 12.0f;   // metres between rows of copies, behind the grid
 constexpr float kColumnGap = 4.0f;
 
 // Adds copies of the opponents until the level has `cars` cars: rows of two behind the grid,

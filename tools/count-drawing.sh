@@ -6,6 +6,9 @@
 set -euo pipefail
 BIN=${1:-build/bench_render}
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2} SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+# Software GL keeps compiled shaders in a cache on disk: the first run would compile them and a
+# later one only read them back, so the cache is off and every run compiles as the first did.
+export MESA_SHADER_CACHE_DISABLE=true
 count() {
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$BIN" \
     --benchmark_filter="BM_DrawFramesToCount/$1/$2/" 2>&1 |
