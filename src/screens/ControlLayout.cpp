@@ -12,7 +12,8 @@ void ControlLayout::Describe(ClassBuilder<ControlLayout>& c) {
   c.Field("accelerator", &ControlLayout::accelerator)
       .Field("brake", &ControlLayout::brake)
       .Field("steerLeft", &ControlLayout::steerLeft)
-      .Field("steerRight", &ControlLayout::steerRight);
+      .Field("steerRight", &ControlLayout::steerRight)
+      .Field("handbrake", &ControlLayout::handbrake);
 }
 BW_REGISTER_COMPONENT(ControlLayout);
 
@@ -31,8 +32,9 @@ void ControlLayout::Collect(SceneObject& control, int index) {
 
 void ControlLayout::OnSceneStart() {
   placed_.clear();
-  const Ref<SceneObject>* controls[] = {&accelerator, &brake, &steerLeft, &steerRight};
-  for (int i = 0; i < 4; ++i)
+  const Ref<SceneObject>* controls[kControls] = {&accelerator, &brake, &steerLeft, &steerRight,
+                                                 &handbrake};
+  for (int i = 0; i < kControls; ++i)
     if (*controls[i]) Collect(**controls[i], i);
   clock_.Reset(scene().FindFirst<TimeController>(true));
   version_ = -1;
@@ -52,14 +54,15 @@ void ControlLayout::Apply() {
     w.height = p.base.height * k;
     w.anchorX = p.base.anchorX;
     if (p.control >= 0 && s.pedalsLeft) {
-      // The pedals mirror as they are; the steering buttons trade places as they mirror, so the
-      // left arrow stays on the left.
-      constexpr int kMirrorOf[4] = {0, 1, 3, 2};
+      // The pedals and the handbrake mirror as they are; the steering buttons trade places as
+      // they mirror, so the left arrow stays on the left.
+      constexpr int kMirrorOf[kControls] = {0, 1, 3, 2, 4};
       const Base& from = controls_[kMirrorOf[p.control]];
       w.anchorX = 1 - from.anchorX;
       w.x = -from.x * k;
     }
     if (p.label) p.label->fontSize = p.baseFont * k;
+    if (p.control == kHandbrake) w.shown = s.handbrakeButton != 0;
   }
 }
 
@@ -72,7 +75,8 @@ void ControlLayout::OnFrame() {
     // then: a replay hides them for its own reasons).
     steerByTilt_ = byTilt;
     for (Placed& p : placed_)
-      if (p.widget && p.control >= 2) p.widget->shown = !byTilt;
+      if (p.widget && (p.control == kSteerLeft || p.control == kSteerRight))
+        p.widget->shown = !byTilt;
   }
   if (version_ != PlayerSettings::Version()) {
     version_ = PlayerSettings::Version();

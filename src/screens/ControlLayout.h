@@ -18,6 +18,7 @@ class ControlLayout final : public Component {
   static void Describe(ClassBuilder<ControlLayout>& c);
 
   Ref<SceneObject> accelerator, brake, steerLeft, steerRight;
+  Ref<SceneObject> handbrake;  // optional: shown only with the handbrake button setting on
 
   void OnSceneStart() override;
   void OnFrame() override;
@@ -31,12 +32,15 @@ class ControlLayout final : public Component {
     Base base;  // as the scene placed it
     Label* label;
     float baseFont;
-    int control;  // which of the four controls it is (mirrored), or -1 for a part inside one
+    int control;  // which of the controls it is (mirrored), or -1 for a part inside one
   };
   void Collect(SceneObject& control, int index);
   void Apply();
   std::vector<Placed> placed_;
-  Base controls_[4]{};  // the four controls as placed: accelerator, brake, left, right
+  // The controls as placed: accelerator, brake, left, right, handbrake.
+  static constexpr int kControls = 5;
+  static constexpr int kSteerLeft = 2, kSteerRight = 3, kHandbrake = 4;
+  Base controls_[kControls]{};
   int32_t version_ = -1;
   bool holding_ = false;
   bool steerByTilt_ = false;

@@ -46,6 +46,7 @@ constexpr StoredSetting kStoredSettings[] = {
     {"SettingReducedMotion", &PlayerSettings::reducedMotion, 0, 1},
     {"SettingTextSize", &PlayerSettings::textSize, 0, 2},
     {"SettingMusicVolume", &PlayerSettings::musicVolume, 0, 10},
+    {"SettingHandbrakeButton", &PlayerSettings::handbrakeButton, 0, 1},
 };
 
 // Catalogue keys of the values the buttons show.
@@ -132,6 +133,7 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("scaleText", &GameSettings::scaleText)
       .Field("tiltText", &GameSettings::tiltText)
       .Field("vibrationText", &GameSettings::vibrationText)
+      .Field("handbrakeText", &GameSettings::handbrakeText)
       .Field("difficultyText", &GameSettings::difficultyText)
       .Field("pages", &GameSettings::pages)
       .Field("languageText", &GameSettings::languageText)
@@ -159,6 +161,7 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("RenderScale", &GameSettings::RenderScale)
       .Op("Tilt", &GameSettings::Tilt)
       .Op("Vibration", &GameSettings::Vibration)
+      .Op("HandbrakeButton", &GameSettings::HandbrakeButton)
       .Op("Difficulty", &GameSettings::Difficulty)
       .Op("ShowPage", &GameSettings::ShowPage)
       .Op("Language", &GameSettings::Language)
@@ -284,6 +287,7 @@ void GameSettings::ShowValues() {
   }
   SetValue(tiltText, kTilts[std::clamp(s.tilt, 0, 3)].label);
   SetValue(vibrationText, kOnOff[s.vibration ? 1 : 0]);
+  SetValue(handbrakeText, kOnOff[s.handbrakeButton ? 1 : 0]);
   SetValue(fpsText, kOnOff[s.showFps ? 1 : 0]);
   SetValue(ghostText, kOnOff[s.ghost ? 1 : 0]);
   SetValue(difficultyText, kDifficultyKeys[ClampDifficulty(s.difficulty)]);

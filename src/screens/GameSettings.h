@@ -1,9 +1,9 @@
 // The player's settings: sound volumes (all, engine, effects, music), the driving controls' side
-// and size, auto-accelerate for one-handed play, tilt to steer, the quality level, the render
-// scale, the battery saver, the frame-rate readout, the ghost car of lap races, vibration, how hard
-// the opponents race, the language, reduced motion and the text size. They live for the whole run,
-// load from the save file when a scene starts and are stored, under keys of their own, when they
-// change. The settings panel's buttons call the operations below.
+// and size, auto-accelerate for one-handed play, tilt to steer, the on-screen handbrake, the
+// quality level, the render scale, the battery saver, the frame-rate readout, the ghost car of lap
+// races, vibration, how hard the opponents race, the language, reduced motion and the text size.
+// They live for the whole run, load from the save file when a scene starts and are stored, under
+// keys of their own, when they change. The settings panel's buttons call the operations below.
 //
 // The panel shows one page of rows at a time (Sound, Controls, Display, Game; the Settings
 // template). A page is an object "Settings<Name>Page" under "SettingsPages", shown by the tab
@@ -41,8 +41,9 @@ struct PlayerSettings {
   // The language's code packed into a number ("de" as 'd' 'e'), stable as languages are added;
   // 0 follows the system's or the browser's language.
   int32_t language = 0;
-  int32_t reducedMotion = 0;  // 1: the view does not widen with speed
-  int32_t textSize = 0;       // 0 100 %, 1 125 %, 2 150 % for the HUD's and menus' text
+  int32_t reducedMotion = 0;    // 1: the view does not widen with speed
+  int32_t textSize = 0;         // 0 100 %, 1 125 %, 2 150 % for the HUD's and menus' text
+  int32_t handbrakeButton = 0;  // 1: an on-screen handbrake above the pedals, for touch play
 
   static PlayerSettings& Current();
   // Bumped at every change, so what follows a setting sees when to look again.
@@ -60,7 +61,7 @@ class GameSettings final : public Component {
   Ref<SceneObject> settingsPanel;
   Ref<Label> volumeText, engineText, effectsText, pedalsText, sizeText, autoText, qualityText,
       fpsText, ghostText, batteryText, scaleText, tiltText, vibrationText, difficultyText,
-      languageText, reducedMotionText, textSizeText, musicText;
+      languageText, reducedMotionText, textSizeText, musicText, handbrakeText;
   Ref<SceneObject> pages;       // the pages, one shown at a time; the first is shown on opening
   Ref<Label> fpsReadout;        // the frame rate, shown while the setting is on
   Ref<SoundSource> clickSound;  // what every button plays when tapped
@@ -88,6 +89,7 @@ class GameSettings final : public Component {
   void RenderScale() { Cycle(PlayerSettings::Current().renderScale, 4); }
   void Tilt() { Cycle(PlayerSettings::Current().tilt, 4); }
   void Vibration() { Cycle(PlayerSettings::Current().vibration, 2); }
+  void HandbrakeButton() { Cycle(PlayerSettings::Current().handbrakeButton, 2); }
   void Difficulty() { Cycle(PlayerSettings::Current().difficulty, 3); }
   // Shows the page of that name and marks its tab.
   void ShowPage(const std::string& page);

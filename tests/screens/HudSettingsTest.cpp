@@ -74,6 +74,8 @@ TEST_F(HudSettings, EachOnOffButtonStoresItsKeyAndShowsItsState) {
       {"SettingsPageDisplay", "SettingsBatteryButton", "SettingBatterySaver", "SettingsBatteryText",
        "Off", 1},
       {"SettingsPageGame", "SettingsGhostButton", "SettingGhost", "SettingsGhostText", "On", 0},
+      {"SettingsPageControls", "SettingsHandbrakeButton", "SettingHandbrakeButton",
+       "SettingsHandbrakeText", "Off", 1},
   };
   Start("Menu");
   Run(2);
@@ -90,6 +92,29 @@ TEST_F(HudSettings, EachOnOffButtonStoresItsKeyAndShowsItsState) {
     Run(1);
     EXPECT_EQ(game_->store().GetInt(c.key, -1), c.storedAfterClick);
     EXPECT_EQ(text->text(), c.storedAfterClick ? "On" : "Off");
+  }
+}
+
+TEST_F(HudSettings, TheHandbrakeButtonShowsWithItsSettingAndHoldsTheHandbrake) {
+  for (int stored : {-1, 0, 1}) {  // no key (an older save), off, on
+    SCOPED_TRACE(stored);
+    if (stored < 0)
+      Start("Level1");
+    else
+      Start("Level1", {{"SettingHandbrakeButton", stored}});
+    Run(2);
+    const Widget* button = game_->scene()->Find("Handbrake")->Find<Widget>();
+    EXPECT_EQ(button->shown, stored == 1);
+    if (stored != 1) continue;
+    // Clear of the pedals it sits over.
+    const UiRect hand = RectOf("Handbrake"), gas = RectOf("Forward");
+    EXPECT_LE(hand.y + hand.height, gas.y) << "above the pedals, y downward";
+    game_->PressWidget("Handbrake");
+    Run(1);
+    EXPECT_EQ(game_->input().Axis("Jump"), 1) << "as space and the pad's A hold it";
+    game_->ReleaseWidget("Handbrake");
+    Run(1);
+    EXPECT_EQ(game_->input().Axis("Jump"), 0);
   }
 }
 
