@@ -45,6 +45,7 @@ constexpr StoredSetting kStoredSettings[] = {
     {"SettingLanguage", &PlayerSettings::language, 0, INT32_MAX},
     {"SettingReducedMotion", &PlayerSettings::reducedMotion, 0, 1},
     {"SettingTextSize", &PlayerSettings::textSize, 0, 2},
+    {"SettingMusicVolume", &PlayerSettings::musicVolume, 0, 10},
 };
 
 // Catalogue keys of the values the buttons show.
@@ -120,6 +121,7 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Field("volumeText", &GameSettings::volumeText)
       .Field("engineText", &GameSettings::engineText)
       .Field("effectsText", &GameSettings::effectsText)
+      .Field("musicText", &GameSettings::musicText)
       .Field("pedalsText", &GameSettings::pedalsText)
       .Field("sizeText", &GameSettings::sizeText)
       .Field("autoText", &GameSettings::autoText)
@@ -145,6 +147,8 @@ void GameSettings::Describe(ClassBuilder<GameSettings>& c) {
       .Op("EngineDown", &GameSettings::EngineDown)
       .Op("EffectsUp", &GameSettings::EffectsUp)
       .Op("EffectsDown", &GameSettings::EffectsDown)
+      .Op("MusicUp", &GameSettings::MusicUp)
+      .Op("MusicDown", &GameSettings::MusicDown)
       .Op("PedalSide", &GameSettings::PedalSide)
       .Op("ButtonSize", &GameSettings::ButtonSize)
       .Op("AutoAccelerate", &GameSettings::AutoAccelerate)
@@ -226,7 +230,8 @@ void GameSettings::Changed() {
 
 void GameSettings::Apply() {
   const PlayerSettings& s = PlayerSettings::Current();
-  SoundSource::Mix() = {s.volume / 10.0f, s.engineVolume / 10.0f, s.effectsVolume / 10.0f};
+  SoundSource::Mix() = {s.volume / 10.0f, s.engineVolume / 10.0f, s.effectsVolume / 10.0f,
+                        s.musicVolume / 10.0f};
   PlayerQuality().asked = s.quality >= 0 && s.quality <= 2
                               ? std::optional<RenderQuality>(RenderQuality(s.quality))
                               : std::nullopt;
@@ -254,6 +259,7 @@ void GameSettings::ShowValues() {
   level(volumeText, s.volume);
   level(engineText, s.engineVolume);
   level(effectsText, s.effectsVolume);
+  level(musicText, s.musicVolume);
   SetValue(pedalsText, kSides[s.pedalsLeft ? 1 : 0]);
   SetValue(sizeText, kButtonSizeLabels[std::clamp(s.buttonSize, 0, 2)]);
   SetValue(autoText, kOnOff[s.autoAccelerate ? 1 : 0]);

@@ -1,7 +1,7 @@
-// The player's settings: sound volumes (all, engine, effects), the driving controls' side and size,
-// auto-accelerate for one-handed play, tilt to steer, the quality level, the render scale, the
-// battery saver, the frame-rate readout, the ghost car of lap races, vibration, how hard the
-// opponents race, the language, reduced motion and the text size. They live for the whole run,
+// The player's settings: sound volumes (all, engine, effects, music), the driving controls' side
+// and size, auto-accelerate for one-handed play, tilt to steer, the quality level, the render
+// scale, the battery saver, the frame-rate readout, the ghost car of lap races, vibration, how hard
+// the opponents race, the language, reduced motion and the text size. They live for the whole run,
 // load from the save file when a scene starts and are stored, under keys of their own, when they
 // change. The settings panel's buttons call the operations below.
 //
@@ -26,6 +26,7 @@ class SoundSource;
 
 struct PlayerSettings {
   int32_t volume = 10, engineVolume = 10, effectsVolume = 10;  // 0 to 10
+  int32_t musicVolume = 7;                                     // 0 to 10: under the race
   int32_t pedalsLeft = 0;                                      // 1: pedals on the left
   int32_t buttonSize = 1;                                      // 0 small, 1 normal, 2 large
   int32_t autoAccelerate = 0;
@@ -59,7 +60,7 @@ class GameSettings final : public Component {
   Ref<SceneObject> settingsPanel;
   Ref<Label> volumeText, engineText, effectsText, pedalsText, sizeText, autoText, qualityText,
       fpsText, ghostText, batteryText, scaleText, tiltText, vibrationText, difficultyText,
-      languageText, reducedMotionText, textSizeText;
+      languageText, reducedMotionText, textSizeText, musicText;
   Ref<SceneObject> pages;       // the pages, one shown at a time; the first is shown on opening
   Ref<Label> fpsReadout;        // the frame rate, shown while the setting is on
   Ref<SoundSource> clickSound;  // what every button plays when tapped
@@ -75,6 +76,8 @@ class GameSettings final : public Component {
   void EngineDown() { Step(PlayerSettings::Current().engineVolume, -1); }
   void EffectsUp() { Step(PlayerSettings::Current().effectsVolume, 1); }
   void EffectsDown() { Step(PlayerSettings::Current().effectsVolume, -1); }
+  void MusicUp() { Step(PlayerSettings::Current().musicVolume, 1); }
+  void MusicDown() { Step(PlayerSettings::Current().musicVolume, -1); }
   void PedalSide() { Cycle(PlayerSettings::Current().pedalsLeft, 2); }
   void ButtonSize() { Cycle(PlayerSettings::Current().buttonSize, 3); }
   void AutoAccelerate() { Cycle(PlayerSettings::Current().autoAccelerate, 2); }

@@ -249,7 +249,10 @@ void RaceHud::UpdateTimeLeft(float dt) {
     // Flashes twice a second, with its backing.
     float shown = warn && std::fmod(flash_, 0.5f) < 0.35f ? 1.0f : 0.0f;
     timeWarning->alpha = shown;
-    if (Image* backing = timeWarning->object().Find<Image>()) backing->alpha = 0.85f * shown;
+    if (Image* backing = timeWarning->object().Find<Image>()) {
+      backing->alpha = 0.85f * shown;
+      backing->borderAlpha = 0.9f * shown;
+    }
   }
   if (ticks > lastTicks_ && bonusText) {
     char seconds[16];
@@ -354,6 +357,18 @@ void RaceHud::ShowFinalTime(const char* panel, const Ref<Label>& shown) {
   shown->SetText(text);
 }
 
+void RaceHud::ShowFinishingPlace() {
+  SceneObject* title = scene().Find("WinTitleText");
+  Label* label = title ? title->Find<Label>() : nullptr;
+  if (!label || !progress_ || cars_.empty()) return;
+  // The win panel's title says where the player came in: "1st of 4".
+  char ordinal[16];
+  scratch_.assign(Ordinal(progress_->PlayerPlace(), ordinal));
+  scratch_ += " of ";
+  scratch_ += std::to_string(cars_.size());
+  label->SetText(scratch_);
+}
+
 void RaceHud::UpdateEnd() {
   bool won = winPanel_ && winPanel_->IsActive(), lost = losePanel_ && losePanel_->IsActive();
   if (!(won || lost)) return;
@@ -362,6 +377,7 @@ void RaceHud::UpdateEnd() {
     Play(won ? winSting : loseSting);
     Show(wrongWayText, false);
     ShowFinalTime(won ? "Win" : "Lose", won ? winTime_ : loseTime_);
+    if (won) ShowFinishingPlace();
   }
   // The balance labels follow the bank every frame; the earned amount follows the balance.
   char text[24];

@@ -63,6 +63,7 @@ class RaceHud final : public Component {
   void KeepBestTime(double seconds);
   // The end panel's final time in one label of its own, and the head-up display hidden.
   void ShowFinalTime(const char* panel, const Ref<Label>& shown);
+  void ShowFinishingPlace();
   Ref<Label> MakeFinalTimeLabel(SceneObject* panel);
   // A world point on the minimap, 0 to 1 across and up.
   void MapPoint(Vec3 p, float& u, float& v) const;

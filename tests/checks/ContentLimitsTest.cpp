@@ -65,8 +65,8 @@ TEST_P(SenselessContents, AreNamedByValidate) {
   const std::string content = dir.File("content");
   fs::copy(BEASTWAY_SOURCE_CONTENT_DIR, content, fs::copy_options::recursive);
   c.damage(content);
-  test::RunResult run =
-      test::RunLimited({"--validate", content}, {}, dir.File("out"), 60, size_t{1} << 30);
+  test::RunResult run = test::RunLimited({"--validate", content}, {}, dir.File("out"),
+                                         test::kSanitized ? 240 : 60, size_t{1} << 30);
   EXPECT_TRUE(run.Clean({1})) << run.Describe() << "\n" << run.output.substr(0, 2000);
   EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output.substr(0, 4000);
   if (!test::kSanitized) {

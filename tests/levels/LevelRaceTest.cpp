@@ -1,6 +1,7 @@
 // Every shipped level, headless through the real binary: a player who never touches the pedals
 // loses once at the limit, and the autopilot in the Bison wins once inside it; each end shows one
 // interstitial and stores its reward.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,6 +50,8 @@ TEST_P(LevelRace, TheAutopilotInTheBisonWinsOnceInsideTheLimit) {
       (std::stoll(run.Text("WinMinuteText")) * 60 + std::stoll(run.Text("WinSecondText"))) * 10 +
       static_cast<int64_t>(std::floor(std::stod(run.Text("WinMilliText")) + 1e-4));
   EXPECT_EQ(run.Stored(std::string("BestTime") + level.scene), tenths);
+  // The panel's title is the finishing place among the level's cars.
+  EXPECT_THAT(run.Text("WinTitleText"), ::testing::MatchesRegex("(1st|2nd|3rd|[4-8]th) of [4-8]"));
   std::printf("%s: won in %s%s%s, limit %d s\n", level.scene, run.Text("WinMinuteText").c_str(),
               run.Text("WinSecondText").c_str(), run.Text("WinMilliText").c_str(),
               level.limitSeconds + level.bonusSeconds);

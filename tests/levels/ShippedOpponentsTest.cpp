@@ -34,6 +34,14 @@ TEST_P(ShippedOpponents, RaceCleanlyFor200Seconds) {
   for (const auto& car : race["cars"]) {
     SCOPED_TRACE(car.dump());
     EXPECT_LT(car["moved_before_start"].get<double>(), 0.5);
+    // Where each car was when the player first crossed the finish: only when the autopilot
+    // drove there, and never further than the car went in all.
+    const auto& atFinish = car["distance_at_player_finish"];
+    EXPECT_EQ(atFinish.is_number(), run.autopilot);
+    if (atFinish.is_number()) {
+      EXPECT_GT(atFinish.get<double>(), 100);
+      EXPECT_LE(atFinish.get<double>(), car["distance"].get<double>());
+    }
     if (car["player"]) continue;
     ++opponents;
     EXPECT_EQ(car["stuck_episodes"], 0);

@@ -104,6 +104,7 @@ TEST_F(HudReadouts, TheLastFiveSecondsAlsoFlashABadgeThatSaysSo) {
     const bool red = left.color.y < 0.3f && !left.text().empty();
     if (!red) {
       EXPECT_EQ(badge.alpha, 0) << "only in the last seconds, frame " << frame;
+      EXPECT_EQ(backing->borderAlpha, 0) << "no empty outline either, frame " << frame;
       continue;
     }
     if (said.empty() || said.back() != badge.text()) said.push_back(badge.text());

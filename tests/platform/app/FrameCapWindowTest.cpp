@@ -24,6 +24,7 @@
 #include "platform/store/ProgressStore.h"
 #include "screens/GameSettings.h"
 #include "support/TestGame.h"
+#include "support/VirtualDisplay.h"
 
 namespace bw {
 namespace {
@@ -34,30 +35,17 @@ class FrameCapWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!OnPath("Xvfb")) return;
-    display_ = ":" + std::to_string(100 + (::getpid() + 350) % 700);
-    server_ = ::fork();
-    if (server_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-      ::execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!server_.Start()) return;
+    display_ = server_.name();
     ::setenv("DISPLAY", display_.c_str(), 1);
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
   }
   static void TearDownTestSuite() {
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (server_ > 0) {
-      ::kill(server_, SIGTERM);
-      ::waitpid(server_, nullptr, 0);
-      server_ = -1;
-    }
+    server_.Stop();
   }
   void SetUp() override {
-    if (server_ <= 0) GTEST_SKIP() << "needs Xvfb";
+    if (!server_.running()) GTEST_SKIP() << "needs Xvfb";
   }
   void TearDown() override {
     PlayerSettings::Current() = PlayerSettings{};
@@ -88,7 +76,7 @@ class FrameCapWindowTest : public ::testing::Test {
   }
 
   static inline std::string display_;
-  static inline pid_t server_ = -1;
+  static inline test::VirtualDisplay server_;
 };
 
 TEST_F(FrameCapWindowTest, FramesComeNoFasterThanTheDisplayOrTheBatterySaver) {

@@ -17,6 +17,7 @@
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/UiLayout.h"
 #include "support/TestGame.h"
+#include "support/VirtualDisplay.h"
 
 namespace bw {
 namespace {
@@ -55,11 +56,9 @@ void CentreOf(Scene& scene, const char* name, int& x, int& y) {
 TEST(ReplayWindow, ARaceDrivenByRealClicksReplaysHeadlessToTheSameEvents) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
   test::TempDir dir;
-  std::string display = ":" + std::to_string(100 + ::getpid() % 700);
-  pid_t server = Spawn({"Xvfb", display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
-                       dir.File("xvfb.log"));
-  std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-  for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) Sleep(50);
+  test::VirtualDisplay server;
+  ASSERT_TRUE(server.Start(dir.File("xvfb.log"))) << test::ReadFile(dir.File("xvfb.log"));
+  const std::string display = server.name();
 
   // The pedal and the steering button's places, from the level's own layout.
   auto layoutGame = test::MakeGame(BEASTWAY_SOURCE_CONTENT_DIR);
@@ -91,8 +90,7 @@ TEST(ReplayWindow, ARaceDrivenByRealClicksReplaysHeadlessToTheSameEvents) {
   ::kill(game, SIGTERM);  // the window closes as if the player closed it
   int status = 0;
   ::waitpid(game, &status, 0);
-  ::kill(server, SIGTERM);
-  ::waitpid(server, nullptr, 0);
+  server.Stop();
   ::unsetenv("SDL_VIDEODRIVER");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << test::ReadFile(dir.File("game.log"));
@@ -143,11 +141,9 @@ TEST(ReplayWindow, LeavingThePanelsReplayInAnyWayReturnsToThePanelAsLeft) {
   }
   std::ofstream(content + "/scenes/Level1.json") << level;
 
-  std::string display = ":" + std::to_string(100 + (::getpid() + 350) % 700);
-  pid_t server = Spawn({"Xvfb", display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
-                       dir.File("xvfb.log"));
-  std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-  for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) Sleep(50);
+  test::VirtualDisplay server;
+  ASSERT_TRUE(server.Start(dir.File("xvfb.log"))) << test::ReadFile(dir.File("xvfb.log"));
+  const std::string display = server.name();
 
   auto layoutGame = test::MakeGame(content);
   ASSERT_TRUE(layoutGame->StartScene(layoutGame->sceneList().IndexOf("Level1")));
@@ -212,8 +208,7 @@ TEST(ReplayWindow, LeavingThePanelsReplayInAnyWayReturnsToThePanelAsLeft) {
   ::kill(game, SIGTERM);
   int status = 0;
   ::waitpid(game, &status, 0);
-  ::kill(server, SIGTERM);
-  ::waitpid(server, nullptr, 0);
+  server.Stop();
   ::unsetenv("SDL_VIDEODRIVER");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << test::ReadFile(dir.File("game.log"));

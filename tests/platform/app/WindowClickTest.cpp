@@ -22,6 +22,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Widgets.h"
 #include "support/TestGame.h"
+#include "support/VirtualDisplay.h"
 
 namespace bw {
 namespace {
@@ -33,30 +34,17 @@ class WindowClickTest : public ::testing::Test {
   // One X server for the suite: the video layer keeps its connection for the life of the process.
   static void SetUpTestSuite() {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) return;
-    display_ = ":" + std::to_string(200 + ::getpid() % 700);
-    server_ = ::fork();
-    if (server_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive the tests, even if they crash
-      ::execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!server_.Start()) return;
+    display_ = server_.name();
     ::setenv("DISPLAY", display_.c_str(), 1);
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
   }
   static void TearDownTestSuite() {
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (server_ > 0) {
-      ::kill(server_, SIGTERM);
-      ::waitpid(server_, nullptr, 0);
-      server_ = -1;
-    }
+    server_.Stop();
   }
   void SetUp() override {
-    if (server_ <= 0) GTEST_SKIP() << "needs Xvfb and xdotool";
+    if (!server_.running()) GTEST_SKIP() << "needs Xvfb and xdotool";
     std::string error;
     WindowOptions o;
     o.vsync = false;
@@ -118,7 +106,7 @@ class WindowClickTest : public ::testing::Test {
   }
 
   static inline std::string display_;
-  static inline pid_t server_ = -1;
+  static inline test::VirtualDisplay server_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<WindowInput> input_;
