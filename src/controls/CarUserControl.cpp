@@ -1,5 +1,7 @@
 #include "controls/CarUserControl.h"
 
+#include <algorithm>
+
 #include "controls/Pedals.h"
 #include "platform/core/Format.h"
 #include "platform/input/Input.h"
@@ -39,7 +41,11 @@ void CarUserControlT<Self, C, R>::OnSceneStart() {
 template <class Self, class C, size_t R>
 void CarUserControlT<Self, C, R>::OnPhysicsStep() {
   const Input& in = *scene().services().input;
-  const float steering = in.Axis("Horizontal");
+  // The on/off sources ease in; the rest (on-screen buttons, stick, tilt, autopilot) act at once.
+  const float eased =
+      keySteer_.Step(in.Axis("Horizontal", Input::Part::OnOff), scene().time().physicsStep);
+  const float steering =
+      std::clamp(in.Axis("Horizontal", Input::Part::Direct) + eased, -1.0f, 1.0f);
   const float handbrake = in.Axis("Jump");
   const float pedal = static_cast<float>(input);
   C* car = car_.get();

@@ -7,6 +7,7 @@
 // nitro.
 #pragma once
 
+#include "controls/SteerEase.h"
 #include "platform/scene/Described.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarRoster.h"
@@ -43,6 +44,7 @@ class CarUserControlT : public DriveInput {
   void RunNitro();
 
   Ref<Controller> car_;
+  SteerEase keySteer_;  // the keys' and pad buttons' steering, eased in and out
 };
 
 #define BW_DECLARE_CAR_INPUT(name, Controller, Input, ...) \

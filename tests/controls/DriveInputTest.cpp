@@ -54,7 +54,7 @@ TEST(DriveInput, PedalStateAndAxesReachMove) {
   EXPECT_FLOAT_EQ(car.CurrentSteerAngle(), -32);
   g.game().ReleaseWidget("SteerLeft");
   g.game().SetKey(Key::Right, true);
-  g.Frames(2);
+  g.Frames(66);  // the keys ease in
   EXPECT_FLOAT_EQ(car.CurrentSteerAngle(), 32);
   g.game().SetKey(Key::Right, false);
   g.game().SetKey(Key::Space, true);

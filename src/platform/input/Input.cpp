@@ -34,6 +34,25 @@ float Input::Axis(std::string_view axis) const {
   return std::clamp(sum, -1.0f, 1.0f);
 }
 
+namespace {
+// The sources that only ever hold nothing or full lock (the keys, the pad's direction buttons).
+constexpr std::string_view kOnOffSources[] = {"keys", "pad left", "pad right"};
+}  // namespace
+
+bool Input::IsOnOff(std::string_view source) {
+  for (std::string_view s : kOnOffSources)
+    if (s == source) return true;
+  return false;
+}
+
+float Input::Axis(std::string_view axis, Part part) const {
+  float sum = 0;
+  for (size_t i = 0; i < count_; ++i)
+    if (sources_[i].axis == axis && IsOnOff(sources_[i].source) == (part == Part::OnOff))
+      sum += sources_[i].value;
+  return std::clamp(sum, -1.0f, 1.0f);
+}
+
 void Input::SetAxisSource(std::string_view axis, std::string_view source, float value) {
   for (size_t i = 0; i < count_; ++i)
     if (sources_[i].axis == axis && sources_[i].source == source) {

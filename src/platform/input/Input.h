@@ -22,6 +22,12 @@ class Input {
  public:
   // The value of an axis ("Horizontal" steering, "Jump" handbrake), -1 to 1.
   float Axis(std::string_view axis) const;
+  // The two parts of an axis that a driver eases differently: the on/off sources (the keys and
+  // the pad's buttons), which the car ramps in and out as a thumb would, and every other source
+  // (on-screen buttons, the stick, the tilt, a script or the autopilot), taken as it stands.
+  enum class Part { Direct, OnOff };
+  float Axis(std::string_view axis, Part part) const;
+  static bool IsOnOff(std::string_view source);
   // What one source (a script, the keys, a steering button) holds on an axis until changed.
   void SetAxisSource(std::string_view axis, std::string_view source, float value);
   void ClearSources();
