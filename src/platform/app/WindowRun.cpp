@@ -153,6 +153,240 @@ bool HaveFont(const std::string& contentDir) {
   return false;
 }
 
+// A windowed run's state and its frame's steps: the window and its renderer, the input, the
+// replays shown in place of play, the frame clock and the quality chooser.
+class WindowedPlay {
+ public:
+  WindowedPlay(Game& game, const DisplayOptions& display, int64_t frames,
+               const std::function<void(Game&)>& extraInput, WindowReplays* replays)
+      : game_(game),
+        display_(display),
+        frames_(frames),
+        extraInput_(extraInput),
+        replays_(replays),
+        fullscreen_(display.fullscreen),
+        frequency_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
+
+  // The window and its renderer; false (with a message) when there is no display.
+  bool Open(const std::string& contentDir) {
+    std::string error;
+    WindowOptions wo;
+    wo.width = display_.width;
+    wo.height = display_.height;
+    wo.fullscreen = display_.fullscreen;
+    window_ = Window::Open(wo, error);
+    if (window_) renderer_ = Renderer::Create(contentDir, window_->gles(), error);
+    if (!renderer_) {
+      Warn("beastway: " + error);
+      return false;
+    }
+    if (replays_) watch_ = std::move(replays_->watch);
+    render_ = [this](Game& g) { Render(g); };
+    pump_ = [this](Game& g) { Pump(g); };
+    game_.SetRenderStep(render_);
+    last_ = SDL_GetPerformanceCounter();
+    game_.time().frameDelta = 1.0 / window_->refreshRate();
+    drawn_ = Quality();
+    renderer_->SetQuality(drawn_);
+    PlayerQuality().drawn = drawn_;
+    return true;
+  }
+
+  // One frame of play, or of the replay shown; false once the run is over.
+  bool Frame() {
+    if (input_.quitRequested() || replayQuit_ || !game_.healthy() ||
+        (frames_ >= 0 && f_ >= frames_))
+      return false;
+    ++f_;
+#ifndef __EMSCRIPTEN__
+    WaitForDisplay();
+#endif
+    if (ReplayViewer* viewer = Shown()) {
+      ReplayFrame(*viewer);
+    } else {
+      PlayFrame();
+    }
+    TellPageFrameDone(static_cast<long>(f_));
+    return true;
+  }
+
+  RunOutcome Finish() {
+    if (watch_ && watch_->player().diverged()) Warn("replay: " + watch_->player().Verdict());
+    panel_.reset();  // closed during the panel's replay: the game ends where the player left it
+    game_.SetRenderStep({});
+    game_.events().Flush();
+    return game_.healthy() ? RunOutcome::Done : RunOutcome::SceneErrors;
+  }
+
+  Window& window() {
+    return *window_;
+  }
+
+ private:
+  ReplayViewer* Shown() {
+    return panel_ ? &panel_->viewer() : watch_.get();
+  }
+
+  // The command line's quality, else the player's setting, else what the frame times allow.
+  RenderQuality Quality() const {
+    return display_.quality.value_or(PlayerQuality().asked.value_or(chooser_.quality()));
+  }
+
+  // The game's render step: the scene (through the replay's camera while one shows), then the
+  // replay's caption or the development view with its frame readout.
+  void Render(Game& g) {
+    ReplayViewer* viewer = Shown();
+    if (viewer && replays_ && replays_->dress && g.scene()) replays_->dress(*g.scene());
+    int w, h;
+    window_->DrawableSize(w, h);
+    double gameMs = (SDL_GetPerformanceCounter() - frameStart_) * 1000 / frequency_;
+    bool overlay = input_.devOverlay();
+    if (overlay) DrawDevOverlays(*g.scene(), lines_);
+    OffscreenTarget::BindScreen();
+    if (viewer)
+      viewer->DrawThroughCamera(g, [&] { renderer_->Draw(*g.scene(), w, h); });
+    else
+      renderer_->Draw(*g.scene(), w, h);
+    if (viewer && !overlay) renderer_->DrawOverlay(noLines_, viewer->Caption(), w, h);
+    if (overlay) {
+      char readout[160];
+      std::snprintf(readout, sizeof readout,
+                    "frame %.1f ms   game %.2f ms   %zu triangles   %d draw calls",
+                    g.time().frameDelta * 1000, gameMs, renderer_->stats().triangles,
+                    renderer_->stats().drawCalls);
+      renderer_->DrawOverlay(lines_, readout, w, h);
+    }
+    renderer_->EndFrame();
+    window_->Present();
+  }
+
+  // The game's input step: the window's events, then the run's own input.
+  void Pump(Game& g) {
+    int w, h, ww, wh;
+    window_->DrawableSize(w, h);
+    SDL_GetWindowSize(window_->sdl(), &ww, &wh);
+    input_.Pump(g, w, h, ww, wh);
+    if (extraInput_) extraInput_(g);
+  }
+
+  // Never faster than the display shows: where the swap does not wait for it, wait here.
+  void WaitForDisplay() {
+    pacer_.SetInterval(FrameInterval(window_->refreshRate(), PlayerDisplay().maxFps));
+    if (double wait = pacer_.WaitBefore(SDL_GetPerformanceCounter() / frequency_); wait > 0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  }
+
+  // The replay's own controls; the game hears nothing while it plays.
+  void ReplayFrame(ReplayViewer& viewer) {
+    Game& played = panel_ ? panel_->game() : game_;
+    bool leave = false;
+    PumpReplayControls(viewer, replayQuit_, leave);
+    Uint64 now = SDL_GetPerformanceCounter();
+    double took = std::min(kMaxFrameDelta, (now - last_) / frequency_);
+    last_ = now;
+    if (panel_ && (leave || replayQuit_ || viewer.finished())) {
+      // Back at the panel, exactly as the player left it.
+      panel_.reset();
+      game_.time().frameDelta = took;
+      return;
+    }
+    game_.SetRenderStep({});
+    if (leave) viewer.RunToEnd(played);
+    viewer.Advance(played, took);
+    game_.SetRenderStep(render_);
+    if (played.scene()) render_(played);
+    if (leave) replayQuit_ = true;
+  }
+
+  // A frame of the game itself, then what follows from it: the end panel's replay, the sound
+  // held while away, fullscreen, the next frame's delta and quality.
+  void PlayFrame() {
+#ifdef __EMSCRIPTEN__
+    FitWindowToPage(window_->sdl(), PlayerDisplay().renderScale);
+    FollowFrameCap(PlayerDisplay().maxFps);
+#endif
+    frameStart_ = SDL_GetPerformanceCounter();
+    game_.RunFrame(pump_);
+    BeginPanelReplayIfAsked();
+#ifndef __EMSCRIPTEN__
+    HoldSoundWhileAway();
+#endif
+    if (input_.fullscreenToggled()) {
+      fullscreen_ = !fullscreen_;
+      SDL_SetWindowFullscreen(window_->sdl(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    TimeFrame();
+  }
+
+  // The end panel's Replay button: the race just run, in a game of its own.
+  void BeginPanelReplayIfAsked() {
+    if (!game_.TakeReplayRequest() || !replays_ || !replays_->recorder) return;
+    std::optional<Replay> race = replays_->recorder->Snapshot(game_);
+    if (!race) return;
+    std::string error;
+    panel_ = PanelReplay::Begin(game_, std::move(*race), replays_->hooks,
+                                replays_->camera ? replays_->camera() : ReplayViewer::CameraView{},
+                                error);
+    if (!panel_) Warn("replay: " + error);
+  }
+
+  // A hidden or minimised window (a phone's app sent to the background) holds the sound with
+  // the race; it comes back with the first frame the window shows and the clock runs again (at
+  // once in the menu, with the pause panel's Resume in a race). The page does this in a browser.
+  void HoldSoundWhileAway() {
+    const bool away =
+        (SDL_GetWindowFlags(window_->sdl()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+    if (away && !soundHeld_) {
+      soundHeld_ = true;
+      game_.sound().SetMuted(true);
+    } else if (!away && soundHeld_ && game_.time().timeScale > 0) {
+      soundHeld_ = false;
+      game_.sound().SetMuted(false);
+    }
+  }
+
+  // The next frame's delta from the clock, and the quality from the frame's work.
+  void TimeFrame() {
+    Uint64 now = SDL_GetPerformanceCounter();
+    double took = (now - last_) / frequency_;
+    game_.time().frameDelta = std::min(kMaxFrameDelta, took);
+    last_ = now;
+    // The chooser weighs the frame's own work: the wait for the frame cap is not its cost.
+    double worked = (now - frameStart_) / frequency_;
+    if (!display_.quality && !PlayerQuality().asked) chooser_.AddFrame(worked);
+    if (Quality() != drawn_) {
+      drawn_ = Quality();
+      renderer_->SetQuality(drawn_);
+      PlayerQuality().drawn = drawn_;
+    }
+  }
+
+  Game& game_;
+  const DisplayOptions& display_;
+  const int64_t frames_;
+  const std::function<void(Game&)>& extraInput_;
+  WindowReplays* replays_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  WindowInput input_;
+  bool fullscreen_;
+  Uint64 frameStart_ = 0;
+  Uint64 last_ = 0;
+  DebugDraw lines_;
+  const DebugDraw noLines_;
+  double frequency_;
+  std::unique_ptr<ReplayViewer> watch_;
+  std::unique_ptr<PanelReplay> panel_;  // the end panel's replay, in a game of its own
+  std::function<void(Game&)> render_;
+  std::function<void(Game&)> pump_;
+  QualityChooser chooser_;
+  [[maybe_unused]] FramePacer pacer_;        // the browser paces its own frames
+  [[maybe_unused]] bool soundHeld_ = false;  // muted while the window is away
+  RenderQuality drawn_{};
+  bool replayQuit_ = false;
+  int64_t f_ = 0;
+};
+
 }  // namespace
 
 RunOutcome RunScreenshot(Game& game, const std::string& contentDir, const DisplayOptions& display,
@@ -209,170 +443,19 @@ RunOutcome RunWindowed(Game& game, const std::string& contentDir, const DisplayO
                        int64_t frames, const std::function<void(Game&)>& extraInput,
                        WindowReplays* replays) {
   if (!HaveFont(contentDir)) return RunOutcome::SceneErrors;
-  std::string error;
-  WindowOptions wo;
-  wo.width = display.width;
-  wo.height = display.height;
-  wo.fullscreen = display.fullscreen;
-  auto window = Window::Open(wo, error);
-  std::unique_ptr<Renderer> renderer;
-  if (window) renderer = Renderer::Create(contentDir, window->gles(), error);
-  if (!renderer) {
-    Warn("beastway: " + error);
-    return RunOutcome::NoDisplay;
-  }
-  WindowInput input;
-  bool fullscreen = display.fullscreen;
-  Uint64 frameStart = 0;
-  DebugDraw lines;
-  double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  std::unique_ptr<ReplayViewer> watch = replays ? std::move(replays->watch) : nullptr;
-  std::unique_ptr<PanelReplay> panel;  // the end panel's replay, in a game of its own
-  auto shown = [&]() -> ReplayViewer* { return panel ? &panel->viewer() : watch.get(); };
-  const DebugDraw noLines;
-  std::function<void(Game&)> render = [&](Game& g) {
-    ReplayViewer* viewer = shown();
-    if (viewer && replays && replays->dress && g.scene()) replays->dress(*g.scene());
-    int w, h;
-    window->DrawableSize(w, h);
-    double gameMs = (SDL_GetPerformanceCounter() - frameStart) * 1000 / frequency;
-    bool overlay = input.devOverlay();
-    if (overlay) DrawDevOverlays(*g.scene(), lines);
-    OffscreenTarget::BindScreen();
-    if (viewer)
-      viewer->DrawThroughCamera(g, [&] { renderer->Draw(*g.scene(), w, h); });
-    else
-      renderer->Draw(*g.scene(), w, h);
-    if (viewer && !overlay) renderer->DrawOverlay(noLines, viewer->Caption(), w, h);
-    if (overlay) {
-      char readout[160];
-      std::snprintf(readout, sizeof readout,
-                    "frame %.1f ms   game %.2f ms   %zu triangles   %d draw calls",
-                    g.time().frameDelta * 1000, gameMs, renderer->stats().triangles,
-                    renderer->stats().drawCalls);
-      renderer->DrawOverlay(lines, readout, w, h);
-    }
-    renderer->EndFrame();
-    window->Present();
-  };
-  game.SetRenderStep(render);
-  bool replayQuit = false;
-  auto pump = [&](Game& g) {
-    int w, h, ww, wh;
-    window->DrawableSize(w, h);
-    SDL_GetWindowSize(window->sdl(), &ww, &wh);
-    input.Pump(g, w, h, ww, wh);
-    if (extraInput) extraInput(g);
-  };
-  Uint64 last = SDL_GetPerformanceCounter();
-  game.time().frameDelta = 1.0 / window->refreshRate();
-  QualityChooser chooser;
-  [[maybe_unused]] FramePacer pacer;        // the browser paces its own frames
-  [[maybe_unused]] bool soundHeld = false;  // muted while the window is away
-  // The command line's quality, else the player's setting, else what the frame times allow.
-  auto quality = [&] {
-    return display.quality.value_or(PlayerQuality().asked.value_or(chooser.quality()));
-  };
-  RenderQuality drawn = quality();
-  renderer->SetQuality(drawn);
-  PlayerQuality().drawn = drawn;
-  int64_t f = 0;
-  // One frame of play; false once the run is over.
-  std::function<bool()> frame = [&] {
-    if (input.quitRequested() || replayQuit || !game.healthy() || (frames >= 0 && f >= frames))
-      return false;
-    ++f;
-#ifndef __EMSCRIPTEN__
-    // Never faster than the display shows: where the swap does not wait for it, wait here.
-    pacer.SetInterval(FrameInterval(window->refreshRate(), PlayerDisplay().maxFps));
-    if (double wait = pacer.WaitBefore(SDL_GetPerformanceCounter() / frequency); wait > 0)
-      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-#endif
-    if (ReplayViewer* viewer = shown()) {
-      // The replay's own controls; the game hears nothing while it plays.
-      Game& played = panel ? panel->game() : game;
-      bool leave = false;
-      PumpReplayControls(*viewer, replayQuit, leave);
-      Uint64 now = SDL_GetPerformanceCounter();
-      double took = std::min(kMaxFrameDelta, (now - last) / frequency);
-      last = now;
-      if (panel && (leave || replayQuit || viewer->finished())) {
-        // Back at the panel, exactly as the player left it.
-        panel.reset();
-        game.time().frameDelta = took;
-        TellPageFrameDone(static_cast<long>(f));
-        return true;
-      }
-      game.SetRenderStep({});
-      if (leave) viewer->RunToEnd(played);
-      viewer->Advance(played, took);
-      game.SetRenderStep(render);
-      if (played.scene()) render(played);
-      if (leave) replayQuit = true;
-      TellPageFrameDone(static_cast<long>(f));
-      return true;
-    }
+  WindowedPlay play(game, display, frames, extraInput, replays);
+  if (!play.Open(contentDir)) return RunOutcome::NoDisplay;
 #ifdef __EMSCRIPTEN__
-    FitWindowToPage(window->sdl(), PlayerDisplay().renderScale);
-    FollowFrameCap(PlayerDisplay().maxFps);
-#endif
-    frameStart = SDL_GetPerformanceCounter();
-    game.RunFrame(pump);
-    if (game.TakeReplayRequest() && replays && replays->recorder) {
-      if (std::optional<Replay> race = replays->recorder->Snapshot(game)) {
-        panel = PanelReplay::Begin(game, std::move(*race), replays->hooks,
-                                   replays->camera ? replays->camera() : ReplayViewer::CameraView{},
-                                   error);
-        if (!panel) Warn("replay: " + error);
-      }
-    }
-#ifndef __EMSCRIPTEN__
-    // A hidden or minimised window (a phone's app sent to the background) holds the sound with
-    // the race; it comes back with the first frame the window shows and the clock runs again (at
-    // once in the menu, with the pause panel's Resume in a race). The page does this in a browser.
-    const bool away =
-        (SDL_GetWindowFlags(window->sdl()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
-    if (away && !soundHeld) {
-      soundHeld = true;
-      game.sound().SetMuted(true);
-    } else if (!away && soundHeld && game.time().timeScale > 0) {
-      soundHeld = false;
-      game.sound().SetMuted(false);
-    }
-#endif
-    if (input.fullscreenToggled()) {
-      fullscreen = !fullscreen;
-      SDL_SetWindowFullscreen(window->sdl(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    }
-    Uint64 now = SDL_GetPerformanceCounter();
-    double took = (now - last) / frequency;
-    game.time().frameDelta = std::min(kMaxFrameDelta, took);
-    last = now;
-    // The chooser weighs the frame's own work: the wait for the frame cap is not its cost.
-    double worked = (now - frameStart) / frequency;
-    if (!display.quality && !PlayerQuality().asked) chooser.AddFrame(worked);
-    if (quality() != drawn) {
-      drawn = quality();
-      renderer->SetQuality(drawn);
-      PlayerQuality().drawn = drawn;
-    }
-    TellPageFrameDone(static_cast<long>(f));
-    return true;
-  };
-#ifdef __EMSCRIPTEN__
-  ShowGameToPage(&game, window.get());
+  ShowGameToPage(&game, &play.window());
   // The browser owns the loop: frames come from its display callback. Simulating an endless loop
   // keeps this function's stack, and with it the game, alive; it never returns.
+  std::function<bool()> frame = [&] { return play.Frame(); };
   emscripten_set_main_loop_arg(RunBrowserFrame, &frame, 0, 1);
 #else
-  while (frame()) {
+  while (play.Frame()) {
   }
 #endif
-  if (watch && watch->player().diverged()) Warn("replay: " + watch->player().Verdict());
-  panel.reset();  // closed during the panel's replay: the game ends where the player left it
-  game.SetRenderStep({});
-  game.events().Flush();
-  return game.healthy() ? RunOutcome::Done : RunOutcome::SceneErrors;
+  return play.Finish();
 }
 
 }  // namespace bw
