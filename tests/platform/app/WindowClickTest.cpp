@@ -57,11 +57,13 @@ class WindowClickTest : public ::testing::Test {
     game_.reset();
     window_.reset();
   }
-  void Start(const std::string& content, const char* scene) {
+  void Start(const std::string& content, const char* scene,
+             std::initializer_list<std::pair<const char*, int>> stored = {}) {
     std::string error;
     SceneList list;
     ASSERT_TRUE(list.Load(content, error)) << error;
     game_ = std::make_unique<Game>(content, list, ProgressStore::InMemory());
+    for (auto [key, value] : stored) game_->store().SetInt(key, value);
     game_->SetWidgetBindings(PlayerControlBindings());
     ASSERT_TRUE(game_->StartScene(list.IndexOf(scene)));
     Settle();
@@ -137,6 +139,18 @@ TEST_F(WindowClickTest, HoldingTheRealAcceleratorDrivesTheChosenCar) {
   Xdotool("mouseup 1");
   Settle();
   EXPECT_EQ(bison->pedalState(), 0);
+}
+
+TEST_F(WindowClickTest, HoldingTheHandbrakeButtonHoldsTheHandbrake) {
+  Start(BEASTWAY_SOURCE_CONTENT_DIR, "Level1", {{"SettingHandbrakeButton", 1}});
+  int x, y;
+  CentreOf("Handbrake", x, y);
+  Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
+  Settle();
+  EXPECT_EQ(game_->input().Axis("Jump"), 1);
+  Xdotool("mouseup 1");
+  Settle();
+  EXPECT_EQ(game_->input().Axis("Jump"), 0);
 }
 
 TEST_F(WindowClickTest, AClickOnTheNextButtonPagesTheGarage) {
