@@ -96,6 +96,30 @@ TEST(Replay, RacesOfARunReplayToTheSameEventsAndOneThatPartsSaysSo) {
   EXPECT_NE(out.find("cannot be read"), std::string::npos) << out;
 }
 
+TEST(Replay, ARaceSteeredByKeyTapsReplaysToTheSameEvents) {
+  // The keys' steering eases in and out from the held keys alone, so the replay, fed the same
+  // presses, steers along the same path: taps, a swap from right to left while both are held.
+  test::TempDir dir;
+  const std::string script =
+      std::string(BEASTWAY_TEST_DATA) + "/replays/level1-key-taps-input.json";
+  std::string out;
+  ASSERT_EQ(
+      test::RunBinary("--headless --scene Level1 --seconds 13 --input " + script + " --save " +
+                          dir.File("p.sqlite3") + " --events " + dir.File("live.jsonl"),
+                      &out),
+      0)
+      << out;
+  const std::string race = dir.path() + "/replays/race-000001.json";
+  ASSERT_TRUE(fs::exists(race));
+  ASSERT_EQ(
+      test::RunBinary("--headless --replay " + race + " --events " + dir.File("r.jsonl"), &out), 0)
+      << out;
+  auto live = test::Lines(test::ReadFile(dir.File("live.jsonl")));
+  auto replayed = test::Lines(test::ReadFile(dir.File("r.jsonl")));
+  ASSERT_GT(replayed.size(), 100u);
+  EXPECT_EQ(replayed, SliceOf(live, replayed));
+}
+
 TEST(Replay, TheFolderKeepsTheNewestRacesAndTheBestOfEachLevel) {
   test::TempDir dir;
   std::string replays = dir.path() + "/kept";
