@@ -1,9 +1,9 @@
-# Compiles each listed target's sources in batches with CMake's unity build: a generated file
-# includes a few of them, so the heavy headers (the test framework, the physics library) are read
-# once a batch rather than once a file, and a full build, as every test run makes, takes far less
-# time. BEASTWAY_BATCH_SIZE sets how many files a batch holds: 1 compiles file by file, 0 puts a
-# whole target in one batch, which shows any two files whose own names clash. A file with its own
-# compile definitions or options compiles on its own (the unity build leaves such files out).
+# Compiles each listed target's sources in batches: a generated file includes a few of them, so
+# the heavy headers (the test framework, the physics library) are read once a batch rather than
+# once a file, and a full build, as every test run makes, takes far less time.
+# BEASTWAY_BATCH_SIZE sets how many files a batch holds: 1 compiles file by file, 0 puts a whole
+# target in one batch, which shows any two files whose own names clash. A file with its own
+# compile definitions or options compiles on its own.
 set(BEASTWAY_BATCH_SIZE 16 CACHE STRING "Source files compiled together in one batch (1: each alone, 0: all)")
 
 function(beastway_batch_sources)
@@ -11,10 +11,41 @@ function(beastway_batch_sources)
     return()
   endif()
   foreach(target IN LISTS ARGN)
-    if(TARGET ${target})
-      # The unique id names each file of a batch apart, for code that needs it.
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-        UNITY_BUILD_BATCH_SIZE ${BEASTWAY_BATCH_SIZE} UNITY_BUILD_UNIQUE_ID BEASTWAY_UNITY_ID)
+    if(NOT TARGET ${target})
+      continue()
     endif()
+    get_target_property(sources ${target} SOURCES)
+    set(text "")
+    set(count 0)
+    set(index 0)
+    set(batches "")
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.cpp$")
+        continue()
+      endif()
+      get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
+      get_source_file_property(definitions "${path}" COMPILE_DEFINITIONS)
+      get_source_file_property(options "${path}" COMPILE_OPTIONS)
+      if(definitions OR options)
+        continue()
+      endif()
+      string(APPEND text "#include \"${path}\"\n")
+      set_source_files_properties("${path}" PROPERTIES HEADER_FILE_ONLY ON)
+      math(EXPR count "${count} + 1")
+      if(BEASTWAY_BATCH_SIZE GREATER 0 AND count EQUAL BEASTWAY_BATCH_SIZE)
+        set(file "${CMAKE_BINARY_DIR}/batches/${target}_${index}.cpp")
+        file(CONFIGURE OUTPUT "${file}" CONTENT "${text}" @ONLY)
+        list(APPEND batches "${file}")
+        math(EXPR index "${index} + 1")
+        set(text "")
+        set(count 0)
+      endif()
+    endforeach()
+    if(count GREATER 0)
+      set(file "${CMAKE_BINARY_DIR}/batches/${target}_${index}.cpp")
+      file(CONFIGURE OUTPUT "${file}" CONTENT "${text}" @ONLY)
+      list(APPEND batches "${file}")
+    endif()
+    target_sources(${target} PRIVATE ${batches})
   endforeach()
 endfunction()
