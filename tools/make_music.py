@@ -12,13 +12,13 @@ small. The output is the same on every run.
 import math
 import os
 import random
-import struct
 import sys
+
+import make_sounds  # the clips' WAV writer
 
 RATE = 8000
 HERE = os.path.dirname(os.path.abspath(__file__))
 NOTES = os.path.join(HERE, "music")
-OUT = os.path.join(HERE, "..", "content", "sounds")
 
 SEMITONES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 
@@ -145,23 +145,11 @@ def render(path):
     return out
 
 
-def write_wav(name, samples):
-    peak = max(1e-9, max(abs(s) for s in samples))
-    scale = 0.6 / peak
-    data = b"".join(struct.pack("<h", int(round(s * scale * 32767))) for s in samples)
-    path = os.path.join(OUT, name + ".wav")
-    with open(path, "wb") as f:
-        f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE")
-        f.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, RATE, RATE * 2, 2, 16))
-        f.write(b"data" + struct.pack("<I", len(data)) + data)
-    print("wrote", os.path.relpath(path), "%.2f s" % (len(samples) / RATE))
-
-
 def main():
     try:
         for file in sorted(os.listdir(NOTES)):
             if file.endswith(".txt"):
-                write_wav("music_" + file[:-4], render(os.path.join(NOTES, file)))
+                make_sounds.write_wav("music_" + file[:-4], render(os.path.join(NOTES, file)), RATE)
     except NoteError as e:
         print("make_music:", e, file=sys.stderr)
         return 1

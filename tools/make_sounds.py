@@ -27,16 +27,17 @@ CHARACTERS = {
 }
 
 
-def write_wav(name, samples):
+def write_wav(name, samples, rate=RATE):
+    """A mono 16-bit clip into content/sounds, its peak at 0.6 of full scale (the music's too)."""
     peak = max(1e-9, max(abs(s) for s in samples))
     scale = 0.6 / peak
     data = b"".join(struct.pack("<h", int(round(s * scale * 32767))) for s in samples)
     path = os.path.join(OUT, name + ".wav")
     with open(path, "wb") as f:
         f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE")
-        f.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, RATE, RATE * 2, 2, 16))
+        f.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16))
         f.write(b"data" + struct.pack("<I", len(data)) + data)
-    print("wrote", os.path.relpath(path), "%.2f s" % (len(samples) / RATE))
+    print("wrote", os.path.relpath(path), "%.2f s" % (len(samples) / rate))
 
 
 def looped_noise(rng, count, smoothing):
