@@ -4,16 +4,13 @@
 // finds the race paused, then pages the garage, reloads the page and finds the garage where it was
 // left.
 // node tests/web/browser_test.mjs BUILD_WEB_FOLDER   (exit 0 when every check passes)
-import { createRequire } from 'node:module';
 import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir, homedir } from 'node:os';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { serve } from '../../tools/serve-web.mjs';
+import { driver, puppeteer } from './page_driver.mjs';
 
 const folder = resolve(process.argv[2] || 'build-web');
-const cache = process.env.BEASTWAY_WEB_CACHE ||
-  join(process.env.XDG_CACHE_HOME || join(homedir(), '.cache'), 'beastway-web');
-const puppeteer = createRequire(join(cache, 'package.json'))('puppeteer-core');
 
 let server, browser;
 const profile = mkdtempSync(join(tmpdir(), 'beastway-browser-'));
@@ -91,21 +88,7 @@ async function main() {
   await waitFrames(5);
 
   // The menu is drawn: many colours, not one blank fill.
-  const shot = await page.screenshot({ encoding: 'base64' });
-  const colours = await page.evaluate(async (data) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + data;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, c.width, c.height).data;
-    const seen = new Set();
-    for (let i = 0; i < px.length; i += 4 * 97) seen.add((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | px[i + 2] >> 3);
-    return seen.size;
-  }, shot);
+  const colours = await driver(page, true).colours();
   if (process.env.BEASTWAY_WEB_SHOTS)
     await page.screenshot({ path: join(process.env.BEASTWAY_WEB_SHOTS, 'menu.png') });
   check(colours > 20, `the menu's first frame shows a picture (${colours} colours)`);
